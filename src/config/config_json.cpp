@@ -1,0 +1,191 @@
+#include "config/config_json.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace strikeloom {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+enum class Kind { Float, Text, U32, U64, Bool };
+
+struct Field {
+    std::string_view name;
+    Kind kind;
+    bool required;
+    // Exactly one of these is set, matching kind.
+    double Config::*f64 = nullptr;
+    std::string Config::*text = nullptr;
+    std::uint32_t Config::*u32 = nullptr;
+    std::uint64_t Config::*u64 = nullptr;
+    bool Config::*flag = nullptr;
+};
+
+constexpr Field float_field(std::string_view n, bool req, double Config::*m) { return {n, Kind::Float, req, m}; }
+constexpr Field text_field(std::string_view n, bool req, std::string Config::*m) { return {n, Kind::Text, req, nullptr, m}; }
+constexpr Field u32_field(std::string_view n, bool req, std::uint32_t Config::*m) { return {n, Kind::U32, req, nullptr, nullptr, m}; }
+constexpr Field u64_field(std::string_view n, bool req, std::uint64_t Config::*m) { return {n, Kind::U64, req, nullptr, nullptr, nullptr, m}; }
+constexpr Field bool_field(std::string_view n, bool req, bool Config::*m) { return {n, Kind::Bool, req, nullptr, nullptr, nullptr, nullptr, m}; }
+
+// Declaration order: the order of the array form and of the search for
+// missing required fields.
+constexpr std::array<Field, 22> kFields = {
+    float_field("rate", true, &Config::rate),
+    text_field("unit", true, &Config::unit),
+    text_field("rateMode", false, &Config::rateMode),
+    float_field("delayMs", false, &Config::delayMs),
+    text_field("button", true, &Config::button),
+    text_field("clickType", true, &Config::clickType),
+    text_field("mode", true, &Config::mode),
+    text_field("inputType", true, &Config::inputType),
+    u32_field("keyVk", true, &Config::keyVk),
+    u32_field("hotkeyVk", true, &Config::hotkeyVk),
+    bool_field("hotkeyCtrl", false, &Config::hotkeyCtrl),
+    bool_field("hotkeyShift", false, &Config::hotkeyShift),
+    bool_field("hotkeyAlt", false, &Config::hotkeyAlt),
+    u64_field("clickLimit", true, &Config::clickLimit),
+    float_field("timeLimit", true, &Config::timeLimit),
+    float_field("dutyCycle", false, &Config::dutyCycle),
+    float_field("variation", false, &Config::variation),
+    float_field("cpsOffset", false, &Config::cpsOffset),
+    bool_field("cpsOffsetEnabled", false, &Config::cpsOffsetEnabled),
+    bool_field("keyUpper", false, &Config::keyUpper),
+    bool_field("failsafeCorner", false, &Config::failsafeCorner),
+    bool_field("failsafeEdge", false, &Config::failsafeEdge),
+};
+constexpr std::size_t kMinArrayLength = 15;  // through timeLimit
+
+// A record holding the defaults for absent optional fields (they differ
+// from the engine's initial record for delayMs and cpsOffset).
+Config absent_defaults() {
+    Config c;
+    c.rateMode = "rate";
+    c.delayMs = 0;
+    c.hotkeyCtrl = c.hotkeyShift = c.hotkeyAlt = false;
+    c.dutyCycle = 0;
+    c.variation = 0;
+    c.cpsOffset = 0;
+    c.cpsOffsetEnabled = true;
+    c.keyUpper = false;
+    c.failsafeCorner = c.failsafeEdge = false;
+    return c;
+}
+
+std::string_view expected(Kind kind) {
+    switch (kind) {
+    case Kind::Float: return "a number";
+    case Kind::Text: return "a string";
+    case Kind::U32: return "an unsigned 32-bit integer (0 to 4294967295, without fraction or exponent)";
+    case Kind::U64: return "an unsigned 64-bit integer (0 to 18446744073709551615, without fraction or exponent)";
+    case Kind::Bool: return "true or false";
+    }
+    return "a value";
+}
+
+std::optional<std::uint64_t> json_unsigned(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+    if (v.is_number_integer() && v.get<std::int64_t>() == 0) return 0;  // -0
+    return std::nullopt;
+}
+
+// Stores v into the field of c; false when v is not of the field's type.
+bool assign(const Field& f, const Json& v, Config& c) {
+    switch (f.kind) {
+    case Kind::Float:
+        if (!v.is_number()) return false;
+        c.*f.f64 = v.get<double>();
+        return true;
+    case Kind::Text:
+        if (!v.is_string()) return false;
+        c.*f.text = v.get<std::string>();
+        return true;
+    case Kind::U32: {
+        auto u = json_unsigned(v);
+        if (!u || *u > std::numeric_limits<std::uint32_t>::max()) return false;
+        c.*f.u32 = static_cast<std::uint32_t>(*u);
+        return true;
+    }
+    case Kind::U64: {
+        auto u = json_unsigned(v);
+        if (!u) return false;
+        c.*f.u64 = *u;
+        return true;
+    }
+    case Kind::Bool:
+        if (!v.is_boolean()) return false;
+        c.*f.flag = v.get<bool>();
+        return true;
+    }
+    return false;
+}
+
+ConfigDecoding refuse(std::string text) {
+    ConfigDecoding d;
+    d.error = std::move(text);
+    return d;
+}
+
+std::string wrong_value(const Field& f, const Json& v) {
+    return "field \"" + std::string(f.name) + "\" must be " + std::string(expected(f.kind)) +
+           ", got " + describe_json(v);
+}
+
+ConfigDecoding decode_object(const Json& object) {
+    Config c = absent_defaults();
+    std::array<bool, kFields.size()> seen{};
+    for (const auto& [key, value] : object.items()) {
+        for (std::size_t i = 0; i < kFields.size(); ++i) {
+            if (kFields[i].name != key) continue;
+            if (!assign(kFields[i], value, c)) return refuse(wrong_value(kFields[i], value));
+            seen[i] = true;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+        if (kFields[i].required && !seen[i]) {
+            return refuse("required field \"" + std::string(kFields[i].name) + "\" is missing");
+        }
+    }
+    return {true, c, {}};
+}
+
+ConfigDecoding decode_array(const Json& array) {
+    if (array.size() < kMinArrayLength || array.size() > kFields.size()) {
+        return refuse("a configuration array must hold 15 to 22 values, got " + std::to_string(array.size()));
+    }
+    Config c = absent_defaults();
+    for (std::size_t i = 0; i < array.size(); ++i) {
+        if (!assign(kFields[i], array[i], c)) return refuse(wrong_value(kFields[i], array[i]));
+    }
+    return {true, c, {}};
+}
+
+}  // namespace
+
+std::string describe_json(const Json& value) {
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    constexpr std::size_t kMax = 40;
+    if (text.size() > kMax) {
+        std::size_t cut = kMax;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // UTF-8 boundary
+        text = text.substr(0, cut) + "...";
+    }
+    return text;
+}
+
+ConfigDecoding decode_config(const Json& value) noexcept {
+    try {
+        if (value.is_object()) return decode_object(value);
+        if (value.is_array()) return decode_array(value);
+        return refuse("expected a configuration object, got " + describe_json(value));
+    } catch (...) {  // allocation failure; nothing else throws here
+        return refuse("the configuration could not be decoded");
+    }
+}
+
+}  // namespace strikeloom

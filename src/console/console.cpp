@@ -1,0 +1,43 @@
+#include "console/console.h"
+
+#include <chrono>
+#include <istream>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/commands.h"
+#include "config/config_json.h"
+#include "engine/engine.h"
+
+namespace strikeloom {
+
+std::string console_answer(const std::shared_ptr<Engine>& engine, std::string_view line) {
+    if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
+    using Json = nlohmann::ordered_json;
+    const Json request = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+    if (request.is_discarded()) return "error: the line is not valid JSON";
+    if (!request.is_object()) return "error: expected an object {\"cmd\": NAME, \"args\": {...}}, got " + describe_json(request);
+    const auto cmd = request.find("cmd");
+    if (cmd == request.end()) return "error: the line has no \"cmd\"";
+    if (!cmd->is_string()) return "error: \"cmd\" must be a string, got " + describe_json(*cmd);
+    const auto args = request.find("args");
+    const std::string arguments =
+        args == request.end() ? std::string() : args->dump(-1, ' ', false, Json::error_handler_t::replace);
+    CommandResult result = run_command(engine, cmd->get<std::string>(), arguments);
+    return result.ok ? std::move(result.text) : "error: " + result.text;
+}
+
+void run_console(const std::shared_ptr<Engine>& engine, std::istream& in, std::ostream& out) {
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string answer = console_answer(engine, line);
+        if (answer.empty()) continue;
+        out << answer << '\n';
+        out.flush();
+    }
+    engine->stop();
+    if (!engine->wait_for_workers(std::chrono::seconds(2))) engine->platform().release_held_input();
+}
+
+}  // namespace strikeloom

@@ -1,0 +1,59 @@
+// strikeloom-console: the engine without a window, driven line by line from
+// standard input. See console.h for the protocol.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "engine/engine.h"
+#include "platform/backends.h"
+
+namespace {
+
+void usage(std::FILE* to) {
+    std::string names;
+    for (std::string_view n : strikeloom::backend_names()) names += (names.empty() ? "" : "|") + std::string(n);
+    std::fprintf(to,
+                 "usage: strikeloom-console [--backend %s]\n"
+                 "Reads one command per line, {\"cmd\": NAME, \"args\": {...}}, and answers each\n"
+                 "with the status as JSON or \"error: \" and the reason.\n",
+                 names.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string backend;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--backend" && i + 1 < argc) {
+            backend = argv[++i];
+        } else if (arg.starts_with("--backend=")) {
+            backend = std::string(arg.substr(10));
+        } else if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        } else {
+            usage(stderr);
+            return 2;
+        }
+    }
+
+    strikeloom::BackendChoice choice = strikeloom::open_backend(backend);
+    if (!choice.platform) {
+        std::fprintf(stderr, "strikeloom-console: backend %s cannot run: %s\n",
+                     choice.name.empty() ? backend.c_str() : choice.name.c_str(), choice.error.c_str());
+        return 2;
+    }
+    std::fprintf(stderr, "strikeloom-console: using the %s backend\n", choice.name.c_str());
+
+    auto engine = strikeloom::Engine::create(choice.platform);
+    if (!engine) {
+        std::fprintf(stderr, "strikeloom-console: the hotkey watcher thread could not be started\n");
+        return 1;
+    }
+    std::ios::sync_with_stdio(false);
+    strikeloom::run_console(engine, std::cin, std::cout);
+    return 0;
+}

@@ -1,0 +1,35 @@
+#include "engine/interval.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace strikeloom {
+namespace {
+bool positive_finite(double v) { return std::isfinite(v) && v > 0; }
+}  // namespace
+
+double unit_seconds(std::string_view unit) noexcept {
+    if (unit == "m") return 60;
+    if (unit == "h") return 3600;
+    if (unit == "d") return 86400;
+    if (unit == "w") return 604800;
+    if (unit == "mo") return 2629746;  // a twelfth of the year below
+    if (unit == "y") return 31556952;  // 365.2425 days
+    return 1;
+}
+
+std::optional<double> click_interval(const Config& config) noexcept {
+    if (config.rateMode == "delay") {
+        const double d = config.delayMs / 1000;
+        if (!positive_finite(d)) return std::nullopt;
+        return std::max(d, kShortestInterval);
+    }
+    if (!positive_finite(config.rate)) return std::nullopt;
+    const double effective = config.cpsOffsetEnabled ? config.rate + config.cpsOffset : config.rate;
+    if (!positive_finite(effective)) return std::nullopt;
+    const double interval = unit_seconds(config.unit) / effective;
+    if (!positive_finite(interval)) return std::nullopt;
+    return interval;
+}
+
+}  // namespace strikeloom

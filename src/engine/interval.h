@@ -1,0 +1,22 @@
+// From a configuration to the seconds between clicks.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "config/config.h"
+
+namespace strikeloom {
+
+// The shortest interval: 0.1 ms.
+inline constexpr double kShortestInterval = 0.0001;
+
+// Seconds in one rate unit ("s", "m", "h", "d", "w", "mo", "y"); any other
+// text counts as one second.
+double unit_seconds(std::string_view unit) noexcept;
+
+// The interval in seconds, finite and greater than 0, or nothing when the
+// configuration gives no valid cadence.
+std::optional<double> click_interval(const Config& config) noexcept;
+
+}  // namespace strikeloom

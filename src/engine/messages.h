@@ -1,0 +1,25 @@
+// The engine's fixed status texts. Every outcome the user must see is one of
+// these, read through the status snapshot.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace strikeloom::messages {
+
+inline constexpr std::string_view kReady = "Ready";
+inline constexpr std::string_view kStopped = "Stopped";
+inline constexpr std::string_view kRateInvalid = "Rate must be greater than 0";
+inline constexpr std::string_view kClicking = "Clicking";
+inline constexpr std::string_view kClickingKernel = "Clicking (kernel input)";
+inline constexpr std::string_view kCornerFailsafe = "Failsafe: cursor in corner";
+inline constexpr std::string_view kEdgeFailsafe = "Failsafe: cursor at edge";
+inline constexpr std::string_view kTimeLimit = "Time limit reached";
+inline constexpr std::string_view kNoWorkerThread = "Could not start clicking: no thread for the run";
+
+inline std::string click_limit_reached(std::uint64_t limit) {
+    return "Reached " + std::to_string(limit) + " clicks";
+}
+
+}  // namespace strikeloom::messages

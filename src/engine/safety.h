@@ -1,0 +1,29 @@
+// The safety stops (cursor thrown into a corner or against an edge of the
+// primary monitor) and the run limits (clicks, time). Each check gives the
+// reason that ends the run, or nothing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace strikeloom {
+
+// Corner bands are 9 px on the left and top, 8 px on the right and bottom.
+bool cursor_in_corner(const CursorSample& s) noexcept;
+// Edge bands are 3 px on the left and top, 2 px on the right and bottom.
+bool cursor_at_edge(const CursorSample& s) noexcept;
+
+// Before each click: the corner failsafe, then the edge failsafe, each on a
+// fresh sample; a sample that cannot be read skips that check.
+std::optional<std::string> cursor_stop(CursorProbe* probe, bool corner, bool edge);
+
+// After each click, with `clicks` made so far: the click limit (0: none),
+// then the time limit (0 or less: none), against the seconds since the
+// schedule's origin.
+std::optional<std::string> limit_stop(std::uint64_t click_limit, double time_limit, std::uint64_t clicks,
+                                      double seconds_since_origin);
+
+}  // namespace strikeloom

@@ -1,0 +1,41 @@
+#include "platform/backends.h"
+
+#include "platform/null/null_platform.h"
+
+namespace strikeloom {
+namespace {
+
+struct Backend {
+    std::string_view name;
+    // Returns nothing (with a reason) when the backend cannot run here.
+    std::shared_ptr<Platform> (*create)(std::string& why);
+};
+
+std::shared_ptr<Platform> create_null(std::string&) { return null_backend::create(); }
+
+// In order of preference; the null backend always accepts.
+const Backend kBackends[] = {
+    {"null", create_null},
+};
+
+}  // namespace
+
+std::vector<std::string_view> backend_names() {
+    std::vector<std::string_view> names;
+    for (const Backend& b : kBackends) names.push_back(b.name);
+    return names;
+}
+
+BackendChoice open_backend(std::string_view name) {
+    BackendChoice choice;
+    for (const Backend& b : kBackends) {
+        if (!name.empty() && b.name != name) continue;
+        std::string why;
+        if (auto platform = b.create(why)) return {std::move(platform), std::string(b.name), {}};
+        if (!name.empty()) return {nullptr, std::string(b.name), why};
+    }
+    choice.error = name.empty() ? "no backend can run here" : "unknown backend \"" + std::string(name) + "\"";
+    return choice;
+}
+
+}  // namespace strikeloom

@@ -1,0 +1,122 @@
+#include "commands/commands.h"
+
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/status_json.h"
+#include "support/engine_fixture.h"
+
+namespace strikeloom {
+namespace {
+
+constexpr const char* kFresh =
+    R"({"running":false,"count":0,"elapsed":0.0,"actualCps":0.0,"targetCps":9.8,"intervalMs":102.0408163265306,"message":"Ready"})";
+
+const char* kPageConfig = R"({"config":{"rate":10,"unit":"s","rateMode":"rate","delayMs":100,"button":"left",
+    "clickType":"single","mode":"toggle","inputType":"mouse","keyVk":0,"keyLabel":"","keyUpper":false,
+    "hotkeyVk":117,"hotkeyLabel":"F6","hotkeyCtrl":false,"hotkeyShift":false,"hotkeyAlt":false,"clickLimit":0,
+    "timeLimit":0,"dutyCycle":0,"variation":0,"cpsOffset":-0.2,"cpsOffsetEnabled":true,"failsafeCorner":false,
+    "failsafeEdge":false}})";
+
+class Commands : public testing::EngineTest {
+protected:
+    void prepare(testing::FakePlatform& f) override { f.park_workers = true; }
+    CommandResult run(std::string_view name, std::string_view args = "") { return run_command(engine, name, args); }
+    nlohmann::json status(std::string_view name, std::string_view args = "") {
+        const CommandResult r = run(name, args);
+        EXPECT_TRUE(r.ok) << name << ": " << r.text;
+        return nlohmann::json::parse(r.text);
+    }
+};
+
+TEST_F(Commands, FreshEngineAnswersByteForByte) {
+    EXPECT_EQ(run("get_status").text, kFresh);
+    EXPECT_EQ(run("get_status", R"({"anything":[1,{"x":null}],"config":5})").text, kFresh);
+    EXPECT_EQ(run("stop").text, kFresh);  // stop while idle: unchanged
+}
+
+TEST_F(Commands, StartWithRateZeroIsRefusedInTheStatus) {
+    std::string args = kPageConfig;
+    args.replace(args.find("\"rate\":10"), 9, "\"rate\":0");
+    ASSERT_TRUE(run("set_config", args).ok);
+    const auto s = status("start");
+    EXPECT_EQ(s["running"], false);
+    EXPECT_EQ(s["message"], "Rate must be greater than 0");
+    EXPECT_EQ(s["targetCps"], 0.0);
+    EXPECT_EQ(s["intervalMs"], 0.0);
+}
+
+TEST_F(Commands, ToggleTwice) {
+    EXPECT_EQ(status("toggle")["running"], true);
+    const auto second = status("toggle");
+    EXPECT_EQ(second["running"], false);
+    EXPECT_EQ(second["message"], "Stopped");
+}
+
+TEST_F(Commands, SetConfigDuringARunAnswersWithTheNewCadence) {
+    ASSERT_EQ(status("start")["running"], true);
+    std::string args = kPageConfig;
+    args.replace(args.find("\"rate\":10"), 9, "\"rate\":50");
+    const auto s = status("set_config", args);
+    EXPECT_EQ(s["running"], true);
+    EXPECT_DOUBLE_EQ(s["targetCps"].get<double>(), 49.8);
+}
+
+TEST_F(Commands, FailuresNameTheProblemAndLeaveTheEngineAlone) {
+    auto record = nlohmann::ordered_json::parse(kPageConfig);
+    record["config"].erase("timeLimit");
+    const std::string without_time_limit = record.dump();
+    struct Case {
+        const char* name;
+        std::string args;
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        {"launch", "", {"unknown command", "launch"}},
+        {"Get_Status", "", {"unknown command"}},
+        {"set_config", "", {"set_config", "config"}},
+        {"set_config", R"({"config":"fast"})", {"set_config", "config", "configuration"}},
+        {"set_config", without_time_limit, {"set_config", "timeLimit"}},
+        {"set_config", R"({"config":{"rate":10,"unit":"s","keyVk":1.5}})", {"keyVk", "1.5", "unsigned 32-bit"}},
+        {"set_capturing", "{}", {"set_capturing", "capturing"}},
+        {"set_capturing", R"({"capturing":"true"})", {"set_capturing", "capturing", "\"true\"", "true or false"}},
+        {"set_capturing", R"({"capturing":1})", {"capturing", "1"}},
+        {"get_status", "[1,2]", {"get_status", "object"}},
+        {"get_status", "{not json", {"get_status", "JSON"}},
+    };
+    for (const Case& c : cases) {
+        const CommandResult r = run(c.name, c.args);
+        EXPECT_FALSE(r.ok) << c.name << " " << c.args;
+        for (const auto& m : c.mentions) EXPECT_NE(r.text.find(m), std::string::npos) << r.text << " lacks " << m;
+        EXPECT_EQ(run("get_status").text, kFresh) << "after " << c.name << " " << c.args;
+    }
+}
+
+TEST_F(Commands, SetCapturingAnswersAStatusAndDisarmsTheHotkey) {
+    EXPECT_EQ(run("set_capturing", R"({"capturing":true})").text, kFresh);
+    EXPECT_EQ(run("set_capturing", R"({"capturing":false,"extra":1})").text, kFresh);
+}
+
+TEST(StatusJson, NumbersAndTextInTheirWireForm) {
+    Status s;
+    s.running = true;
+    s.count = 18446744073709551615ull;
+    s.elapsed = 10;
+    s.actualCps = std::numeric_limits<double>::infinity();
+    s.targetCps = std::nan("");
+    s.intervalMs = 1e300;
+    s.message = "Clicking (XTest \xE2\x80\x94 \"quoted\" \\ \n)";
+    EXPECT_EQ(status_json(s),
+              "{\"running\":true,\"count\":18446744073709551615,\"elapsed\":10.0,\"actualCps\":null,"
+              "\"targetCps\":null,\"intervalMs\":1e+300,\"message\":\"Clicking (XTest \xE2\x80\x94 \\\"quoted\\\" \\\\ \\n)\"}");
+    s.elapsed = 0.1;
+    s.intervalMs = 5e-324;
+    const std::string text = status_json(s);
+    EXPECT_NE(text.find("\"elapsed\":0.1,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"intervalMs\":5e-324"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace strikeloom

@@ -1,0 +1,177 @@
+#include "config/config_json.h"
+
+#include <gtest/gtest.h>
+
+namespace strikeloom {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The record exactly as the page sends it, labels included.
+Json page_record() {
+    return Json::parse(R"({"rate":10,"unit":"s","rateMode":"rate","delayMs":100,"button":"left",
+        "clickType":"single","mode":"toggle","inputType":"mouse","keyVk":0,"keyLabel":"","keyUpper":false,
+        "hotkeyVk":117,"hotkeyLabel":"F6","hotkeyCtrl":false,"hotkeyShift":false,"hotkeyAlt":false,
+        "clickLimit":0,"timeLimit":0,"dutyCycle":0,"variation":0,"cpsOffset":-0.2,"cpsOffsetEnabled":true,
+        "failsafeCorner":false,"failsafeEdge":false})");
+}
+
+Json required_only() {
+    return Json::parse(R"({"rate":10,"unit":"s","button":"left","clickType":"single","mode":"toggle",
+        "inputType":"mouse","keyVk":0,"hotkeyVk":117,"clickLimit":0,"timeLimit":0})");
+}
+
+ConfigDecoding decode_text(const std::string& text) { return decode_config(Json::parse(text)); }
+
+TEST(ConfigJson, PageRecordWithLabelsDecodesToTheInitialRecord) {
+    const ConfigDecoding d = decode_config(page_record());
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.config, initial_config());
+}
+
+TEST(ConfigJson, RequiredFieldsAloneTakeTheAbsentDefaults) {
+    const ConfigDecoding d = decode_config(required_only());
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.config.rateMode, "rate");
+    EXPECT_EQ(d.config.delayMs, 0);  // not the initial 100
+    EXPECT_EQ(d.config.cpsOffset, 0);  // not the initial -0.2
+    EXPECT_TRUE(d.config.cpsOffsetEnabled);
+    EXPECT_EQ(d.config.dutyCycle, 0);
+    EXPECT_EQ(d.config.variation, 0);
+    for (bool b : {d.config.hotkeyCtrl, d.config.hotkeyShift, d.config.hotkeyAlt, d.config.keyUpper,
+                   d.config.failsafeCorner, d.config.failsafeEdge}) {
+        EXPECT_FALSE(b);
+    }
+}
+
+TEST(ConfigJson, MissingRequiredFieldsAreNamedInDeclarationOrder) {
+    EXPECT_NE(decode_text("{}").error.find("\"rate\""), std::string::npos);
+    Json j = required_only();
+    j.erase("button");
+    j.erase("unit");
+    const ConfigDecoding d = decode_config(j);
+    EXPECT_FALSE(d.ok);
+    EXPECT_NE(d.error.find("\"unit\""), std::string::npos) << d.error;
+    for (const char* key : {"rate", "unit", "button", "clickType", "mode", "inputType", "keyVk", "hotkeyVk",
+                            "clickLimit", "timeLimit"}) {
+        Json without = required_only();
+        without.erase(key);
+        const ConfigDecoding r = decode_config(without);
+        EXPECT_FALSE(r.ok) << key;
+        EXPECT_NE(r.error.find(std::string("\"") + key + "\""), std::string::npos) << r.error;
+    }
+}
+
+struct ValueCase {
+    const char* field;
+    const char* value;  // JSON text
+    bool accepted;
+};
+
+class ConfigJsonValues : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ConfigJsonValues, AcceptsOrRefusesByTheFieldsJsonType) {
+    const ValueCase& c = GetParam();
+    Json j = page_record();
+    j[c.field] = Json::parse(c.value);
+    const ConfigDecoding d = decode_config(j);
+    EXPECT_EQ(d.ok, c.accepted) << c.field << " = " << c.value << ": " << d.error;
+    if (!c.accepted) {
+        EXPECT_NE(d.error.find(std::string("\"") + c.field + "\""), std::string::npos) << d.error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConfigJsonValues,
+    ::testing::Values(
+        ValueCase{"keyVk", "65", true}, ValueCase{"keyVk", "4294967295", true}, ValueCase{"keyVk", "-0", true},
+        ValueCase{"keyVk", "65.5", false}, ValueCase{"keyVk", "65.0", false}, ValueCase{"keyVk", "-1", false},
+        ValueCase{"keyVk", "4294967296", false}, ValueCase{"keyVk", "\"65\"", false},
+        ValueCase{"keyVk", "6.5e1", false}, ValueCase{"hotkeyVk", "true", false},
+        ValueCase{"clickLimit", "1000", true}, ValueCase{"clickLimit", "18446744073709551615", true},
+        ValueCase{"clickLimit", "-5", false}, ValueCase{"clickLimit", "1e3", false},
+        ValueCase{"clickLimit", "18446744073709551616", false}, ValueCase{"rate", "10.0", true},
+        ValueCase{"rate", "-3", true}, ValueCase{"rate", "1e308", true}, ValueCase{"rate", "\"10\"", false},
+        ValueCase{"rate", "null", false}, ValueCase{"delayMs", "null", false}, ValueCase{"timeLimit", "[]", false},
+        ValueCase{"keyUpper", "0", false}, ValueCase{"keyUpper", "1", false},
+        ValueCase{"failsafeEdge", "\"true\"", false}, ValueCase{"cpsOffsetEnabled", "null", false},
+        ValueCase{"button", "\"Right\"", true}, ValueCase{"unit", "\"min\"", true}, ValueCase{"unit", "\"\"", true},
+        ValueCase{"mode", "1", false}, ValueCase{"inputType", "{}", false},
+        ValueCase{"keyLabel", "[1,{\"x\":null}]", true}, ValueCase{"somethingElse", "{\"a\":[1,2]}", true}),
+    [](const ::testing::TestParamInfo<ValueCase>& param) {
+        std::string name = std::string(param.param.field) + "_" + std::to_string(param.index);
+        return name;
+    });
+
+TEST(ConfigJson, IntegerAndFractionFormsOfAFloatGiveTheSameRecord) {
+    Json a = page_record(), b = page_record();
+    a["rate"] = Json::parse("10");
+    b["rate"] = Json::parse("10.0");
+    EXPECT_EQ(decode_config(a).config, decode_config(b).config);
+}
+
+TEST(ConfigJson, ChoiceTextsAreStoredAsGiven) {
+    Json j = page_record();
+    j["button"] = "Right";
+    j["unit"] = "min";
+    const ConfigDecoding d = decode_config(j);
+    EXPECT_EQ(d.config.button, "Right");
+    EXPECT_EQ(d.config.unit, "min");
+}
+
+TEST(ConfigJson, TheFirstWrongMemberInDocumentOrderIsReported) {
+    EXPECT_NE(decode_text(R"({"unit":5,"rate":"x"})").error.find("\"unit\""), std::string::npos);
+    EXPECT_NE(decode_text(R"({"rate":"x","unit":5})").error.find("\"rate\""), std::string::npos);
+    // A wrong value is reported before a missing field.
+    EXPECT_NE(decode_text(R"({"keyVk":1.5})").error.find("\"keyVk\""), std::string::npos);
+}
+
+TEST(ConfigJson, RefusalNamesTheExpectedTypeAndTheValue) {
+    Json j = page_record();
+    j["keyVk"] = 65.5;
+    const std::string error = decode_config(j).error;
+    EXPECT_NE(error.find("unsigned 32-bit integer"), std::string::npos) << error;
+    EXPECT_NE(error.find("65.5"), std::string::npos) << error;
+}
+
+TEST(ConfigJson, ArrayFormHoldsFifteenToTwentyTwoValuesInDeclarationOrder) {
+    const std::string first15 = R"(20,"m","delay",250,"right","double","hold","keyboard",65,118,true,false,true,7,1.5)";
+    const ConfigDecoding d = decode_text("[" + first15 + "]");
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.config.rate, 20);
+    EXPECT_EQ(d.config.unit, "m");
+    EXPECT_EQ(d.config.rateMode, "delay");
+    EXPECT_EQ(d.config.delayMs, 250);
+    EXPECT_EQ(d.config.button, "right");
+    EXPECT_EQ(d.config.keyVk, 65u);
+    EXPECT_EQ(d.config.hotkeyVk, 118u);
+    EXPECT_TRUE(d.config.hotkeyCtrl);
+    EXPECT_TRUE(d.config.hotkeyAlt);
+    EXPECT_EQ(d.config.clickLimit, 7u);
+    EXPECT_EQ(d.config.timeLimit, 1.5);
+    EXPECT_EQ(d.config.cpsOffset, 0);  // absent default
+    EXPECT_TRUE(d.config.cpsOffsetEnabled);
+
+    const ConfigDecoding full = decode_text("[" + first15 + R"(,50,25,-0.5,false,true,true,true])");
+    ASSERT_TRUE(full.ok) << full.error;
+    EXPECT_EQ(full.config.dutyCycle, 50);
+    EXPECT_EQ(full.config.variation, 25);
+    EXPECT_EQ(full.config.cpsOffset, -0.5);
+    EXPECT_FALSE(full.config.cpsOffsetEnabled);
+    EXPECT_TRUE(full.config.keyUpper && full.config.failsafeCorner && full.config.failsafeEdge);
+
+    EXPECT_FALSE(decode_text(R"([20,"m","delay",250,"right","double","hold","keyboard",65,118,true,false,true,7])").ok);
+    EXPECT_FALSE(decode_text("[" + first15 + R"(,50,25,-0.5,false,true,true,true,1])").ok);
+    EXPECT_FALSE(decode_text(R"([20,"m","delay",250,"right","double","hold","keyboard",65.0,118,true,false,true,7,1.5])").ok);
+}
+
+TEST(ConfigJson, OtherJsonValuesAreRefusedAsNotARecord) {
+    for (const char* text : {"5", "\"x\"", "null", "true"}) {
+        const ConfigDecoding d = decode_text(text);
+        EXPECT_FALSE(d.ok) << text;
+        EXPECT_NE(d.error.find("configuration"), std::string::npos) << d.error;
+    }
+}
+
+}  // namespace
+}  // namespace strikeloom

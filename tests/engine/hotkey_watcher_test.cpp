@@ -1,0 +1,181 @@
+#include "hotkey/hotkey_watcher.h"
+
+#include <initializer_list>
+
+#include "support/engine_fixture.h"
+
+namespace strikeloom {
+namespace {
+
+constexpr std::uint32_t kShift = 0x10, kCtrl = 0x11, kAlt = 0x12, kF6 = 0x75, kF8 = 0x77, kWin = 0x5B;
+
+// The engine's own watcher thread is parked; each test polls a watcher of
+// its own by hand, one poll at a time. Workers are parked too: only the
+// running flag matters here.
+class Hotkey : public testing::EngineTest {
+protected:
+    void prepare(testing::FakePlatform& f) override { f.park_workers = true; }
+    void SetUp() override {
+        EngineTest::SetUp();
+        watcher = std::make_unique<HotkeyWatcher>(engine, fake->open_key_reader());
+    }
+    // Holds exactly these keys, polls once, and returns the poll's sleep.
+    Nanos poll(std::initializer_list<std::uint32_t> keys) {
+        for (std::uint32_t vk : {kShift, kCtrl, kAlt, kF6, kF8, kWin}) fake->hold_key(vk, false);
+        for (std::uint32_t vk : keys) fake->hold_key(vk, true);
+        const Nanos sleep = watcher->poll();
+        watcher->settle();
+        return sleep;
+    }
+    bool running() const { return engine->status().running; }
+    void configure(std::uint32_t vk, bool ctrl, bool shift, bool alt, const char* mode = "toggle") {
+        Config c;
+        c.hotkeyVk = vk;
+        c.hotkeyCtrl = ctrl;
+        c.hotkeyShift = shift;
+        c.hotkeyAlt = alt;
+        c.mode = mode;
+        engine->apply_config(c);
+        poll({});  // seen released: armed again
+    }
+    std::unique_ptr<HotkeyWatcher> watcher;
+};
+
+TEST_F(Hotkey, ModifiersMustMatchExactlyInBothDirections) {
+    struct Row {
+        std::uint32_t vk;
+        bool ctrl, shift, alt;
+        std::initializer_list<std::uint32_t> held;
+        bool pressed;
+    };
+    const Row rows[] = {
+        {kF6, false, false, false, {kF6}, true},
+        {kF6, false, false, false, {kCtrl, kF6}, false},
+        {kF8, true, false, false, {kCtrl, kF8}, true},
+        {kF8, true, false, false, {kCtrl, kShift, kF8}, false},
+        {kF8, true, false, false, {kCtrl}, false},
+        {kF8, true, true, true, {kCtrl, kShift, kAlt, kF8}, true},
+        {kF8, false, false, true, {kAlt, kF8}, true},
+        {kF8, false, false, true, {kF8}, false},
+        {kF6, false, false, false, {kWin, kF6}, true},  // the logo keys are never read
+        {0, false, false, false, {kF6}, false},          // no hotkey
+    };
+    for (const Row& r : rows) {
+        engine->stop();
+        configure(r.vk, r.ctrl, r.shift, r.alt);
+        poll(r.held);
+        EXPECT_EQ(running(), r.pressed) << "vk " << r.vk << " with " << r.held.size() << " keys";
+    }
+}
+
+TEST_F(Hotkey, ToggleActsOncePerPress) {
+    EXPECT_EQ(poll({kF6}), HotkeyWatcher::kPollInterval);
+    EXPECT_TRUE(running());
+    poll({kF6});
+    poll({kF6});
+    EXPECT_TRUE(running());  // held: no second switch
+    poll({});
+    poll({kF6});
+    EXPECT_FALSE(running());
+    EXPECT_EQ(engine->status().message, "Stopped");
+}
+
+TEST_F(Hotkey, HoldRunsExactlyWhileTheCombinationIsHeld) {
+    configure(kF6, false, false, false, "hold");
+    poll({kF6});
+    EXPECT_TRUE(running());
+    poll({kF6});
+    EXPECT_TRUE(running());
+    poll({});
+    EXPECT_FALSE(running());
+    // A start from elsewhere lasts until the next poll.
+    engine->start();
+    poll({});
+    EXPECT_FALSE(running());
+    // A run that ended while the key is held starts again at the next poll.
+    poll({kF6});
+    engine->stop();
+    poll({kF6});
+    EXPECT_TRUE(running());
+}
+
+TEST_F(Hotkey, ModeOtherThanExactlyHoldIsToggle) {
+    for (const char* mode : {"Hold", "", "HOLD"}) {
+        engine->stop();
+        configure(kF6, false, false, false, mode);
+        poll({kF6});
+        poll({});
+        EXPECT_TRUE(running()) << mode;  // toggle: the release does not stop
+    }
+}
+
+TEST_F(Hotkey, AConfigurationChangeWhileHeldDisarmsUntilReleased) {
+    poll({kF6});
+    ASSERT_TRUE(running());
+    engine->apply_config(Config{});  // e.g. a slider moved while F6 is down
+    poll({kF6});
+    poll({kF6});
+    EXPECT_TRUE(running());
+    poll({});  // released: armed again, nothing happens in this poll
+    EXPECT_TRUE(running());
+    poll({kF6});
+    EXPECT_FALSE(running());
+}
+
+TEST_F(Hotkey, CaptureSilencesTheWatcherUntilTheRecordedKeyIsReleased) {
+    engine->set_capturing(true);
+    EXPECT_EQ(poll({kF6}), HotkeyWatcher::kCapturePollInterval);
+    EXPECT_FALSE(running());
+    // Ctrl+F8 recorded on key-down; capture ends while it is still held.
+    Config c;
+    c.hotkeyVk = kF8;
+    c.hotkeyCtrl = true;
+    engine->apply_config(c);
+    engine->set_capturing(false);
+    EXPECT_EQ(poll({kCtrl, kF8}), HotkeyWatcher::kPollInterval);
+    poll({kCtrl, kF8});
+    EXPECT_FALSE(running());
+    poll({});
+    poll({kCtrl, kF8});
+    EXPECT_TRUE(running());
+}
+
+TEST_F(Hotkey, PreviousStateIsHeldReleasedThroughACapture) {
+    poll({kF6});  // starts
+    engine->set_capturing(true);
+    poll({kF6});
+    engine->set_capturing(false);
+    poll({});  // re-arms
+    poll({kF6});  // a fresh press after capture: previous was held at "not pressed"
+    EXPECT_FALSE(running());
+}
+
+TEST_F(Hotkey, HoldWithARefusedStartKeepsTryingAndStaysStopped) {
+    Config c;
+    c.rate = 0;
+    c.mode = "hold";
+    engine->apply_config(c);
+    poll({});
+    for (int i = 0; i < 3; ++i) {
+        poll({kF6});
+        EXPECT_FALSE(running());
+        EXPECT_EQ(engine->status().message, "Rate must be greater than 0");
+    }
+}
+
+TEST(HotkeyThread, TheWatcherThreadStartsAndStopsTheEngine) {
+    auto fake = std::make_shared<testing::FakePlatform>();
+    fake->run_watcher = true;
+    fake->park_workers = true;
+    auto engine = Engine::create(fake);
+    ASSERT_TRUE(engine);
+    fake->hold_key(kF6, true);
+    EXPECT_TRUE(testing::eventually([&] { return engine->status().running; }));
+    fake->hold_key(kF6, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    fake->hold_key(kF6, true);
+    EXPECT_TRUE(testing::eventually([&] { return !engine->status().running; }));
+}
+
+}  // namespace
+}  // namespace strikeloom

@@ -1,0 +1,99 @@
+#include "engine/safety.h"
+
+#include <limits>
+
+#include "support/engine_fixture.h"
+
+namespace strikeloom {
+namespace {
+
+struct CursorCase {
+    std::int64_t x, y;
+    bool corner, edge;
+};
+
+TEST(Failsafes, ZonesOnA1920By1080PrimaryMonitor) {
+    const CursorCase cases[] = {
+        {0, 0, true, true},         {2, 2, true, true},          {8, 8, true, false},
+        {9, 8, false, false},       {1912, 1072, true, false},   {1911, 1079, false, true},
+        {2, 500, false, true},      {3, 500, false, false},      {1918, 500, false, true},
+        {1917, 500, false, false},  {500, 1078, false, true},    {500, 1077, false, false},
+        // Other monitors: left of / above the primary one, or beyond it.
+        {-1, 500, false, true},     {500, -300, false, true},    {2500, 500, false, true},
+        {-40, -40, true, true},     {2500, 1500, true, true},    {-40, 500, false, true},
+    };
+    for (const auto& c : cases) {
+        const CursorSample s{c.x, c.y, 1920, 1080};
+        EXPECT_EQ(cursor_in_corner(s), c.corner) << c.x << "," << c.y;
+        EXPECT_EQ(cursor_at_edge(s), c.edge) << c.x << "," << c.y;
+    }
+}
+
+class Probe final : public CursorProbe {
+public:
+    std::optional<CursorSample> next;
+    int samples = 0;
+    std::optional<CursorSample> sample() override {
+        ++samples;
+        return next;
+    }
+};
+
+TEST(Failsafes, CornerIsCheckedFirstAndAnUnreadableCursorSkipsTheCheck) {
+    Probe p;
+    p.next = CursorSample{0, 0, 1920, 1080};
+    EXPECT_EQ(cursor_stop(&p, true, true), "Failsafe: cursor in corner");
+    EXPECT_EQ(cursor_stop(&p, false, true), "Failsafe: cursor at edge");
+    EXPECT_EQ(cursor_stop(&p, false, false), std::nullopt);
+    p.next.reset();
+    p.samples = 0;
+    EXPECT_EQ(cursor_stop(&p, true, true), std::nullopt);
+    EXPECT_EQ(p.samples, 2);  // each check samples afresh
+}
+
+TEST(Limits, ClickLimitThenTimeLimit) {
+    constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(limit_stop(0, 0, kMax, 1e9), std::nullopt);  // 0 - 1 wraps: never
+    EXPECT_EQ(limit_stop(100, 0, 99, 0), std::nullopt);
+    EXPECT_EQ(limit_stop(100, 0, 100, 0), "Reached 100 clicks");
+    EXPECT_EQ(limit_stop(kMax, 0, kMax, 0), "Reached 18446744073709551615 clicks");
+    EXPECT_EQ(limit_stop(0, 30, 5, 29.999), std::nullopt);
+    EXPECT_EQ(limit_stop(0, 30, 5, 30), "Time limit reached");
+    EXPECT_EQ(limit_stop(0, -1, 5, 1e9), std::nullopt);
+    EXPECT_EQ(limit_stop(5, 30, 5, 40), "Reached 5 clicks");
+}
+
+using testing::EngineTest;
+using testing::eventually;
+
+class FailsafeRuns : public EngineTest {};
+
+TEST_F(FailsafeRuns, ACursorInAZoneEndsTheRunBeforeTheNextClick) {
+    std::atomic<int> samples{0};
+    // The cursor reaches the corner on the fourth pass (two samples a pass).
+    fake->cursor = [&]() -> std::optional<CursorSample> {
+        const int n = ++samples;
+        if (n > 6) return CursorSample{1919, 0, 1920, 1080};
+        return CursorSample{900, 500, 1920, 1080};
+    };
+    Config c;
+    c.failsafeCorner = true;
+    c.failsafeEdge = true;
+    const Status s = run_to_end(c);
+    EXPECT_EQ(s.message, "Failsafe: cursor in corner");
+    EXPECT_EQ(s.count, 3u);
+    EXPECT_FALSE(s.running);
+    engine->stop();  // a later stop changes nothing
+    EXPECT_EQ(engine->status().message, "Failsafe: cursor in corner");
+}
+
+TEST_F(FailsafeRuns, AnUnreadableCursorNeverStopsTheRun) {
+    fake->cursor = [] { return std::optional<CursorSample>(); };
+    Config c;
+    c.failsafeCorner = c.failsafeEdge = true;
+    c.clickLimit = 50;
+    EXPECT_EQ(run_to_end(c).message, "Reached 50 clicks");
+}
+
+}  // namespace
+}  // namespace strikeloom

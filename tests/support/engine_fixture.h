@@ -1,0 +1,59 @@
+// An engine on the fake platform, and waits in real time for what its
+// worker threads do on the fake clock.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "support/fake_platform.h"
+
+namespace strikeloom::testing {
+
+// Polls `done` in real time for up to ten seconds.
+inline bool eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake = std::make_shared<FakePlatform>();
+        prepare(*fake);
+        engine = Engine::create(fake);
+        ASSERT_TRUE(engine);
+    }
+    void TearDown() override {
+        if (engine) {
+            engine->stop();
+            fake->release_parked_workers();
+            EXPECT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
+        }
+    }
+    // Set-up of the fake before the engine exists.
+    virtual void prepare(FakePlatform&) {}
+
+    // Applies the configuration, starts, and waits for the run to end by
+    // itself (a limit or a failsafe).
+    Status run_to_end(const Config& config) {
+        engine->apply_config(config);
+        engine->start();
+        EXPECT_TRUE(eventually([&] { return !engine->status().running; })) << "the run did not end";
+        EXPECT_TRUE(eventually([&] { return fake->tunings_alive() == 0; }));
+        return engine->status();
+    }
+
+    std::shared_ptr<FakePlatform> fake;
+    std::shared_ptr<Engine> engine;
+};
+
+}  // namespace strikeloom::testing

@@ -1,0 +1,94 @@
+// A platform for the engine's unit tests: a virtual monotonic clock that the
+// worker's sleeps and spins advance (so a ten-minute schedule runs in
+// milliseconds and exactly), a recording injector, a scripted cursor and a
+// settable keyboard.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace strikeloom::testing {
+
+struct InputEvent {
+    enum Kind { Press, Release } kind;
+    Instant at;
+};
+
+class FakePlatform : public Platform, public std::enable_shared_from_this<FakePlatform> {
+public:
+    // The clock starts at an arbitrary positive reading.
+    static constexpr std::int64_t kStart = 5'000'000'000;
+
+    // Clock: advanced by the sleeps (exactly) and spin hints (by spin_step)
+    // of click workers. Every other thread (the test's, the watcher's)
+    // sleeps in real time.
+    std::atomic<std::int64_t> clock_ns{kStart};
+    std::atomic<std::int64_t> spin_step_ns{1000};
+    std::atomic<std::uint64_t> spins{0};
+
+    // Threads. The first thread asked for is the hotkey watcher's; it is
+    // parked (never run) unless run_watcher is set, so tests drive the
+    // watcher's polls themselves. Click workers run on real threads unless
+    // park_workers is set: then they wait until release_parked_workers(), as
+    // threads that have not been scheduled yet.
+    bool run_watcher = false;
+    std::atomic<bool> park_workers{false};
+    std::atomic<bool> refuse_threads{false};
+    std::atomic<int> threads_started{0};
+    void release_parked_workers();
+
+    std::uint64_t seed = 0x1234'5678'9abc'def0ull;
+
+    // Cursor: called at every sample; nothing = cannot be read.
+    std::function<std::optional<CursorSample>()> cursor;
+
+    // Keys held down, by virtual-key code.
+    void hold_key(std::uint32_t vk, bool down);
+
+    // Called after each recorded press / release, on the worker thread.
+    std::function<void(const InputEvent&)> on_input;
+
+    // What the injectors recorded, in order.
+    std::vector<InputEvent> events() const;
+    std::string last_message_built() const;
+    bool last_key_active() const;
+    int tunings_alive() const { return tunings_alive_.load(); }
+    int release_held_calls() const { return release_held_calls_.load(); }
+
+    Instant now() override { return Instant(Nanos(clock_ns.load())); }
+    void sleep_for(Nanos duration) override;
+    void spin_hint() override;
+    bool spawn_detached(std::function<void()> task) override;
+    std::unique_ptr<ThreadTuning> tune_worker_thread() override;
+    std::uint64_t random_seed() override { return seed; }
+    std::unique_ptr<CursorProbe> open_cursor_probe() override;
+    std::unique_ptr<KeyStateReader> open_key_reader() override;
+    BuiltInjector build_injector(const Config& config, bool key_active) override;
+    void release_held_input() override { release_held_calls_.fetch_add(1); }
+
+    void record(InputEvent::Kind kind);
+
+private:
+    static void start_worker(std::function<void()> task);
+
+    mutable std::mutex mutex_;
+    std::vector<InputEvent> events_;
+    std::set<std::uint32_t> keys_down_;
+    std::string message_;
+    bool key_active_ = false;
+    std::vector<std::function<void()>> parked_;
+    std::atomic<bool> watcher_spawned_{false};
+    std::atomic<int> tunings_alive_{0};
+    std::atomic<int> release_held_calls_{0};
+};
+
+}  // namespace strikeloom::testing

@@ -1,0 +1,4 @@
+# Everything native: engine, backends, window, console.
+set -euo pipefail
+tools/build.sh main -DSTRIKELOOM_TESTS=ON
+ctest --test-dir build/main --output-on-failure
