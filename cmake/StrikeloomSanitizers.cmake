@@ -10,3 +10,12 @@ elseif(STRIKELOOM_SANITIZE STREQUAL "address")
 elseif(NOT STRIKELOOM_SANITIZE STREQUAL "")
   message(FATAL_ERROR "STRIKELOOM_SANITIZE must be thread, address or empty")
 endif()
+
+# The fuzzing build instruments everything for coverage; the fuzz target links
+# libFuzzer itself.
+if(STRIKELOOM_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "STRIKELOOM_FUZZ needs clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

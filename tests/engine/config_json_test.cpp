@@ -68,6 +68,8 @@ struct ValueCase {
     bool accepted;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.field << " = " << c.value; }
+
 class ConfigJsonValues : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(ConfigJsonValues, AcceptsOrRefusesByTheFieldsJsonType) {
