@@ -47,6 +47,8 @@ public:
     Device& operator=(const Device&) = delete;
 
     explicit operator bool() const noexcept { return fd_ >= 0; }
+    // Whether this is a kernel device (not a file standing in for one).
+    bool is_device() const noexcept { return created_; }
 
     // The device's event node in /dev/input ("event17"); empty when unknown.
     const std::string& event_node() const noexcept { return event_node_; }

@@ -1,5 +1,7 @@
 #include "platform/uinput/injector.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "platform/key_strokes.h"
@@ -7,6 +9,13 @@
 
 namespace strikeloom::uinput {
 namespace {
+
+// The display server reads a device's events some time after they were
+// written, and the kernel drops what it has not read yet once the device is
+// destroyed. A run's device therefore outlives its last event by this much,
+// so the last click is not lost. (On the way out of the process the device
+// goes at once: the kernel and the server then lift what it held.)
+constexpr std::chrono::milliseconds kDrainGrace{50};
 
 class DeviceInjector final : public Injector, public InputGate::Member {
 public:
@@ -21,6 +30,7 @@ public:
     ~DeviceInjector() override {
         gate_->leave(*this);
         if (held_) device_.write(release_);
+        if (wrote_ && device_ && device_.is_device()) std::this_thread::sleep_for(kDrainGrace);
         device_.destroy();
     }
     DeviceInjector(const DeviceInjector&) = delete;
@@ -30,6 +40,7 @@ public:
         gate_->pass([&] {
             device_.write(press_);
             held_ = true;
+            wrote_ = true;
         });
     }
     void release() override {
@@ -50,6 +61,7 @@ private:
     const std::vector<input_event> press_;
     const std::vector<input_event> release_;
     bool held_ = false;  // guarded by the gate
+    bool wrote_ = false;
 };
 
 }  // namespace
