@@ -1,0 +1,5 @@
+import type { SettingsTabProps } from './panelProps';
+
+export function SettingsTab(_props: SettingsTabProps) {
+  return null;
+}

@@ -1,0 +1,5 @@
+import type { ZonesTabProps } from './panelProps';
+
+export function ZonesTab(_props: ZonesTabProps) {
+  return null;
+}
