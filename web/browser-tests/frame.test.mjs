@@ -1,7 +1,9 @@
 // The built page in Chromium: loader, growth, title bar, theme and status deck.
 import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, native, openPage, screenshot, serveDist, setStatus, waitReady } from './support.mjs';
+import { distDir, launchChromium, native, openPage, screenshot, serveDist, setStatus, waitReady } from './support.mjs';
 
 let server;
 let browser;
@@ -168,6 +170,30 @@ describe('the main layout', () => {
     assert.ok(ops.includes('setAlwaysOnTop'));
     assert.deepEqual(errors, []);
     await context.close();
+  });
+});
+
+describe('the built document', () => {
+  it('is the one page the shell serves: one script, one style sheet, an empty root, the font and its licence', async () => {
+    const html = readFileSync(join(distDir, 'index.html'), 'utf8');
+    const scripts = [...html.matchAll(/<script\b[^>]*\bsrc="([^"]+)"/g)].map((m) => m[1]);
+    const sheets = [...html.matchAll(/<link\b[^>]*rel="stylesheet"[^>]*href="([^"]+)"/g)].map((m) => m[1]);
+    assert.equal(scripts.length, 1);
+    assert.equal(sheets.length, 1);
+    assert.match(scripts[0], /^\/assets\/index-[\w-]+\.js$/);
+    assert.match(sheets[0], /^\/assets\/index-[\w-]+\.css$/);
+    assert.match(html, /<html lang="en">/);
+    assert.match(html, /<title>Strikeloom<\/title>/);
+    assert.match(html, /<meta name="viewport" content="width=device-width, initial-scale=1"/);
+    assert.match(html, /<div id="root"><\/div>/);
+    const logos = readdirSync(join(distDir, 'assets')).filter((name) => /^logo-[\w-]+\.png$/.test(name));
+    assert.equal(logos.length, 1);
+    const png = readFileSync(join(distDir, 'assets', logos[0]));
+    // IHDR: width, height, bit depth 8, colour type 6 (RGBA: with transparency)
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20), png[24], png[25]], [512, 512, 8, 6]);
+    const font = readFileSync(join(distDir, 'fonts', 'DMSans.ttf'));
+    assert.equal(font.readUInt32BE(0), 0x00010000, 'a TrueType font');
+    assert.match(readFileSync(join(distDir, 'fonts', 'OFL.txt'), 'utf8'), /SIL OPEN FONT LICENSE Version 1.1/);
   });
 });
 

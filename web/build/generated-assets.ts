@@ -77,12 +77,24 @@ export function makeGeneratedAssets(): void {
   makeLogo();
 }
 
-/** Makes the generated files before Vite (or Vitest) resolves anything. */
+/**
+ * Makes the generated files before Vite (or Vitest) resolves anything, and
+ * lets the built document fetch the logo alongside the script: the loader
+ * shows it on its first paint, but only the script names it.
+ */
 export function generatedAssets(): Plugin {
   return {
     name: 'strikeloom-generated-assets',
     config() {
       makeGeneratedAssets();
+    },
+    transformIndexHtml: {
+      order: 'post',
+      handler(_html, context) {
+        const logo = Object.keys(context.bundle ?? {}).find((name) => /^assets\/logo-[^/]+\.png$/.test(name));
+        if (!logo) return [];
+        return [{ tag: 'link', attrs: { rel: 'preload', href: `/${logo}`, as: 'image' }, injectTo: 'head' }];
+      },
     },
   };
 }

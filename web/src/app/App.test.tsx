@@ -1,25 +1,8 @@
-import { act, fireEvent, render } from '@testing-library/preact';
+import { act, fireEvent } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultConfig, defaultUi } from '../state/config';
 import { storageKeys } from '../state/storage';
-import { fakeBridge } from '../testing/fakeBridge';
-import { manualClock } from '../testing/manualClock';
-import { memoryStorage } from '../testing/memoryStorage';
-import { App } from './App';
-
-const startTime = 1000;
-
-function startApp(stored: Record<string, string> = {}) {
-  const bridge = fakeBridge();
-  const clock = manualClock(startTime);
-  const storage = memoryStorage(stored);
-  const view = render(<App bridge={bridge} clock={clock} storage={storage} />);
-  const frameAt = (ms: number) => act(() => clock.frameAt(startTime + ms));
-  const settle = () => act(async () => undefined);
-  const finishLoader = () => frameAt(2000);
-  const q = (selector: string) => view.container.querySelector(selector);
-  return { bridge, clock, storage, view, frameAt, settle, finishLoader, q };
-}
+import { startApp } from '../testing/appHarness';
 
 beforeEach(() => {
   vi.useFakeTimers();

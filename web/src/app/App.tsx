@@ -2,10 +2,11 @@
 // the configuration, appearance and presets, keeps the engine in step with
 // the configuration, polls the engine's status and runs the startup
 // sequence. Every other component is drawn from what it hands down.
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { type Bridge, nativeBridge, quietly } from '../bridge';
 import { browserClock, type FrameClock } from '../anim/clock';
 import { tween } from '../anim/tween';
+import { type CaptureTarget as Target, captureOutcome } from '../capture/capture';
 import type { TabId } from '../controls/icons';
 import { StatusDeck } from '../deck/StatusDeck';
 import { Loader } from '../frame/Loader';
@@ -15,14 +16,14 @@ import { type Config, defaultConfig, defaultUi, derivedCps, type Preset, type Ui
 import { deletePreset, mirrorsOf, savePreset } from '../state/presets';
 import { initialStatus, type Status } from '../state/status';
 import { browserStorage, type KeyValueStore, loadAll, storageKeys, writeStored } from '../state/storage';
-import { AdvancedTab } from '../tabs/AdvancedTab';
+import { AdvancedTab, type TimeUnit } from '../tabs/AdvancedTab';
 import { SettingsTab } from '../tabs/SettingsTab';
 import { SimpleTab } from '../tabs/SimpleTab';
 import { ZonesTab } from '../tabs/ZonesTab';
 import { applyUi } from '../theme/theme';
 
-export type CaptureTarget = 'hotkey' | 'key' | null;
-export type TimeUnit = 's' | 'm' | 'h';
+export type CaptureTarget = Target | null;
+export type { TimeUnit };
 
 /** How often the engine's status is asked for, in milliseconds. */
 export const statusPollInterval = 100;
@@ -69,7 +70,7 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
   const onDeletePreset = useCallback((name: string) => setPresets((list) => deletePreset(list, name)), []);
   const onApplyPreset = useCallback((preset: Preset) => {
     const mirrors = mirrorsOf(preset.cfg);
-    setCfg(preset.cfg);
+    setCfg({ ...preset.cfg });
     setRateText(mirrors.rateText);
     setDelayText(mirrors.delayText);
     setVarOn(mirrors.varOn);
@@ -152,6 +153,38 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
     if (from === target) return undefined;
     return tween(clock, from, target, runEasingDuration, setRunLevel);
   }, [status.running]);
+
+  // Key capture: the engine's hotkey watcher stays quiet while it is under
+  // way, and the next suitable key press anywhere in the window is recorded.
+  // Ending it (a recorded key, Escape, the other target, the page going
+  // away) removes the listener and tells the engine before the new
+  // configuration is stored and sent. A layout effect, so the listener is in
+  // place from the moment the button reads "Press keys...".
+  useLayoutEffect(() => {
+    if (!capturing) return undefined;
+    quietly(bridge.setCapturing(true));
+    const onKeyDown = (event: KeyboardEvent): void => {
+      // The press belongs to the capture alone: no typing, no focus move,
+      // no button or page shortcut acting on it as well.
+      event.preventDefault();
+      event.stopPropagation();
+      const outcome = captureOutcome(event, capturing);
+      if (outcome.kind === 'continue') return;
+      if (outcome.kind === 'record') patch(outcome.change);
+      setCapturing(null);
+    };
+    let ended = false;
+    const end = (): void => {
+      if (ended) return;
+      ended = true;
+      window.removeEventListener('keydown', onKeyDown, true);
+      window.removeEventListener('pagehide', end);
+      quietly(bridge.setCapturing(false));
+    };
+    window.addEventListener('keydown', onKeyDown, true);
+    window.addEventListener('pagehide', end);
+    return end;
+  }, [capturing]);
 
   if (phase === 'loading') {
     return (
