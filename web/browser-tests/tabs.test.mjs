@@ -77,6 +77,18 @@ describe('each tab in both themes', () => {
         await page.click(`.tab[title="${tab}"]`);
         await page.waitForSelector(`.tab.active[title="${tab}"]`);
         await screenshot(page, `tab-${tab.toLowerCase()}-${theme}`);
+        // Every switch's thumb lies exactly under its chosen button.
+        const misplaced = await page.$$eval('.seg', (segs) =>
+          segs
+            .map((seg) => {
+              const thumb = seg.querySelector('.seg-thumb').getBoundingClientRect();
+              const chosen = seg.querySelector('button.active').getBoundingClientRect();
+              const off = Math.max(Math.abs(thumb.left - chosen.left), Math.abs(thumb.width - chosen.width));
+              return off > 0.5 ? `${seg.textContent}: ${off}px` : null;
+            })
+            .filter(Boolean),
+        );
+        assert.deepEqual(misplaced, [], tab);
       }
       assert.deepEqual(errors, []);
       await context.close();
