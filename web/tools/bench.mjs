@@ -22,7 +22,26 @@ const server = spawn(process.execPath, [join(dirname(fileURLToPath(import.meta.u
 const [address] = await once(server.stdout, 'data');
 const url = String(address).trim();
 const browser = await launchChromium();
+
+/** First contentful paint after navigation start, read once the page has loaded. */
+function firstPaint(page) {
+  return page.evaluate(
+    () =>
+      new Promise((done) => {
+        const read = () => {
+          const paint = performance.getEntriesByName('first-contentful-paint')[0];
+          const navigation = performance.getEntriesByType('navigation')[0];
+          if (paint && navigation.loadEventStart > 0) {
+            done({ paint: paint.startTime, document: navigation.responseEnd, load: navigation.loadEventStart });
+          } else setTimeout(read, 10);
+        };
+        read();
+      }),
+  );
+}
+
 const fromStart = [];
+const baseline = [];
 const fromDocument = [];
 const fromLoad = [];
 try {
@@ -31,24 +50,17 @@ try {
     const page = await context.newPage();
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForSelector('.loader');
-    const times = await page.evaluate(
-      () =>
-        new Promise((done) => {
-          const read = () => {
-            const paint = performance.getEntriesByName('first-contentful-paint')[0];
-            const navigation = performance.getEntriesByType('navigation')[0];
-            if (paint && navigation.loadEventStart > 0) {
-              done({ paint: paint.startTime, document: navigation.responseEnd, load: navigation.loadEventStart });
-            } else setTimeout(read, 10);
-          };
-          read();
-        }),
-    );
+    const times = await firstPaint(page);
+    // For comparison, what this machine and browser take for a page of one
+    // line of text served the same way.
+    await page.goto(`${url}fonts/OFL.txt`, { waitUntil: 'load' });
+    const plain = await firstPaint(page);
     // The first load warms up the browser and is not counted.
     if (i > 0) {
       fromStart.push(times.paint);
       fromDocument.push(times.paint - times.document);
       fromLoad.push(times.paint - times.load);
+      baseline.push(plain.paint);
     }
     await context.close();
   }
@@ -66,3 +78,4 @@ console.log(`first contentful paint of the loader, median of ${loads} loads (tar
 console.log(`  after navigation start:        ${median(fromStart).toFixed(1)} ms (${range(fromStart)})`);
 console.log(`  after the document has arrived: ${median(fromDocument).toFixed(1)} ms (${range(fromDocument)})`);
 console.log(`  relative to the load event:     ${median(fromLoad).toFixed(1)} ms (${range(fromLoad)}; negative: before it)`);
+console.log(`  a plain text file, for comparison, after navigation start: ${median(baseline).toFixed(1)} ms (${range(baseline)})`);
