@@ -1,0 +1,173 @@
+// Shared pieces of the browser tests: a static server for dist/, Debian's
+// Chromium driven by playwright-core, a stand-in for the window shell's
+// message handlers, and the folder the screenshots go to.
+import { mkdirSync, readFileSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { dirname, extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const webDir = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+export const distDir = join(webDir, 'dist');
+export const artifactsDir = join(webDir, '..', 'test-artifacts', 'page');
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.png': 'image/png',
+  '.ttf': 'font/ttf',
+  '.txt': 'text/plain; charset=utf-8',
+};
+
+/** Serves dist/ at the root of a loopback address, as the window shell serves it. */
+export async function serveDist() {
+  statSync(join(distDir, 'index.html')); // fails clearly when the page was not built
+  const requests = [];
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    requests.push(path);
+    const file = normalize(join(distDir, path === '/' ? 'index.html' : path));
+    if (!file.startsWith(distDir)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, { 'content-type': contentTypes[extname(file)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  const { port } = server.address();
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    requests,
+    close: () => new Promise((done) => server.close(done)),
+  };
+}
+
+/** Debian's Chromium, headless, kept off the network it cannot reach here. */
+export function launchChromium() {
+  return chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--font-render-hinting=none',
+    ],
+  });
+}
+
+/**
+ * Stands in for the window shell: the two message handlers of the page
+ * bridge, answering like the engine and the shell would, and recording every
+ * message in window.__native.
+ */
+function installNativeDouble({ storage, status, windowFails }) {
+  if (storage) {
+    // Only on the first load of the test's page, so reloads see what the page stored.
+    if (!sessionStorage.getItem('seeded')) {
+      localStorage.clear();
+      for (const [key, value] of Object.entries(storage)) localStorage.setItem(key, value);
+      sessionStorage.setItem('seeded', '1');
+    }
+  }
+  const native = {
+    commands: [],
+    windowOps: [],
+    status: {
+      running: false,
+      count: 0,
+      elapsed: 0.0,
+      actualCps: 0.0,
+      targetCps: 9.8,
+      intervalMs: 102.0408163265306,
+      message: 'Ready',
+      ...status,
+    },
+    windowFails,
+  };
+  window.__native = native;
+  const copy = (value) => JSON.parse(JSON.stringify(value));
+  window.webkit = {
+    messageHandlers: {
+      strikeloom: {
+        postMessage(message) {
+          native.commands.push(copy(message));
+          if (message.cmd === 'set_config') native.config = copy(message.args.config);
+          return Promise.resolve(JSON.stringify(native.status));
+        },
+      },
+      strikeloomWindow: {
+        postMessage(message) {
+          native.windowOps.push(copy(message));
+          return native.windowFails ? Promise.reject(new Error('refused')) : Promise.resolve(true);
+        },
+      },
+    },
+  };
+}
+
+/**
+ * Opens the built page in a new context with the native double installed.
+ * Options: viewport, storage (entries to seed), status (fields of the
+ * status record the double answers with), windowFails, clock (install
+ * Playwright's fake clock before the page loads).
+ */
+export async function openPage(browser, server, options = {}) {
+  const { viewport = { width: 820, height: 580 }, storage = {}, status = {}, windowFails = false, clock = false } =
+    options;
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1, locale: 'en-US' });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error));
+  page.on('console', (message) => {
+    // Failed loads are judged by their responses below.
+    if (message.type() === 'error' && !message.text().startsWith('Failed to load resource')) {
+      errors.push(new Error(message.text()));
+    }
+  });
+  page.on('response', (response) => {
+    // Chromium asks for a favicon of its own accord; the page links none.
+    if (response.status() >= 400 && new URL(response.url()).pathname !== '/favicon.ico') {
+      errors.push(new Error(`${response.status()} for ${response.url()}`));
+    }
+  });
+  if (clock) {
+    await page.clock.install({ time: 0 });
+    await page.clock.pauseAt(1000);
+  }
+  await page.addInitScript(installNativeDouble, { storage, status, windowFails });
+  await page.goto(server.url);
+  return { context, page, errors };
+}
+
+/** Waits until the loader is done and the growth has been asked for. */
+export async function waitReady(page) {
+  await page.waitForSelector('.titlebar');
+  await page.waitForFunction(() => window.__native.windowOps.some((op) => op.op === 'setMinSize'));
+}
+
+export async function screenshot(page, name) {
+  mkdirSync(artifactsDir, { recursive: true });
+  await page.screenshot({ path: join(artifactsDir, `${name}.png`), animations: 'disabled' });
+}
+
+/** Sets the status the double answers with from now on. */
+export function setStatus(page, fields) {
+  return page.evaluate((change) => Object.assign(window.__native.status, change), fields);
+}
+
+export function native(page) {
+  return page.evaluate(() => JSON.parse(JSON.stringify(window.__native)));
+}

@@ -1,0 +1,194 @@
+import { act, fireEvent } from '@testing-library/preact';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { defaultConfig, defaultUi } from '../state/config';
+import { storageKeys } from '../state/storage';
+import { startApp } from '../testing/appHarness';
+
+beforeEach(() => {
+  vi.useFakeTimers();
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+  document.documentElement.removeAttribute('data-theme');
+  document.documentElement.removeAttribute('style');
+});
+
+describe('first start', () => {
+  it('stores all three entries, pushes the configuration and asks for the status at once', async () => {
+    const app = startApp();
+    await app.settle();
+    expect(app.storage.json(storageKeys.cfg)).toEqual(defaultConfig);
+    expect(app.storage.json(storageKeys.ui)).toEqual(defaultUi);
+    expect(app.storage.entries.get(storageKeys.presets)).toBe('[]');
+    expect(app.bridge.configs).toEqual([defaultConfig]);
+    expect(app.bridge.getStatus).toHaveBeenCalledTimes(1);
+    expect(app.bridge.log).toEqual(['set_config']);
+  });
+
+  it('applies the stored appearance to the document while the loader shows', async () => {
+    startApp({ [storageKeys.ui]: JSON.stringify({ theme: 'light', accent: '#2f81f7' }) });
+    const root = document.documentElement;
+    expect(root.getAttribute('data-theme')).toBe('light');
+    expect(root.style.getPropertyValue('--accent')).toBe('#2f81f7');
+    expect(root.style.getPropertyValue('--accent-soft')).toBe('rgba(47, 129, 247, 0.16)');
+  });
+
+  it('writes back a merged configuration and sends its unknown keys along', async () => {
+    const { failsafeEdge: _, ...partial } = defaultConfig;
+    const app = startApp({
+      [storageKeys.cfg]: JSON.stringify({ ...partial, rate: 30, extra: 'kept' }),
+      [storageKeys.presets]: '{"name":"not a list"}',
+      [storageKeys.ui]: 'not json',
+    });
+    const merged = { ...defaultConfig, rate: 30, extra: 'kept' };
+    expect(app.storage.json(storageKeys.cfg)).toEqual(merged);
+    expect(Object.keys(app.storage.json(storageKeys.cfg) as object)).toEqual(Object.keys(merged));
+    expect(app.bridge.configs).toEqual([merged]);
+    expect(app.storage.json(storageKeys.presets)).toEqual([]);
+    expect(app.storage.json(storageKeys.ui)).toEqual(defaultUi);
+  });
+});
+
+describe('the status poll', () => {
+  it('asks every 100 ms without waiting for answers', () => {
+    const app = startApp();
+    app.bridge.getStatus.mockImplementation(() => new Promise(() => undefined));
+    act(() => void vi.advanceTimersByTime(1000));
+    expect(app.bridge.getStatus).toHaveBeenCalledTimes(11);
+  });
+
+  it('replaces the status with each answer and ignores failures', async () => {
+    const app = startApp();
+    app.finishLoader();
+    app.bridge.status = { ...app.bridge.status, count: 42, elapsed: 61 };
+    await act(async () => void vi.advanceTimersByTime(100));
+    expect(app.q('.deck-stats')?.textContent).toBe('42Clicks1m 1sElapsed');
+    app.bridge.failing = true;
+    await act(async () => void vi.advanceTimersByTime(500));
+    expect(app.q('.deck-stats')?.textContent).toBe('42Clicks1m 1sElapsed');
+  });
+
+  it('stops with the page and drops answers that arrive after it', async () => {
+    const app = startApp();
+    let answer: (value: typeof app.bridge.status) => void = () => undefined;
+    app.bridge.getStatus.mockImplementation(() => new Promise((resolve) => (answer = resolve)));
+    act(() => void vi.advanceTimersByTime(100));
+    const calls = app.bridge.getStatus.mock.calls.length;
+    app.view.unmount();
+    answer({ ...app.bridge.status, running: true });
+    await act(async () => void vi.advanceTimersByTime(1000));
+    expect(app.bridge.getStatus).toHaveBeenCalledTimes(calls);
+    expect(app.clock.waiting).toBe(0);
+  });
+});
+
+describe('the startup sequence', () => {
+  it('shows 88 % halfway through the loader and the main layout after 2000 ms', () => {
+    const app = startApp();
+    expect(app.q('.root')?.className).toBe('root loader-root');
+    expect(app.q('.loader-pct')?.textContent).toBe('0%');
+    app.frameAt(1000);
+    expect(app.q('.loader-pct')?.textContent).toBe('88%');
+    expect((app.q('.loader-fill') as HTMLElement).style.width).toBe('87.5%');
+    app.frameAt(1999);
+    expect(app.q('.titlebar')).toBeNull();
+    app.finishLoader();
+    expect(app.q('.root')?.className).toBe('root revealed');
+    expect(app.q('.loader')).toBeNull();
+    expect(app.q('.titlebar')).not.toBeNull();
+  });
+
+  it('grows the window, centring it each frame, and then sets the minimum size', () => {
+    const app = startApp();
+    app.finishLoader();
+    app.frameAt(2160);
+    expect(app.bridge.windowOps).toEqual([{ op: 'setSize', width: 765, height: 535 }, { op: 'center' }]);
+    app.frameAt(2320);
+    expect(app.bridge.windowOps.slice(2)).toEqual([
+      { op: 'setSize', width: 820, height: 580 },
+      { op: 'center' },
+      { op: 'setMinSize', width: 780, height: 560 },
+    ]);
+    expect(app.clock.waiting).toBe(0);
+  });
+});
+
+describe('the running easing', () => {
+  it('counts the big figure up over 700 ms and back down from the level reached', async () => {
+    const app = startApp();
+    app.finishLoader();
+    app.frameAt(2400);
+    const big = () => app.q('.cps-big')?.textContent;
+    expect(big()).toBe('0.0');
+
+    app.bridge.status = { ...app.bridge.status, running: true };
+    await act(async () => void vi.advanceTimersByTime(100));
+    expect(app.q('.deck-status')?.textContent).toBe('Running');
+    expect(app.q('.tb-brand')?.className).toBe('tb-brand live');
+    act(() => app.clock.step(350));
+    expect(big()).toBe('8.8');
+
+    app.bridge.status = { ...app.bridge.status, running: false };
+    await act(async () => void vi.advanceTimersByTime(100));
+    act(() => app.clock.step(350));
+    expect(big()).toBe('1.1'); // 8.75 less 8.75 × 0.875
+    act(() => app.clock.step(350));
+    expect(big()).toBe('0.0');
+    expect(app.clock.waiting).toBe(0);
+  });
+});
+
+describe('the title bar', () => {
+  it('pins the window only once the shell has done it', async () => {
+    const app = startApp();
+    app.finishLoader();
+    const pin = app.view.getByTitle('Always on top');
+    fireEvent.click(pin);
+    expect(pin.className).toBe('tb-btn');
+    await app.settle();
+    expect(pin.className).toBe('tb-btn pinned');
+    expect(pin.querySelector('svg')?.getAttribute('fill')).toBe('currentColor');
+
+    app.bridge.failing = true;
+    fireEvent.click(pin);
+    await app.settle();
+    expect(pin.className).toBe('tb-btn pinned');
+    expect(app.bridge.windowOps.filter((op) => op.op === 'setAlwaysOnTop')).toEqual([
+      { op: 'setAlwaysOnTop', value: true },
+      { op: 'setAlwaysOnTop', value: false },
+    ]);
+  });
+
+  it('minimises and closes the window', () => {
+    const app = startApp();
+    app.finishLoader();
+    fireEvent.click(app.view.getByTitle('Minimize'));
+    fireEvent.click(app.view.getByTitle('Close'));
+    expect(app.bridge.log.slice(-2)).toEqual(['minimize', 'close']);
+  });
+
+  it('marks its own surface as the drag region and shows the tabs in order', () => {
+    const app = startApp();
+    app.finishLoader();
+    expect(app.q('.titlebar')?.hasAttribute('data-drag-region')).toBe(true);
+    const tabs = [...app.view.container.querySelectorAll('.tabs > .tab')];
+    expect(tabs.map((tab) => [tab.textContent, tab.getAttribute('title'), tab.className])).toEqual([
+      ['Simple', 'Simple', 'tab active'],
+      ['Advanced', 'Advanced', 'tab'],
+      ['Zones', 'Zones', 'tab'],
+      ['Settings', 'Settings', 'tab'],
+    ]);
+  });
+
+  it('creates the left column anew on a tab change only', () => {
+    const app = startApp();
+    app.finishLoader();
+    const column = app.q('.col-left');
+    fireEvent.click(app.view.getByTitle('Simple'));
+    expect(app.q('.col-left')).toBe(column);
+    fireEvent.click(app.view.getByTitle('Zones'));
+    expect(app.q('.col-left')).not.toBe(column);
+    expect(app.q('.tab.active')?.textContent).toBe('Zones');
+  });
+});

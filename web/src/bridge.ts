@@ -1,0 +1,77 @@
+// The only module that talks to the native side. It posts to the two script
+// message handlers the window shell installs: "strikeloom" for the engine's
+// commands, "strikeloomWindow" for operations on the page's own window.
+// Without them (a plain browser) every call rejects, and the page ignores
+// failed calls.
+import type { Config } from './state/config';
+import type { Status } from './state/status';
+
+export type CommandName = 'set_config' | 'start' | 'stop' | 'toggle' | 'get_status' | 'set_capturing';
+
+export type WindowOp =
+  | { op: 'setSize'; width: number; height: number }
+  | { op: 'center' }
+  | { op: 'setMinSize'; width: number; height: number }
+  | { op: 'setAlwaysOnTop'; value: boolean }
+  | { op: 'minimize' }
+  | { op: 'close' }
+  | { op: 'startDragging' }
+  | { op: 'toggleMaximize' };
+
+interface MessageHandler {
+  postMessage(message: unknown): unknown;
+}
+
+function handler(name: 'strikeloom' | 'strikeloomWindow'): MessageHandler | undefined {
+  const webkit = (globalThis as { webkit?: { messageHandlers?: Record<string, MessageHandler | undefined> } }).webkit;
+  return webkit?.messageHandlers?.[name];
+}
+
+function post(name: 'strikeloom' | 'strikeloomWindow', message: unknown): Promise<unknown> {
+  const target = handler(name);
+  if (!target) return Promise.reject(new Error('the native side is not available'));
+  try {
+    return Promise.resolve(target.postMessage(message));
+  } catch (error) {
+    return Promise.reject(error);
+  }
+}
+
+/** The status record from a command's answer: its JSON text (or, leniently, an object already decoded). */
+export function parseStatus(answer: unknown): Status {
+  const value: unknown = typeof answer === 'string' ? JSON.parse(answer) : answer;
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) {
+    throw new Error('the answer is not a status record');
+  }
+  return value as Status;
+}
+
+/** Sends one engine command; resolves with the status record it answers. */
+export function command(cmd: CommandName, args: Record<string, unknown> = {}): Promise<Status> {
+  return post('strikeloom', { cmd, args }).then(parseStatus);
+}
+
+/** Asks the window shell for one operation on the page's window. */
+export function windowOp(operation: WindowOp): Promise<void> {
+  return post('strikeloomWindow', operation).then(() => undefined);
+}
+
+/** What the page asks of the native side; tests hand App a double of it. */
+export interface Bridge {
+  setConfig(cfg: Config): Promise<Status>;
+  getStatus(): Promise<Status>;
+  setCapturing(capturing: boolean): Promise<Status>;
+  window(operation: WindowOp): Promise<void>;
+}
+
+export const nativeBridge: Bridge = {
+  setConfig: (cfg) => command('set_config', { config: cfg }),
+  getStatus: () => command('get_status'),
+  setCapturing: (capturing) => command('set_capturing', { capturing }),
+  window: windowOp,
+};
+
+/** Sends without waiting: the page ignores failures of these calls. */
+export function quietly(request: Promise<unknown>): void {
+  request.catch(() => undefined);
+}

@@ -1,0 +1,42 @@
+// What one key press does to a capture under way.
+import type { Config } from '../state/config';
+import { keyFromEvent, modifierCodes } from './keys';
+
+export type CaptureTarget = 'hotkey' | 'key';
+
+export interface KeyPress {
+  code: string;
+  ctrlKey: boolean;
+  shiftKey: boolean;
+  altKey: boolean;
+}
+
+/** Go on waiting, end without a change, or record a change of the configuration. */
+export type CaptureOutcome = { kind: 'continue' } | { kind: 'cancel' } | { kind: 'record'; change: Partial<Config> };
+
+export function hotkeyLabel(press: KeyPress, keyLabel: string): string {
+  const parts: string[] = [];
+  if (press.ctrlKey) parts.push('Ctrl');
+  if (press.shiftKey) parts.push('Shift');
+  if (press.altKey) parts.push('Alt');
+  parts.push(keyLabel);
+  return parts.join(' + ');
+}
+
+export function captureOutcome(press: KeyPress, target: CaptureTarget): CaptureOutcome {
+  if (modifierCodes.has(press.code)) return { kind: 'continue' };
+  if (press.code === 'Escape') return { kind: 'cancel' };
+  const key = keyFromEvent(press.code);
+  if (!key) return { kind: 'continue' };
+  if (target === 'key') return { kind: 'record', change: { keyVk: key.vk, keyLabel: key.label, keyUpper: false } };
+  return {
+    kind: 'record',
+    change: {
+      hotkeyVk: key.vk,
+      hotkeyCtrl: press.ctrlKey,
+      hotkeyShift: press.shiftKey,
+      hotkeyAlt: press.altKey,
+      hotkeyLabel: hotkeyLabel(press, key.label),
+    },
+  };
+}

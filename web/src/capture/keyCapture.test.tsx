@@ -1,0 +1,158 @@
+// Key capture through the whole page: the capture buttons, the engine told
+// around it, and what a key press records.
+import { fireEvent } from '@testing-library/preact';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { storageKeys } from '../state/storage';
+import { startApp } from '../testing/appHarness';
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  return () => vi.useRealTimers();
+});
+
+function onSimpleTab(stored: Record<string, string> = {}) {
+  const app = startApp(stored);
+  app.open('Simple');
+  app.bridge.log.length = 0;
+  app.bridge.configs.length = 0;
+  const hotkeyButton = () => app.qa('.capture')[0]!;
+  return { app, hotkeyButton };
+}
+
+describe('capturing the hotkey', () => {
+  it('records Ctrl + F8, then tells the engine the capture is over before sending the configuration', () => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    expect(hotkeyButton().className).toBe('capture listening');
+    expect(hotkeyButton().textContent).toBe('Press keys...');
+    expect(app.bridge.log).toEqual(['set_capturing true']);
+
+    app.key('ControlLeft', { ctrlKey: true });
+    expect(hotkeyButton().textContent).toBe('Press keys...');
+    app.key('F8', { ctrlKey: true });
+    expect(app.bridge.log).toEqual(['set_capturing true', 'set_capturing false', 'set_config']);
+    expect(app.lastSent()).toMatchObject({
+      hotkeyVk: 119,
+      hotkeyCtrl: true,
+      hotkeyShift: false,
+      hotkeyAlt: false,
+      hotkeyLabel: 'Ctrl + F8',
+    });
+    expect(app.cfg().hotkeyLabel).toBe('Ctrl + F8');
+    expect(hotkeyButton().className).toBe('capture');
+    expect(hotkeyButton().textContent).toBe('Ctrl + F8');
+    expect(app.q('.deck-hint')?.textContent).toBe('Press Ctrl + F8 to toggle anywhere');
+  });
+
+  it('ends on Escape without a change or a configuration sent', () => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    app.key('Escape');
+    expect(app.bridge.log).toEqual(['set_capturing true', 'set_capturing false']);
+    expect(hotkeyButton().textContent).toBe('F6');
+  });
+
+  it('goes on through unmapped keys and lone modifiers', () => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    for (const code of ['ShiftLeft', 'ControlRight', 'NumpadAdd', 'CapsLock', 'PrintScreen']) app.key(code);
+    expect(hotkeyButton().textContent).toBe('Press keys...');
+    expect(app.bridge.log).toEqual(['set_capturing true']);
+    app.key('KeyA', { shiftKey: true });
+    expect(app.lastSent()).toMatchObject({ hotkeyVk: 65, hotkeyShift: true, hotkeyLabel: 'Shift + A' });
+  });
+
+  it('is not ended by its own button, a tab change or a click elsewhere', () => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    app.click(hotkeyButton());
+    app.click(app.view.getByTitle('Settings'));
+    app.click(app.q('.deck'));
+    expect(app.bridge.log).toEqual(['set_capturing true']);
+    app.key('F9');
+    expect(app.lastSent()).toMatchObject({ hotkeyVk: 120, hotkeyLabel: 'F9' });
+  });
+
+  it('keeps the press from the page: a digit never reaches a focused box', () => {
+    const { app } = onSimpleTab();
+    app.click(app.qa('.capture')[0]!);
+    const rate = app.q<HTMLInputElement>('input.num-big')!;
+    const event = new KeyboardEvent('keydown', { code: 'Digit7', bubbles: true, cancelable: true });
+    const reached = vi.fn();
+    rate.addEventListener('keydown', reached);
+    app.dispatch(rate, event);
+    expect(event.defaultPrevented).toBe(true);
+    expect(reached).not.toHaveBeenCalled();
+    expect(app.lastSent()).toMatchObject({ hotkeyVk: 55, hotkeyLabel: '7' });
+    expect(rate.value).toBe('10');
+  });
+
+  it('keeps Enter in the preset box from also saving a preset', () => {
+    const { app } = onSimpleTab();
+    app.click(app.qa('.capture')[0]!);
+    app.open('Settings');
+    const name = app.q<HTMLInputElement>('.preset-input')!;
+    app.type(name, 'Mine');
+    fireEvent.keyDown(name, { code: 'Enter', key: 'Enter' });
+    expect(app.lastSent()).toMatchObject({ hotkeyVk: 13, hotkeyLabel: 'Enter' });
+    expect(app.qa('.preset-item')).toHaveLength(0);
+    expect(name.value).toBe('Mine');
+  });
+
+  it('prevents the default action of ignored presses too', () => {
+    const { app } = onSimpleTab();
+    app.click(app.qa('.capture')[0]!);
+    const tab = new KeyboardEvent('keydown', { code: 'CapsLock', bubbles: true, cancelable: true });
+    app.dispatch(document.body, tab);
+    expect(tab.defaultPrevented).toBe(true);
+  });
+});
+
+describe('capturing the key', () => {
+  function onKeyboardInput() {
+    const setup = onSimpleTab({
+      [storageKeys.cfg]: JSON.stringify({ inputType: 'keyboard', keyVk: 66, keyLabel: 'B', keyUpper: true }),
+    });
+    const keyButton = () => setup.app.q('.key-row .capture')!;
+    return { ...setup, keyButton };
+  }
+
+  it('records the key A and sets the letter case back to lower', () => {
+    const { app, keyButton } = onKeyboardInput();
+    expect(app.q('.case-btn')?.className).toBe('case-btn upper');
+    app.click(keyButton());
+    expect(keyButton().textContent).toBe('Press keys...');
+    app.key('KeyA', { shiftKey: true });
+    expect(app.lastSent()).toMatchObject({ keyVk: 65, keyLabel: 'A', keyUpper: false });
+    expect(keyButton().textContent).toBe('A');
+    expect(app.q('.case-btn')?.className).toBe('case-btn');
+  });
+
+  it('switching between the two targets ends one capture and starts the other', () => {
+    const { app, hotkeyButton, keyButton } = onKeyboardInput();
+    app.click(hotkeyButton());
+    app.click(keyButton());
+    expect(app.bridge.log).toEqual(['set_capturing true', 'set_capturing false', 'set_capturing true']);
+    expect(hotkeyButton().className).toBe('capture');
+    expect(keyButton().className).toBe('capture listening');
+    app.key('Numpad3');
+    expect(app.lastSent()).toMatchObject({ keyVk: 99, keyLabel: 'Num 3', hotkeyVk: 117 });
+  });
+});
+
+describe('a capture when the page goes away', () => {
+  it('tells the engine when App is removed', () => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    app.unmount();
+    expect(app.bridge.log).toEqual(['set_capturing true', 'set_capturing false']);
+  });
+
+  it('tells the engine when the page is hidden for good, once', () => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    fireEvent(window, new Event('pagehide'));
+    app.unmount();
+    expect(app.bridge.log).toEqual(['set_capturing true', 'set_capturing false']);
+  });
+});

@@ -1,0 +1,56 @@
+// The startup sequence: the loader's rising percentage, then the growth of
+// the window from the loader's size to the working size, kept centred.
+import { easeOutCubic, type FrameClock, progressOf } from '../anim/clock';
+
+export const loaderSize = { width: 380, height: 220 } as const;
+export const workingSize = { width: 820, height: 580 } as const;
+export const minimumSize = { width: workingSize.width - 40, height: workingSize.height - 20 } as const;
+export const loaderDuration = 2000;
+export const growthDuration = 320;
+
+export interface StartupHooks {
+  progress(percent: number): void;
+  /** The loader is done: the main layout replaces it. */
+  ready(): void;
+  setSize(width: number, height: number): void;
+  center(): void;
+  setMinSize(width: number, height: number): void;
+}
+
+/** The window size asked for when a share `eased` of the growth is done. */
+export function growthSize(eased: number): { width: number; height: number } {
+  return {
+    width: Math.round(loaderSize.width + (workingSize.width - loaderSize.width) * eased),
+    height: Math.round(loaderSize.height + (workingSize.height - loaderSize.height) * eased),
+  };
+}
+
+/** Runs the sequence on display frames; returns a function that cancels what is left. */
+export function runStartup(clock: FrameClock, hooks: StartupHooks): () => void {
+  const start = clock.now();
+  let growthStart = 0;
+
+  const grow = (time: number): void => {
+    const u = progressOf(time, growthStart, growthDuration);
+    const size = growthSize(easeOutCubic(u));
+    hooks.setSize(size.width, size.height);
+    hooks.center();
+    if (u < 1) handle = clock.request(grow);
+    else hooks.setMinSize(minimumSize.width, minimumSize.height);
+  };
+
+  const load = (time: number): void => {
+    const t = progressOf(time, start, loaderDuration);
+    hooks.progress(easeOutCubic(t) * 100);
+    if (t < 1) {
+      handle = clock.request(load);
+      return;
+    }
+    hooks.ready();
+    growthStart = time;
+    handle = clock.request(grow);
+  };
+
+  let handle = clock.request(load);
+  return () => clock.cancel(handle);
+}

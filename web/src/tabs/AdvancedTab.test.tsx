@@ -1,0 +1,163 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { storageKeys } from '../state/storage';
+import { startApp } from '../testing/appHarness';
+import { applyTimeLimit, clickLimitOf } from './AdvancedTab';
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  return () => vi.useRealTimers();
+});
+
+function advanced(cfg: Record<string, unknown> = {}) {
+  const app = startApp({ [storageKeys.cfg]: JSON.stringify(cfg) });
+  app.open('Advanced');
+  const card = (title: string) => app.qa('.card').find((el) => el.querySelector('.section-title')?.textContent === title)!;
+  const slider = (title: string) => card(title).querySelector<HTMLInputElement>('input.slider')!;
+  const move = (title: string, value: string) => {
+    const input = slider(title);
+    input.value = value;
+    app.dispatch(input, new Event('input', { bubbles: true }));
+  };
+  const switchOf = (title: string) => card(title).querySelector('.section-head .seg-onoff')!;
+  const text = (title: string, selector: string) => card(title).querySelector(selector)?.textContent;
+  return { app, card, slider, move, switchOf, text };
+}
+
+describe('Click Duration', () => {
+  it.each([
+    [{ inputType: 'keyboard', dutyCycle: 0 }, true],
+    [{ inputType: 'keyboard', dutyCycle: 1 }, false],
+    [{ inputType: 'mouse', dutyCycle: 0 }, false],
+  ])('%o shows the keyboard sentence: %s', (cfg, sentence) => {
+    const { text } = advanced(cfg);
+    const desc = text('Click Duration', '.desc')!;
+    expect(desc.startsWith(`How long the button stays held each click (${cfg.dutyCycle}% of the interval).`)).toBe(true);
+    expect(desc.endsWith(' At 0%, keys use a natural ~60 ms human-like hold so in-game presses actually register.'
+      + ' Raise it to hold the key longer (e.g. for smooth movement).')).toBe(sentence);
+  });
+
+  it('shows the duty cycle rounded and sends each step', () => {
+    const { app, slider, move, text } = advanced({ dutyCycle: 33.4 });
+    expect(slider('Click Duration').value).toBe('33');
+    expect(text('Click Duration', '.slider-val')).toBe('33%');
+    move('Click Duration', '40');
+    expect(app.lastSent().dutyCycle).toBe(40);
+  });
+});
+
+describe('Speed Variation', () => {
+  it('switches on at 25, off at 0, and on again at 25', async () => {
+    const { app, card, text, switchOf } = advanced();
+    const desc = () => text('Speed Variation', '.desc');
+    expect(desc()).toBe('Randomizes each interval by +/- 0% to look more human.');
+    app.clickText('ON', switchOf('Speed Variation'));
+    expect(app.lastSent().variation).toBe(25);
+    expect(desc()).toBe('Randomizes each interval by +/- 25% to look more human.');
+    expect(text('Speed Variation', '.slider-val')).toBe('25%');
+    app.clickText('OFF', switchOf('Speed Variation'));
+    expect(app.lastSent().variation).toBe(0);
+    expect(desc()).toBe('Randomizes each interval by +/- 0% to look more human.');
+    app.clickText('ON', switchOf('Speed Variation'));
+    expect(app.lastSent().variation).toBe(25);
+    expect(card('Speed Variation').querySelector('.seg-thumb')?.className).toBe('seg-thumb on');
+  });
+
+  it('follows the slider: 0 turns the switch off, above 0 on', () => {
+    const { app, move, switchOf } = advanced({ variation: 40 });
+    const thumb = () => switchOf('Speed Variation').querySelector('.seg-thumb')?.className;
+    expect(thumb()).toBe('seg-thumb on');
+    move('Speed Variation', '0');
+    expect([app.lastSent().variation, thumb()]).toEqual([0, 'seg-thumb off']);
+    move('Speed Variation', '1');
+    expect([app.lastSent().variation, thumb()]).toEqual([1, 'seg-thumb on']);
+  });
+});
+
+describe('CPS Offset', () => {
+  it('shows the offset unrounded and can be moved while switched off', () => {
+    const { app, slider, move, switchOf, text } = advanced();
+    expect(text('CPS Offset', '.slider-val')).toBe('-0.2');
+    expect(slider('CPS Offset').step).toBe('0.1');
+    app.clickText('OFF', switchOf('CPS Offset'));
+    expect(app.lastSent().cpsOffsetEnabled).toBe(false);
+    move('CPS Offset', '0');
+    expect(app.lastSent()).toMatchObject({ cpsOffset: 0, cpsOffsetEnabled: false });
+    expect(text('CPS Offset', '.slider-val')).toBe('0');
+  });
+});
+
+describe('Limits', () => {
+  function limits(cfg: Record<string, unknown> = {}) {
+    const setup = advanced(cfg);
+    const rows = setup.app.qa('.limit-grid > .limit-cell');
+    const box = (row: number) => rows[row]!.querySelector<HTMLInputElement>('input.num-mini')!;
+    const flip = (row: number, to: 'ON' | 'OFF') => setup.app.clickText(to, rows[row]!);
+    return { ...setup, rows, box, flip };
+  }
+
+  it('lays out the two rows', () => {
+    const { rows } = limits();
+    expect(rows.map((row) => row.textContent)).toEqual(['OFFONStop afterclicks', 'OFFONStop aftersecminhr']);
+    expect(rows[1]!.querySelector('.mini-dd select')).not.toBeNull();
+  });
+
+  it('sends the click limit from the box while switched on', () => {
+    const { app, box, flip } = limits();
+    expect(box(0).value).toBe('1000');
+    expect(box(0).disabled).toBe(true);
+    flip(0, 'ON');
+    expect(app.lastSent().clickLimit).toBe(1000);
+    expect(box(0).disabled).toBe(false);
+    app.type(box(0), '');
+    expect(app.lastSent().clickLimit).toBe(0);
+    expect(app.qa('.limit-cell')[0]!.querySelector('.seg-thumb')?.className).toBe('seg-thumb on');
+    app.type(box(0), '1.5');
+    expect(box(0).value).toBe('15');
+    expect(app.lastSent().clickLimit).toBe(15);
+    flip(0, 'OFF');
+    expect(app.lastSent().clickLimit).toBe(0);
+    expect(box(0).value).toBe('15');
+  });
+
+  it('holds a click limit too long for the engine at the largest exact count', () => {
+    expect(clickLimitOf('99999999999999999999999')).toBe(Number.MAX_SAFE_INTEGER);
+    expect(clickLimitOf('007')).toBe(7);
+  });
+
+  it('sends the time limit in seconds from the box and the unit', () => {
+    const { app, rows, box, flip } = limits();
+    const unit = rows[1]!.querySelector<HTMLSelectElement>('select')!;
+    app.choose(unit, 'm');
+    expect(app.lastSent().timeLimit).toBe(0);
+    flip(1, 'ON');
+    expect(app.lastSent().timeLimit).toBe(1800);
+    app.type(box(1), '1.5');
+    expect(app.lastSent().timeLimit).toBe(90);
+    app.choose(unit, 'h');
+    expect(app.lastSent().timeLimit).toBe(5400);
+    app.choose(unit, 's');
+    app.type(box(1), '0.5');
+    expect(app.lastSent().timeLimit).toBe(0.5);
+    app.type(box(1), '2a');
+    expect(box(1).value).toBe('2');
+  });
+
+  it('shows a stored time limit as on but starts the box at 30 seconds', () => {
+    const { app, rows, box } = limits({ timeLimit: 120 });
+    expect(rows[1]!.querySelector('.seg-thumb')?.className).toBe('seg-thumb on');
+    expect(box(1).value).toBe('30');
+    expect(rows[1]!.querySelector<HTMLSelectElement>('select')?.value).toBe('s');
+    expect(app.lastSent().timeLimit).toBe(120);
+  });
+
+  it.each([
+    [true, '1.5', 'm', 90],
+    [true, '', 'h', 0],
+    [true, '.', 's', 0],
+    [false, '10', 'h', 0],
+  ] as const)('applyTimeLimit(%s, %j, %s) sends %s', (on, text, unit, seconds) => {
+    const patch = vi.fn();
+    applyTimeLimit(on, text, unit, patch);
+    expect(patch).toHaveBeenCalledWith({ timeLimit: seconds });
+  });
+});

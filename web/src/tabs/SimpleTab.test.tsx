@@ -1,0 +1,172 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { storageKeys } from '../state/storage';
+import { startApp } from '../testing/appHarness';
+import { intervalMs } from './SimpleTab';
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  return () => vi.useRealTimers();
+});
+
+function simple(cfg: Record<string, unknown> = {}) {
+  const app = startApp({ [storageKeys.cfg]: JSON.stringify(cfg) });
+  app.open('Simple');
+  return app;
+}
+
+describe('the rate and delay boxes', () => {
+  it.each([
+    ['12.5', '12.5', 12.5],
+    ['1.2.3', '1.2.3', 1.2],
+    ['.5', '.5', 0.5],
+    ['007', '007', 7],
+    ['-5', '5', 5],
+    ['1,5', '15', 15],
+    ['abc', '', 0],
+  ])('typing %j into the rate box shows %j and sends rate %s', (typed, shown, rate) => {
+    const app = simple();
+    const box = app.q<HTMLInputElement>('.inputbox input.num-big');
+    app.type(box, typed);
+    expect(box?.value).toBe(shown);
+    expect(app.lastSent().rate).toBe(rate);
+    expect(app.cfg().rate).toBe(rate);
+  });
+
+  it.each([
+    ['1500', 1500],
+    ['8000x', 8000],
+    ['', 0],
+  ])('typing %j into the delay box sends delayMs %s', (typed, delay) => {
+    const app = simple({ rateMode: 'delay' });
+    app.type(app.q('.inputbox input.num-big'), typed);
+    expect(app.lastSent().delayMs).toBe(delay);
+  });
+
+  it('keeps the caret where it was when a character is dropped', () => {
+    const app = simple();
+    const box = app.q<HTMLInputElement>('.inputbox input.num-big')!;
+    box.value = '1x0';
+    box.setSelectionRange(2, 2);
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+    expect([box.value, box.selectionStart]).toEqual(['10', 1]);
+  });
+
+  it.each([
+    ['rate', '', '1ch'],
+    ['rate', '12', '2ch'],
+    ['rate', '123456789', '6ch'],
+    ['delay', '', '2ch'],
+    ['delay', '5', '2ch'],
+    ['delay', '12345', '5ch'],
+    ['delay', '123456789', '7ch'],
+  ])('in %s mode a box holding %j is %s wide', (rateMode, text, width) => {
+    const app = simple({ rateMode });
+    const box = app.q<HTMLInputElement>('.inputbox input.num-big')!;
+    app.type(box, text);
+    expect(box.style.width).toBe(width);
+  });
+
+  it('swaps the boxes with the mode and keeps both values', () => {
+    const app = simple();
+    app.type(app.q('.inputbox input.num-big'), '25');
+    app.clickText('Delay');
+    expect([...app.q('.inputbox')!.children].map((el) => el.className || el.tagName)).toEqual(['lbl', 'num-big', 'lbl']);
+    expect(app.q('.inputbox')?.textContent).toBe('Everymilliseconds');
+    expect(app.q<HTMLInputElement>('.inputbox input')?.value).toBe('100');
+    expect(app.q<HTMLInputElement>('.inputbox input')?.getAttribute('inputmode')).toBe('decimal');
+    app.clickText('Rate');
+    expect(app.q<HTMLInputElement>('.inputbox input')?.value).toBe('25');
+    expect(app.lastSent()).toMatchObject({ rateMode: 'rate', rate: 25, delayMs: 100 });
+  });
+
+  it('lists the seven units in order and sends the chosen one', () => {
+    const app = simple();
+    const select = app.q<HTMLSelectElement>('.inputbox select')!;
+    expect([...select.options].map((o) => `${o.value}:${o.textContent}`)).toEqual([
+      's:Second', 'm:Minute', 'h:Hour', 'd:Day', 'w:Week', 'mo:Month', 'y:Year',
+    ]);
+    app.choose(select, 'mo');
+    expect(app.lastSent().unit).toBe('mo');
+  });
+});
+
+describe('the cadence note', () => {
+  it.each([
+    ['rate 10 per second', { rate: 10, unit: 's' }, 'Interval 0s \u00a0 / \u00a0 10.00 CPS'],
+    ['rate 1 per minute', { rate: 1, unit: 'm' }, 'Interval 1m \u00a0 / \u00a0 0.02 CPS'],
+    ['rate 1 per day', { rate: 1, unit: 'd' }, 'Interval 1d \u00a0 / \u00a0 0.00 CPS'],
+    ['delay 1500', { rateMode: 'delay', delayMs: 1500 }, 'Interval 1s \u00a0 / \u00a0 0.67 CPS'],
+    ['delay 8000', { rateMode: 'delay', delayMs: 8000 }, 'Interval 8s \u00a0 / \u00a0 0.13 CPS'],
+    ['rate 0', { rate: 0 }, 'Interval 0s'],
+  ])('%s', (_name, cfg, note) => {
+    const app = simple(cfg);
+    expect(app.q('.cad-note')?.textContent).toBe(note);
+    expect(app.qa('.cad-note b').length).toBe(note.includes('CPS') ? 2 : 1);
+  });
+
+  it('shows only the interval while the delay box is empty', () => {
+    const app = simple({ rateMode: 'delay' });
+    app.type(app.q('.inputbox input.num-big'), '');
+    expect(app.q('.cad-note')?.textContent).toBe('Interval 0s');
+  });
+
+  it('reads the interval from the boxes as they stand', () => {
+    expect(intervalMs('delay', '1.5.', 10, 's')).toBe(1.5);
+    expect(intervalMs('rate', '', 2, 'h')).toBe(1800000);
+    expect(intervalMs('rate', '', -1, 's')).toBe(0);
+  });
+});
+
+describe('hotkey, activation, input and click type', () => {
+  it('sends every choice, also one already made', () => {
+    const app = simple();
+    const sent = app.bridge.configs.length;
+    app.clickText('Hold');
+    app.clickText('Hold');
+    app.clickText('Double');
+    app.choose(app.qa<HTMLSelectElement>('.field select')[0]!, 'middle');
+    expect(app.bridge.configs.length).toBe(sent + 4);
+    expect(app.lastSent()).toMatchObject({ mode: 'hold', clickType: 'double', button: 'middle' });
+    expect(app.q('.deck-hint')?.textContent).toBe('Press F6 to hold anywhere');
+  });
+
+  it('swaps the button dropdown for the key row and back, keeping the button', () => {
+    const app = simple({ button: 'right' });
+    const headings = () => app.qa('.row2 .section-title').map((el) => el.textContent);
+    expect(headings()).toEqual(['Hotkey', 'Activation', 'Input', 'Button']);
+    app.clickText('Key');
+    expect(headings()).toEqual(['Hotkey', 'Activation', 'Input', 'Key']);
+    expect(app.q('.key-row .capture')?.textContent).toBe('Set key');
+    expect(app.q<HTMLButtonElement>('.case-btn')?.disabled).toBe(true);
+    expect(app.lastSent()).toMatchObject({ inputType: 'keyboard', button: 'right' });
+    app.clickText('Mouse');
+    expect(app.q<HTMLSelectElement>('.field select')?.value).toBe('right');
+  });
+
+  it.each([
+    [65, false, false, 'a'],
+    [90, true, false, 'A'],
+    [49, false, true, 'a'],
+    [112, false, true, 'a'],
+    [32, false, true, 'a'],
+  ])('with key code %s (upper %s) the case button is disabled: %s, reads %s', (keyVk, keyUpper, disabled, text) => {
+    const app = simple({ inputType: 'keyboard', keyVk, keyLabel: 'K', keyUpper });
+    const button = app.q<HTMLButtonElement>('.case-btn')!;
+    expect([button.disabled, button.textContent, button.title]).toEqual([disabled, text, 'Letter case']);
+  });
+
+  it('turns the letter case over with each click', () => {
+    const app = simple({ inputType: 'keyboard', keyVk: 65, keyLabel: 'A' });
+    app.click(app.q('.case-btn'));
+    expect(app.lastSent().keyUpper).toBe(true);
+    expect(app.q('.case-btn')?.className).toBe('case-btn upper');
+    app.click(app.q('.case-btn'));
+    expect(app.lastSent().keyUpper).toBe(false);
+  });
+
+  it('reads "Set" on the hotkey button when the stored label is empty', () => {
+    const app = simple({ hotkeyLabel: '' });
+    expect(app.q('.capture')?.textContent).toBe('Set');
+    expect(app.q('.deck-hint b')?.textContent).toBe('-');
+  });
+});

@@ -1,0 +1,43 @@
+import { OnOffSwitch } from '../controls/OnOffSwitch';
+import { SectionHead } from '../controls/SectionHead';
+import type { ZonesTabProps } from './panelProps';
+
+const corners = ['tl', 'tr', 'bl', 'br'] as const;
+const edges = ['t', 'r', 'b', 'l'] as const;
+
+/** A small screen whose corner marks or edge bars light up while armed. */
+function ZonePicture({ kind, on }: { kind: 'corner' | 'edge'; on: boolean }) {
+  const lit = on ? ' on' : '';
+  return (
+    <div class="zone-vis" aria-hidden="true">
+      {kind === 'corner'
+        ? corners.map((corner) => <div key={corner} class={`zc zc-${corner}${lit}`} />)
+        : edges.map((edge) => <div key={edge} class={`ze ze-${edge}${lit}`} />)}
+      <div class="zone-screen" />
+    </div>
+  );
+}
+
+/** The two safety stops: the cursor in a screen corner, or at a screen edge. */
+export function ZonesTab({ cfg, patch }: ZonesTabProps) {
+  return (
+    <>
+      <section class="card">
+        <SectionHead title="Corner Failsafe">
+          <OnOffSwitch on={cfg.failsafeCorner} onChange={(failsafeCorner) => patch({ failsafeCorner })} />
+        </SectionHead>
+        <p class="desc">
+          Instantly stops clicking when your cursor is moved into any screen corner. The quickest panic button.
+        </p>
+        <ZonePicture kind="corner" on={cfg.failsafeCorner} />
+      </section>
+      <section class="card">
+        <SectionHead title="Edge Failsafe">
+          <OnOffSwitch on={cfg.failsafeEdge} onChange={(failsafeEdge) => patch({ failsafeEdge })} />
+        </SectionHead>
+        <p class="desc">Stops clicking when the cursor reaches any outer screen edge.</p>
+        <ZonePicture kind="edge" on={cfg.failsafeEdge} />
+      </section>
+    </>
+  );
+}

@@ -1,0 +1,63 @@
+// Starts App with a fake native side, a manual frame clock and an in-memory
+// storage, for tests that drive the whole page.
+import { act, fireEvent, render } from '@testing-library/preact';
+import { App } from '../app/App';
+import { storageKeys } from '../state/storage';
+import { fakeBridge } from './fakeBridge';
+import { manualClock } from './manualClock';
+import { memoryStorage } from './memoryStorage';
+
+export const startTime = 1000;
+
+export function startApp(stored: Record<string, string> = {}) {
+  const bridge = fakeBridge();
+  const clock = manualClock(startTime);
+  const storage = memoryStorage(stored);
+  const view = render(<App bridge={bridge} clock={clock} storage={storage} />);
+  const q = <E extends Element = HTMLElement>(selector: string) => view.container.querySelector<E>(selector);
+  const qa = <E extends Element = HTMLElement>(selector: string) => [...view.container.querySelectorAll<E>(selector)];
+  const app = {
+    bridge,
+    clock,
+    storage,
+    view,
+    q,
+    qa,
+    frameAt: (ms: number) => act(() => clock.frameAt(startTime + ms)),
+    settle: () => act(async () => undefined),
+    finishLoader: () => act(() => clock.frameAt(startTime + 2000)),
+    /** Removes App; effects' cleanups run after a paint, so flush them. */
+    unmount: () => act(() => view.unmount()),
+    dispatch: (target: EventTarget, event: Event) => act(() => void target.dispatchEvent(event)),
+    /** Finishes the loader and shows a tab. */
+    open(tab: 'Simple' | 'Advanced' | 'Zones' | 'Settings') {
+      if (!q('.titlebar')) app.finishLoader();
+      fireEvent.click(view.getByTitle(tab));
+    },
+    cfg: () => storage.json(storageKeys.cfg) as Record<string, unknown>,
+    lastSent: () => bridge.configs.at(-1) as Record<string, unknown>,
+    click: (element: Element | null) => fireEvent.click(element as Element),
+    clickText: (text: string, scope: ParentNode = view.container) => {
+      const button = [...scope.querySelectorAll('button')].find((el) => el.textContent === text);
+      if (!button) throw new Error(`no button reads ${text}`);
+      fireEvent.click(button);
+    },
+    /** Types a whole new text into a box, as one input event. */
+    type: (input: HTMLInputElement | null, text: string) => {
+      const box = input as HTMLInputElement;
+      box.value = text;
+      box.setSelectionRange(text.length, text.length);
+      fireEvent.input(box);
+    },
+    choose: (select: HTMLSelectElement | null, value: string) => {
+      const box = select as HTMLSelectElement;
+      box.value = value;
+      fireEvent.change(box);
+    },
+    key: (code: string, mods: { ctrlKey?: boolean; shiftKey?: boolean; altKey?: boolean } = {}, target?: Element) =>
+      fireEvent.keyDown(target ?? document.body, { code, ...mods }),
+  };
+  return app;
+}
+
+export type AppHarness = ReturnType<typeof startApp>;

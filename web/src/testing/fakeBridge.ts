@@ -1,0 +1,47 @@
+// A stand-in for the native side that records every call.
+import { vi } from 'vitest';
+import type { Bridge, WindowOp } from '../bridge';
+import type { Config } from '../state/config';
+import { initialStatus, type Status } from '../state/status';
+
+export interface FakeBridge extends Bridge {
+  status: Status;
+  /** Makes every following call fail. */
+  failing: boolean;
+  configs: Config[];
+  capturing: boolean[];
+  windowOps: WindowOp[];
+  /** Engine calls and window operations in the order they were made. */
+  log: string[];
+  getStatus: ReturnType<typeof vi.fn<() => Promise<Status>>>;
+}
+
+export function fakeBridge(): FakeBridge {
+  const bridge: FakeBridge = {
+    status: { ...initialStatus, targetCps: 9.8, intervalMs: 102.0408163265306 },
+    failing: false,
+    configs: [],
+    capturing: [],
+    windowOps: [],
+    log: [],
+    setConfig(cfg) {
+      bridge.configs.push(cfg);
+      bridge.log.push('set_config');
+      return answer();
+    },
+    getStatus: vi.fn(() => answer()),
+    setCapturing(capturing) {
+      bridge.capturing.push(capturing);
+      bridge.log.push(`set_capturing ${capturing}`);
+      return answer();
+    },
+    window(operation) {
+      bridge.windowOps.push(operation);
+      bridge.log.push(operation.op);
+      return bridge.failing ? Promise.reject(new Error('refused')) : Promise.resolve();
+    },
+  };
+  const answer = (): Promise<Status> =>
+    bridge.failing ? Promise.reject(new Error('refused')) : Promise.resolve({ ...bridge.status });
+  return bridge;
+}
