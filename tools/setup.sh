@@ -22,6 +22,15 @@ if ((${#missing[@]})); then
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The page's build (Vite) needs Node.js 20.19 or later.
+if [[ -f "$top/web/package.json" ]]; then
+  if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)' 2>/dev/null; then
+    echo "setup: the page needs Node.js 20.19 or later (found: $(node --version 2>/dev/null || echo none))." >&2
+    echo "setup: install a newer nodejs package (for example from NodeSource) and run this again." >&2
+    exit 1
+  fi
+fi
+
 if [[ -f "$top/web/package-lock.json" ]]; then
   stamp="$top/web/node_modules/.strikeloom-lock"
   if [[ ! -f "$stamp" ]] || ! cmp -s "$top/web/package-lock.json" "$stamp"; then
