@@ -13,6 +13,7 @@
 #include "app/origin.h"
 #include "app/page_watch.h"
 #include "app/shell_files.h"
+#include "app/storage_flush.h"
 #include "app/web_view.h"
 #include "app/window_channel.h"
 #include "app/window_ops.h"
@@ -32,6 +33,8 @@ bool open_display() {
     gdk_set_program_class(std::string(kProductName).c_str());  // WM_CLASS, as the desktop entry says
     return true;
 }
+
+constexpr guint kStorageFlushMs = 1000;
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer exit) {
     static_cast<ExitPath*>(exit)->leave(0);
@@ -81,6 +84,10 @@ int run(const AppOptions& options) {
     gtk_widget_grab_focus(view_widget);
 
     gtk_main();
+    // Gone from the screen at once; the page's last writes still reach the
+    // disk before the process ends.
+    gtk_widget_hide(GTK_WIDGET(window));
+    flush_storage(view, kStorageFlushMs);
     end_process(exit.code());
 }
 

@@ -1,5 +1,9 @@
 #include "app/window_ops.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 #include <tuple>
 
@@ -16,6 +20,7 @@ WindowOps::WindowOps(GtkWindow* window, GtkWidget* pointer_source, ExitPath& exi
     : window_(window), pointer_source_(pointer_source), exit_(exit) {
     handlers_.push_back(g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this));
     handlers_.push_back(g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this));
+    handlers_.push_back(g_signal_connect(window_, "property-notify-event", G_CALLBACK(on_property), this));
     gtk_widget_add_events(pointer_source_, GDK_BUTTON_PRESS_MASK);
     handlers_.push_back(g_signal_connect(pointer_source_, "button-press-event", G_CALLBACK(on_button_press), this));
 }
@@ -64,8 +69,13 @@ void WindowOps::set_min_size(int width, int height) {
 }
 
 void WindowOps::set_always_on_top(bool value, std::function<void(bool, const std::string&)> done) {
+    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
+    if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_STATE_ABOVE"))) {
+        done(false, "the window manager cannot keep windows on top");
+        return;
+    }
     gtk_window_set_keep_above(window_, value);
-    if (bool(state_ & GDK_WINDOW_STATE_ABOVE) == value) {
+    if (kept_above() == value) {
         done(true, {});
         return;
     }
@@ -104,7 +114,11 @@ gboolean WindowOps::on_button_press(GtkWidget*, GdkEventButton* event, gpointer 
 gboolean WindowOps::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
     auto* ops = static_cast<WindowOps*>(self);
     ops->state_ = event->new_window_state;
-    if (event->changed_mask & GDK_WINDOW_STATE_ABOVE) ops->settle_above(false);
+    return FALSE;
+}
+
+gboolean WindowOps::on_property(GtkWidget*, GdkEventProperty* event, gpointer self) {
+    if (event->atom == gdk_atom_intern_static_string("_NET_WM_STATE")) static_cast<WindowOps*>(self)->settle_above(false);
     return FALSE;
 }
 
@@ -124,7 +138,8 @@ gboolean WindowOps::on_above_timeout(gpointer self) {
 // Answers the waiting always-on-top requests that the current state settles;
 // on a timeout, the oldest one fails.
 void WindowOps::settle_above(bool timed_out) {
-    const bool above = state_ & GDK_WINDOW_STATE_ABOVE;
+    if (pending_above_.empty()) return;
+    const bool above = kept_above();
     std::vector<PendingAbove> waiting;
     waiting.swap(pending_above_);
     bool first = true;
@@ -140,6 +155,31 @@ void WindowOps::settle_above(bool timed_out) {
         }
         first = false;
     }
+}
+
+bool WindowOps::kept_above() const {
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!surface || !GDK_IS_X11_WINDOW(surface)) return false;
+    GdkDisplay* display = gdk_window_get_display(surface);
+    Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+    const Atom state = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE");
+    const Atom above = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_ABOVE");
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(display);
+    const int result = XGetWindowProperty(xdisplay, GDK_WINDOW_XID(surface), state, 0, 64, False, XA_ATOM, &type,
+                                          &format, &count, &after, &data);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    bool found = false;
+    if (result == Success && data && type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == above;
+    }
+    if (data) XFree(data);
+    return found;
 }
 
 bool WindowOps::button_held(guint button) const {

@@ -53,10 +53,14 @@ private:
 
     static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
+    static gboolean on_property(GtkWidget*, GdkEventProperty* event, gpointer self);
     static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
     static gboolean on_above_timeout(gpointer self);
     void settle_above(bool timed_out);
     bool button_held(guint button) const;
+    // GDK does not report the keep-above state on X11: it is read from the
+    // window manager's _NET_WM_STATE.
+    bool kept_above() const;
 
     GtkWindow* window_;
     GtkWidget* pointer_source_;
