@@ -8,11 +8,19 @@ function command(cmd, args = {}) {
   return bridge.strikeloom.postMessage({ cmd, args }).then((text) => JSON.parse(text));
 }
 
+// Writes a text only when it changed, so that an idle page paints nothing.
+function setText(id, text) {
+  const element = document.getElementById(id);
+  if (element.textContent !== text) element.textContent = text;
+}
+
 function show(status) {
-  document.getElementById('message').textContent = status.message;
-  document.getElementById('counts').textContent =
+  setText('message', status.message);
+  setText(
+    'counts',
     `${status.running ? 'Running' : 'Idle'} · ${status.count} clicks · ${status.elapsed.toFixed(1)} s · ` +
-    `${status.targetCps} per second`;
+      `${status.targetCps} per second`,
+  );
 }
 
 function poll() {
