@@ -13,6 +13,8 @@ inline constexpr std::string_view kStopped = "Stopped";
 inline constexpr std::string_view kRateInvalid = "Rate must be greater than 0";
 inline constexpr std::string_view kClicking = "Clicking";
 inline constexpr std::string_view kClickingKernel = "Clicking (kernel input)";
+// Keys through XTest because /dev/uinput cannot be written.
+inline constexpr std::string_view kClickingXTest = "Clicking (XTest — enable uinput for kernel input)";
 inline constexpr std::string_view kCornerFailsafe = "Failsafe: cursor in corner";
 inline constexpr std::string_view kEdgeFailsafe = "Failsafe: cursor at edge";
 inline constexpr std::string_view kTimeLimit = "Time limit reached";

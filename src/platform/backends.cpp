@@ -1,6 +1,8 @@
 #include "platform/backends.h"
 
 #include "platform/null/null_platform.h"
+#include "platform/uinput/platform.h"
+#include "platform/x11/platform.h"
 
 namespace strikeloom {
 namespace {
@@ -9,13 +11,18 @@ struct Backend {
     std::string_view name;
     // Returns nothing (with a reason) when the backend cannot run here.
     std::shared_ptr<Platform> (*create)(std::string& why);
+    // Whether the default choice may take it; others run only when named.
+    bool by_default;
 };
 
 std::shared_ptr<Platform> create_null(std::string&) { return null_backend::create(); }
 
-// In order of preference; the null backend always accepts.
+// In order of preference; the null backend always accepts. The uinput
+// backend clicks blind (no cursor, no hotkey), so only on request.
 const Backend kBackends[] = {
-    {"null", create_null},
+    {"x11", x11::create, true},
+    {"uinput", uinput::create, false},
+    {"null", create_null, true},
 };
 
 }  // namespace
@@ -29,7 +36,7 @@ std::vector<std::string_view> backend_names() {
 BackendChoice open_backend(std::string_view name) {
     BackendChoice choice;
     for (const Backend& b : kBackends) {
-        if (!name.empty() && b.name != name) continue;
+        if (name.empty() ? !b.by_default : b.name != name) continue;
         std::string why;
         if (auto platform = b.create(why)) return {std::move(platform), std::string(b.name), {}};
         if (!name.empty()) return {nullptr, std::string(b.name), why};

@@ -112,7 +112,8 @@ public:
 
     // Releases every button and key that a live injector holds down at this
     // instant and keeps injectors from pressing again. For the way out of
-    // the process, which ends runs without stopping them.
+    // the process, which ends runs without stopping them. Call it from an
+    // ordinary thread (the shell's main loop), never from a signal handler.
     virtual void release_held_input() = 0;
 };
 

@@ -3,25 +3,10 @@
 #include <string>
 
 #include "platform/linux/linux_system.h"
+#include "platform/null/no_input.h"
 
 namespace strikeloom::null_backend {
 namespace {
-
-class NoCursor final : public CursorProbe {
-public:
-    std::optional<CursorSample> sample() override { return std::nullopt; }
-};
-
-class NoKeys final : public KeyStateReader {
-public:
-    bool is_down(std::uint32_t) override { return false; }
-};
-
-class NoInput final : public Injector {
-public:
-    void press() override {}
-    void release() override {}
-};
 
 class NullPlatform final : public linux_system::LinuxSystem {
 public:

@@ -1,0 +1,45 @@
+// One connection to the X server, owned by one thread (the watcher's key
+// reader, a run's injector, a run's cursor probe). Closed when destroyed.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <utility>
+
+namespace strikeloom::x11 {
+
+class Connection {
+public:
+    // Connects to the display named by DISPLAY; an empty connection when
+    // that fails. A connection whose server goes away stays usable as an
+    // object (its calls do nothing) instead of ending the process.
+    static Connection open();
+
+    Connection() = default;
+    ~Connection() { reset(); }
+    Connection(Connection&& other) noexcept : display_(std::exchange(other.display_, nullptr)) {}
+    Connection& operator=(Connection&& other) noexcept {
+        if (this != &other) {
+            reset();
+            display_ = std::exchange(other.display_, nullptr);
+        }
+        return *this;
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Display* get() const noexcept { return display_; }
+    explicit operator bool() const noexcept { return display_ != nullptr; }
+    Window root() const { return DefaultRootWindow(display_); }
+
+    void reset() noexcept;
+
+private:
+    explicit Connection(Display* display) : display_(display) {}
+    Display* display_ = nullptr;
+};
+
+// Whether the server offers what the x11 backend needs (XTest).
+bool has_xtest(Display* display);
+
+}  // namespace strikeloom::x11

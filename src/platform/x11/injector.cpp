@@ -1,0 +1,144 @@
+#include "platform/x11/injector.h"
+
+#include <X11/extensions/XTest.h>
+
+#include <string>
+#include <utility>
+
+#include "engine/messages.h"
+#include "platform/key_strokes.h"
+#include "platform/null/no_input.h"
+#include "platform/uinput/device.h"
+#include "platform/uinput/injector.h"
+#include "platform/uinput/pickup.h"
+#include "platform/uinput/platform.h"
+#include "platform/x11/device_pickup.h"
+#include "platform/x11/keymap.h"
+
+namespace strikeloom::x11 {
+namespace {
+
+class XTestInjector final : public Injector, public InputGate::Member {
+public:
+    XTestInjector(std::shared_ptr<InputGate> gate, Connection connection, std::vector<FakeInput> press,
+                  std::vector<FakeInput> release)
+        : gate_(std::move(gate)),
+          connection_(std::move(connection)),
+          press_(std::move(press)),
+          release_(std::move(release)) {
+        gate_->join(*this);
+    }
+    ~XTestInjector() override {
+        gate_->leave(*this);
+        if (held_) {
+            send(release_, False);
+            XSync(connection_.get(), False);
+        }
+    }
+    XTestInjector(const XTestInjector&) = delete;
+    XTestInjector& operator=(const XTestInjector&) = delete;
+
+    void press() override {
+        gate_->pass([&] {
+            send(press_, True);
+            held_ = true;
+        });
+    }
+    void release() override {
+        gate_->pass([&] {
+            send(release_, False);
+            held_ = false;
+        });
+    }
+
+    // On the closing thread, through this injector's own connection: the
+    // server handles one connection's requests in order, so the release
+    // cannot overtake a press sent earlier (over another connection it
+    // could). XSync waits until the server has handled it.
+    void release_held() override {
+        if (held_) send(release_, False);
+        held_ = false;
+        XSync(connection_.get(), False);
+    }
+
+private:
+    void send(const std::vector<FakeInput>& inputs, Bool down) {
+        Display* display = connection_.get();
+        for (const FakeInput& in : inputs) {
+            if (in.button) {
+                XTestFakeButtonEvent(display, in.code, down, CurrentTime);
+            } else {
+                XTestFakeKeyEvent(display, in.code, down, CurrentTime);
+            }
+        }
+        XFlush(display);
+    }
+
+    std::shared_ptr<InputGate> gate_;
+    Connection connection_;
+    const std::vector<FakeInput> press_;
+    const std::vector<FakeInput> release_;
+    bool held_ = false;  // guarded by the gate
+};
+
+// The uinput keyboard for a key run, once the display server has taken it
+// up (or the wait timed out); nothing when /dev/uinput cannot be written.
+std::unique_ptr<Injector> kernel_key_injector(const std::shared_ptr<InputGate>& gate, Display* display,
+                                              const Config& config) {
+    std::string why;
+    if (!uinput::available(why)) return nullptr;
+    uinput::OpenWatch watch;  // before the device exists, so its first open is seen
+    const std::string name = uinput::unique_device_name(uinput::DeviceKind::Keyboard);
+    uinput::Device device = uinput::Device::create(uinput::DeviceKind::Keyboard, name, why);
+    if (!device) return nullptr;
+    if (display != nullptr && can_see_devices(display)) {
+        wait_for_device(display, name, uinput::kPickupTimeout);
+    } else {
+        watch.wait_for_open(device.event_node(), uinput::kPickupTimeout);
+    }
+    std::vector<std::uint16_t> press, release;
+    uinput::run_codes(config, true, press, release);
+    return uinput::make_injector(gate, std::move(device), std::move(press), std::move(release));
+}
+
+}  // namespace
+
+unsigned int button_number(std::string_view button) noexcept {
+    if (button == "right") return 3;
+    if (button == "middle") return 2;
+    return 1;
+}
+
+std::unique_ptr<Injector> make_xtest_injector(std::shared_ptr<InputGate> gate, Connection connection,
+                                              std::vector<FakeInput> press, std::vector<FakeInput> release) {
+    return std::make_unique<XTestInjector>(std::move(gate), std::move(connection), std::move(press),
+                                           std::move(release));
+}
+
+BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const Config& config, bool key_active) {
+    Connection connection = Connection::open();
+    if (!key_active) {
+        if (!connection || gate->closed()) return {std::make_unique<null_backend::NoInput>(), std::string(messages::kClicking)};
+        const FakeInput button{true, button_number(config.button)};
+        return {make_xtest_injector(gate, std::move(connection), {button}, {button}), std::string(messages::kClicking)};
+    }
+
+    if (gate->closed()) return {std::make_unique<null_backend::NoInput>(), std::string(messages::kClickingXTest)};
+    if (auto kernel = kernel_key_injector(gate, connection.get(), config)) {
+        return {std::move(kernel), std::string(messages::kClickingKernel)};
+    }
+    if (!connection) return {std::make_unique<null_backend::NoInput>(), std::string(messages::kClickingXTest)};
+
+    // A key without a keycode on this server is sent as nothing, Shift too.
+    const KeyMap map(connection.get());
+    std::vector<FakeInput> press, release;
+    if (map.keycode(config.keyVk) != 0) {
+        const KeyStrokes strokes = key_strokes(config.keyVk, config.keyUpper);
+        for (const std::uint32_t vk : strokes.press_list()) press.push_back({false, map.keycode(vk)});
+        for (const std::uint32_t vk : strokes.release_list()) release.push_back({false, map.keycode(vk)});
+    }
+    return {make_xtest_injector(gate, std::move(connection), std::move(press), std::move(release)),
+            std::string(messages::kClickingXTest)};
+}
+
+}  // namespace strikeloom::x11

@@ -1,0 +1,33 @@
+// The run's input on X11: mouse buttons through XTest; keys through a
+// uinput virtual keyboard when /dev/uinput can be written, else XTest.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/input_gate.h"
+#include "platform/platform.h"
+#include "platform/x11/connection.h"
+
+namespace strikeloom::x11 {
+
+// One XTest input: a pointer button (1 left, 2 middle, 3 right) or a keycode.
+struct FakeInput {
+    bool button = false;
+    unsigned int code = 0;
+};
+
+// Builds the run's injector on a connection of its own (opened here, closed
+// at close) and says which path it takes.
+BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const Config& config, bool key_active);
+
+// An XTest injector: press sends `press` (down, in order), release sends
+// `release` (up, in order), each as one flushed batch.
+std::unique_ptr<Injector> make_xtest_injector(std::shared_ptr<InputGate> gate, Connection connection,
+                                              std::vector<FakeInput> press, std::vector<FakeInput> release);
+
+// The pointer button of the configuration's `button` text: "right",
+// "middle", anything else the left button.
+unsigned int button_number(std::string_view button) noexcept;
+
+}  // namespace strikeloom::x11

@@ -1,0 +1,14 @@
+// Key states from the X server (XQueryKeymap), for the hotkey watcher.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace strikeloom::x11 {
+
+// Opens a connection of the calling thread's own; without a display the
+// reader never reports a key down.
+std::unique_ptr<KeyStateReader> open_key_reader();
+
+}  // namespace strikeloom::x11

@@ -1,0 +1,17 @@
+// The x11 backend: input through the X server (XTest), key states
+// (XQueryKeymap), the cursor and the primary monitor (XQueryPointer, RandR);
+// keys as kernel input through uinput when /dev/uinput can be written.
+// Every thread that talks to the server has a connection of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace strikeloom::x11 {
+
+// Nothing (and the reason) when no display can be opened or it lacks XTest.
+std::shared_ptr<Platform> create(std::string& why);
+
+}  // namespace strikeloom::x11

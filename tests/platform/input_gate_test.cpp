@@ -1,0 +1,75 @@
+// The input gate: after close_and_release() nothing passes, and what a live
+// member held was released exactly once, even while another thread presses.
+#include "platform/input_gate.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace strikeloom {
+namespace {
+
+// Counts what passed, like a device would.
+class CountingMember final : public InputGate::Member {
+public:
+    int down = 0;          // presses minus releases that reached the device
+    int after_close = 0;   // anything that reached it after its release
+    int releases_held = 0;
+    bool gone = false;
+    void release_held() override {
+        ++releases_held;
+        down = 0;
+        gone = true;
+    }
+};
+
+TEST(InputGate, NothingPassesAfterTheReleaseAndNothingStaysDown) {
+    for (int round = 0; round < 50; ++round) {
+        InputGate gate;
+        CountingMember member;
+        gate.join(member);
+        std::atomic<bool> go{false};
+        std::thread presser([&] {
+            while (!go.load()) {
+            }
+            for (int i = 0; i < 2000; ++i) {
+                gate.pass([&] {
+                    if (member.gone) ++member.after_close;
+                    ++member.down;
+                });
+                gate.pass([&] {
+                    if (member.gone) ++member.after_close;
+                    --member.down;
+                });
+                if (i == 1000) gate.pass([&] { ++member.down; });  // left held
+            }
+        });
+        go = true;
+        gate.close_and_release();
+        presser.join();
+        gate.leave(member);
+        EXPECT_EQ(member.after_close, 0);
+        EXPECT_EQ(member.releases_held, 1);
+        EXPECT_TRUE(gate.closed());
+    }
+}
+
+TEST(InputGate, AMemberThatLeftIsNotReleased) {
+    InputGate gate;
+    CountingMember stays, leaves;
+    gate.join(stays);
+    gate.join(leaves);
+    gate.leave(leaves);
+    gate.close_and_release();
+    gate.close_and_release();  // a second close does nothing
+    EXPECT_EQ(stays.releases_held, 1);
+    EXPECT_EQ(leaves.releases_held, 0);
+    bool passed = false;
+    gate.pass([&] { passed = true; });
+    EXPECT_FALSE(passed);
+}
+
+}  // namespace
+}  // namespace strikeloom

@@ -1,0 +1,121 @@
+// The hotkey watcher on the x11 backend: keys pressed through XTest by the
+// test start and stop the engine, in toggle and hold mode.
+#include "x11_engine_fixture.h"
+
+#include <X11/keysym.h>
+
+namespace strikeloom {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::eventually;
+
+class X11Hotkey : public testing::X11EngineTest {
+protected:
+    Config hotkey(std::uint32_t vk, bool ctrl, const char* mode) {
+        Config c = quiet_config();
+        c.rate = 20;
+        c.hotkeyVk = vk;
+        c.hotkeyCtrl = ctrl;
+        c.mode = mode;
+        return c;
+    }
+    bool running() { return engine->status().running; }
+    // Long enough for several 5 ms polls.
+    static void settle() { std::this_thread::sleep_for(60ms); }
+};
+
+TEST_F(X11Hotkey, ToggleModeStartsAndStops) {
+    engine->apply_config(hotkey(0x77, false, "toggle"));  // F8
+    settle();
+    key(XK_F8, true);
+    ASSERT_TRUE(eventually([&] { return running(); }));
+    key(XK_F8, false);
+    settle();
+    EXPECT_TRUE(running()) << "a release does nothing in toggle mode";
+    key(XK_F8, true);
+    ASSERT_TRUE(eventually([&] { return !running(); }));
+    EXPECT_EQ(engine->status().message, "Stopped");
+    key(XK_F8, false);
+}
+
+TEST_F(X11Hotkey, ModifiersMustMatchAndEitherCtrlCounts) {
+    engine->apply_config(hotkey(0x78, true, "toggle"));  // Ctrl + F9
+    settle();
+    key(XK_F9, true);
+    settle();
+    EXPECT_FALSE(running()) << "F9 without Ctrl";
+    key(XK_F9, false);
+    key(XK_Control_R, true);
+    key(XK_F9, true);
+    ASSERT_TRUE(eventually([&] { return running(); })) << "right Ctrl + F9";
+    key(XK_F9, false);
+    key(XK_Control_R, false);
+    settle();
+    key(XK_Control_L, true);
+    key(XK_Shift_L, true);
+    key(XK_F9, true);
+    settle();
+    EXPECT_TRUE(running()) << "Ctrl + Shift + F9 is another combination";
+    key(XK_Shift_L, false);
+    key(XK_F9, false);
+    settle();
+    key(XK_Super_L, true);
+    key(XK_F9, true);
+    ASSERT_TRUE(eventually([&] { return !running(); })) << "the logo key is not read";
+    key(XK_F9, false);
+    key(XK_Super_L, false);
+    key(XK_Control_L, false);
+}
+
+TEST_F(X11Hotkey, HoldModeRunsWhileHeld) {
+    engine->apply_config(hotkey(0x7A, false, "hold"));  // F11
+    settle();
+    key(XK_F11, true);
+    ASSERT_TRUE(eventually([&] { return running(); }));
+    ASSERT_TRUE(eventually([&] { return engine->status().count >= 2; })) << "it clicks";
+    key(XK_F11, false);
+    ASSERT_TRUE(eventually([&] { return !running(); }));
+}
+
+// A configuration change while the hotkey is held disarms the watcher until
+// the key is seen released: in hold mode it would otherwise start the run
+// again at once after a stop.
+TEST_F(X11Hotkey, ConfigurationChangeWhileHeldDisarms) {
+    const Config c = hotkey(0x7B, false, "hold");  // F12
+    engine->apply_config(c);
+    settle();
+    key(XK_F12, true);
+    ASSERT_TRUE(eventually([&] { return running(); }));
+    engine->apply_config(c);
+    engine->stop();
+    settle();
+    settle();
+    EXPECT_FALSE(running()) << "the held key started a run after the change";
+    key(XK_F12, false);
+    settle();
+    key(XK_F12, true);
+    ASSERT_TRUE(eventually([&] { return running(); })) << "armed again after the release";
+    key(XK_F12, false);
+    ASSERT_TRUE(eventually([&] { return !running(); }));
+}
+
+TEST_F(X11Hotkey, CaptureKeepsTheWatcherQuiet) {
+    engine->apply_config(hotkey(0x76, false, "toggle"));  // F7
+    settle();
+    engine->set_capturing(true);
+    key(XK_F7, true);
+    settle();
+    EXPECT_FALSE(running());
+    engine->set_capturing(false);
+    settle();
+    EXPECT_FALSE(running()) << "the recorded key, still held";
+    key(XK_F7, false);
+    settle();
+    key(XK_F7, true);
+    ASSERT_TRUE(eventually([&] { return running(); }));
+    key(XK_F7, false);
+}
+
+}  // namespace
+}  // namespace strikeloom

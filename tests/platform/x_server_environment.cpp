@@ -1,0 +1,36 @@
+// The x11 tests' main: starts a private Xvfb for the whole run and points
+// DISPLAY at it. A server that cannot start fails the run; nothing here is
+// skipped for want of a display.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/xvfb.h"
+
+namespace {
+
+class XServer : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string why;
+        if (!server_.start(why)) {
+            std::fprintf(stderr, "x11 tests: %s\n", why.c_str());
+            std::exit(1);
+        }
+        setenv("DISPLAY", server_.display().c_str(), 1);
+    }
+    void TearDown() override { server_.stop(); }
+
+private:
+    strikeloom::testing::Xvfb server_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new XServer);
+    return RUN_ALL_TESTS();
+}
