@@ -63,8 +63,11 @@ void WindowOps::set_min_size(int width, int height) {
     geometry.min_height = height;
     gtk_window_set_geometry_hints(window_, nullptr, &geometry, GDK_HINT_MIN_SIZE);
     if (asked_size_) {
+        // New hints make GTK work out the size again from the size the window
+        // has now; a size asked for but not yet shown would be lost.
         asked_size_->first = std::max(asked_size_->first, width);
         asked_size_->second = std::max(asked_size_->second, height);
+        gtk_window_resize(window_, asked_size_->first, asked_size_->second);
     }
 }
 
@@ -114,6 +117,9 @@ gboolean WindowOps::on_button_press(GtkWidget*, GdkEventButton* event, gpointer 
 gboolean WindowOps::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
     auto* ops = static_cast<WindowOps*>(self);
     ops->state_ = event->new_window_state;
+    if (event->new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) {
+        ops->asked_size_.reset();  // the window manager sets the size now
+    }
     return FALSE;
 }
 

@@ -44,12 +44,29 @@ TEST_F(WindowOpsTest, SizeCentreAndMinimumSize) {
     ask("{op: 'center'}");
     expect_geometry({390, 362, 500, 300});
 
-    // As the page grows the window: a size and a centring, without waiting
-    // between them.
-    run_in_page(*shell,
-                "const w = window.webkit.messageHandlers.strikeloomWindow;"
-                "w.postMessage({op: 'setSize', width: 820, height: 580}); w.postMessage({op: 'center'}); return true;");
+    // As the page grows the window after its loader: on every display frame
+    // for 320 ms a size and a centring, then the minimum size, without
+    // waiting for any answer.
+    run_in_page(*shell, R"(
+        const w = window.webkit.messageHandlers.strikeloomWindow;
+        const ease = (t) => 1 - (1 - t) ** 3;
+        await new Promise((done) => {
+          let start;
+          const frame = (now) => {
+            start ??= now;
+            const u = Math.min((now - start) / 320, 1);
+            w.postMessage({op: 'setSize', width: Math.round(380 + 440 * ease(u)),
+                           height: Math.round(220 + 360 * ease(u))});
+            w.postMessage({op: 'center'});
+            if (u < 1) return requestAnimationFrame(frame);
+            w.postMessage({op: 'setMinSize', width: 780, height: 560});
+            done();
+          };
+          requestAnimationFrame(frame);
+        });
+        return true;)");
     expect_geometry({230, 222, 820, 580});
+    EXPECT_TRUE(x.eventually([&] { return x.min_size(window) == std::pair{780, 560}; }));
 
     ask("{op: 'setMinSize', width: 900, height: 600}");
     EXPECT_TRUE(x.eventually([&] { return x.min_size(window) == std::pair{900, 600}; }));
