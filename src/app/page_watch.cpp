@@ -7,9 +7,14 @@
 namespace strikeloom::app {
 namespace {
 
+// A page that takes its process down every time it loads is not loaded for
+// ever: after this many new starts the program gives up.
+constexpr int kMaxReloads = 3;
+
 struct Watch {
     ExitPath& exit;
     bool loaded = false;
+    int reloads = 0;
 };
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -21,11 +26,12 @@ void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason
     const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED              ? "crashed"
                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
                                                                             : "was ended";
-    if (!watch->loaded) {
+    if (!watch->loaded || watch->reloads >= kMaxReloads) {
         std::fprintf(stderr, "strikeloom: the web view could not show the page: its process %s\n", why);
         watch->exit.leave(1);
         return;
     }
+    ++watch->reloads;
     std::fprintf(stderr, "strikeloom: the web view's process %s; loading the page again\n", why);
     webkit_web_view_reload(view);
 }

@@ -14,6 +14,8 @@
 //   function in the page and prints {"id": ID, "ok": true, "value": VALUE}
 //   or {"id": ID, "ok": false, "error": TEXT};
 // - prints {"event": "load-finished", "uri": URI} whenever a page has loaded;
+// - ends the page's web process on the line "!end-web-process", as a crash
+//   would;
 // - with --console, the page's console messages go to standard output too.
 #include <gio/gio.h>
 #include <unistd.h>
@@ -120,6 +122,10 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer view) {
     if (!line) return G_SOURCE_CONTINUE;
     std::string_view text(line.get(), length);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    if (text == "!end-web-process") {
+        webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view));
+        return G_SOURCE_CONTINUE;
+    }
     const auto tab = text.find('\t');
     if (tab == std::string_view::npos) return G_SOURCE_CONTINUE;
     const std::string body(text.substr(tab + 1));

@@ -19,6 +19,22 @@ TEST_F(ShellTest, SignalsEndTheProgram) {
     }
 }
 
+TEST_F(ShellTest, PageComesBackWhenItsProcessEnds) {
+    auto shell = start_shell("main.html");
+    next_report(*shell, "ready");
+    for (int crash = 1; crash <= 3; ++crash) {
+        shell->write_line("!end-web-process");
+        next_report(*shell, "ready");
+        EXPECT_EQ(run_in_page(*shell, "return typeof window.webkit.messageHandlers.strikeloom;").value("value", ""),
+                  "object");
+    }
+    // A page that keeps losing its process is given up on.
+    shell->write_line("!end-web-process");
+    EXPECT_EQ(shell->wait(), 1);
+    EXPECT_NE(shell->error_output().find("strikeloom: the web view could not show the page"), std::string::npos)
+        << shell->error_output();
+}
+
 TEST_F(ShellTest, ClosingDuringALongPressLeavesNoButtonDown) {
     const auto names = backend_names();
     if (std::find(names.begin(), names.end(), "x11") == names.end()) {
