@@ -99,8 +99,8 @@ TEST_F(WindowOpsTest, AnyOtherRequestIsRefused) {
     const std::pair<const char*, const char*> cases[] = {
         {"{op: 'setTitle', title: 'x'}", "unknown window operation \"setTitle\""},
         {"{op: 'setPosition', x: 0, y: 0}", "unknown window operation \"setPosition\""},
-        {"{op: 'setSize', width: '800', height: 600}", "setSize: \"width\" must be a number of pixels"},
-        {"{op: 'setAlwaysOnTop', value: 'yes'}", "setAlwaysOnTop: \"value\" must be true or false"},
+        {"{op: 'setSize', width: '800', height: 600}", "setSize: \"width\" must be a number of pixels, got \"800\""},
+        {"{op: 'setAlwaysOnTop', value: 'yes'}", "setAlwaysOnTop: \"value\" must be true or false, got \"yes\""},
         // Moving needs a press that is still held.
         {"{op: 'startDragging'}", "no mouse button is held on the window"},
     };
@@ -108,7 +108,8 @@ TEST_F(WindowOpsTest, AnyOtherRequestIsRefused) {
     for (const auto& [message, reason] : cases) {
         const Json answer = run_in_page(*shell, window_op(message));
         EXPECT_FALSE(answer["value"].value("ok", true)) << message;
-        EXPECT_NE(answer["value"].value("error", "").find(reason), std::string::npos) << answer.dump();
+        // The page's promise is rejected with an Error whose message is the reason.
+        EXPECT_EQ(answer["value"].value("error", ""), reason) << answer.dump();
     }
     EXPECT_EQ(x.geometry(window), before);
 }
