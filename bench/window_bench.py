@@ -92,6 +92,20 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime + stime
 
 
+def thread_ticks(pid):
+    """{(tid, name): ticks} of a process's threads."""
+    threads = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        fields = stat.rsplit(")", 1)[1].split()
+        threads[(int(tid), stat[stat.index("(") + 1:stat.rindex(")")])] = int(fields[11]) + int(fields[12])
+    return threads
+
+
 def end(process):
     try:
         os.killpg(process.pid, signal.SIGKILL)
@@ -141,15 +155,35 @@ def main():
                 print(f"resident memory at idle: {'all together':<22} {total / 1024:7.1f} MiB")
 
                 before = {pid: cpu_ticks(pid) for pid, _ in members}
+                threads_before = thread_ticks(program.pid)
+                xvfb_before = cpu_ticks(servers[1].pid)
                 t0 = time.monotonic()
                 time.sleep(CPU_WINDOW_S)
                 elapsed = time.monotonic() - t0
+                threads_after = thread_ticks(program.pid)
+                xvfb_share = (cpu_ticks(servers[1].pid) - xvfb_before) / TICKS / elapsed * 100
                 used = 0.0
                 for pid, name in members:
                     share = (cpu_ticks(pid) - before[pid]) / TICKS / elapsed * 100
                     used += share
                     print(f"CPU while idle, polling 10/s: {name:<22} {share:5.2f} % of one core")
                 print(f"CPU while idle, polling 10/s: {'all together':<22} {used:5.2f} % of one core (target < 3 %)")
+                # Within the program: its main thread (the window, the page's
+                # messages), the engine's threads (named after the program,
+                # like the main thread) and WebKit's helper threads.
+                parts = {}
+                for (tid, name), ticks in threads_after.items():
+                    if tid == program.pid:
+                        part = "main thread"
+                    elif name == os.path.basename(PROGRAM)[:15]:
+                        part = "engine threads"
+                    else:
+                        part = "other threads"
+                    parts[part] = parts.get(part, 0) + ticks - threads_before.get((tid, name), 0)
+                for part in ("main thread", "engine threads", "other threads"):
+                    share = parts.get(part, 0) / TICKS / elapsed * 100
+                    print(f"  of which strikeloom's {part:<15} {share:5.2f} % of one core")
+                print(f"X server (Xvfb) meanwhile:            {xvfb_share:5.2f} % of one core (not counted above)")
             finally:
                 end(program)
     finally:
