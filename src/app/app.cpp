@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/app_identity.h"
 #include "app/command_channel.h"

@@ -18,6 +18,8 @@ extern char** environ;
 namespace strikeloom::testing {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Env& env) {
+    // Writing to a child that has ended fails instead of ending the test.
+    ::signal(SIGPIPE, SIG_IGN);
     int in[2];
     int out[2];
     int err[2];

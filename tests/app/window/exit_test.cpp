@@ -21,10 +21,13 @@ TEST_F(ShellTest, SignalsEndTheProgram) {
 
 TEST_F(ShellTest, PageComesBackWhenItsProcessEnds) {
     auto shell = start_shell("main.html");
-    next_report(*shell, "ready");
+    const auto loaded = [&] {
+        return shell->next_line([](const std::string& line) { return line.find("load-finished") != std::string::npos; });
+    };
+    ASSERT_TRUE(loaded());
     for (int crash = 1; crash <= 3; ++crash) {
         shell->write_line("!end-web-process");
-        next_report(*shell, "ready");
+        ASSERT_TRUE(loaded()) << shell->error_output();
         EXPECT_EQ(run_in_page(*shell, "return typeof window.webkit.messageHandlers.strikeloom;").value("value", ""),
                   "object");
     }
