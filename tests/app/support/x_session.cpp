@@ -256,6 +256,43 @@ std::string XSession::wm_class(XWindow window) {
     return text;
 }
 
+std::string XSession::text_property(XWindow window, const char* name) {
+    Atom type;
+    int format;
+    unsigned long count;
+    unsigned long after;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display_, window, atom(name), 0, 256, False, XA_STRING, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        text.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data) XFree(data);
+    return text;
+}
+
+std::vector<unsigned long> XSession::icon_sizes(XWindow window) {
+    Atom type;
+    int format;
+    unsigned long count;
+    unsigned long after;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> widths;
+    if (XGetWindowProperty(display_, window, atom("_NET_WM_ICON"), 0, 1 << 22, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        // width, height, then width * height pixels, image after image.
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i + 2 <= count;) {
+            widths.push_back(values[i]);
+            i += 2 + values[i] * values[i + 1];
+        }
+    }
+    if (data) XFree(data);
+    return widths;
+}
+
 unsigned XSession::pointer_buttons() {
     Window root;
     Window child;

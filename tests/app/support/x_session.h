@@ -73,6 +73,8 @@ public:
     std::vector<long> frame_extents(XWindow window);             // _NET_FRAME_EXTENTS
     std::optional<XWindow> active_window();
     std::string wm_class(XWindow window);  // "instance/class"
+    std::string text_property(XWindow window, const char* name);  // a STRING property, like WM_WINDOW_ROLE
+    std::vector<unsigned long> icon_sizes(XWindow window);        // widths of the _NET_WM_ICON images
     unsigned pointer_buttons();           // Button1Mask ... of the pointer's state
     // Asks the window manager to close the window, as its close button would.
     void request_close(XWindow window);

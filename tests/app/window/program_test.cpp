@@ -1,5 +1,7 @@
 // The program itself, with its own page: the window it opens, and what it
 // does without a display.
+#include <algorithm>
+
 #include "support/shell_fixture.h"
 
 namespace strikeloom::testing {
@@ -18,6 +20,11 @@ TEST_F(ShellTest, ProgramOpensItsWindowTitledCentredAt380x220) {
     EXPECT_EQ(x.frame_extents(window), (std::vector<long>{0, 0, 0, 0}));
     EXPECT_TRUE(x.eventually([&] { return x.active_window() == window; }));
     EXPECT_EQ(x.wm_class(window), "app.strikeloom.Strikeloom/Strikeloom");
+    EXPECT_EQ(x.text_property(window, "WM_WINDOW_ROLE"), "main");
+    // Not installed, the window still carries the program's icon.
+    std::vector<unsigned long> icons = x.icon_sizes(window);
+    std::sort(icons.begin(), icons.end());
+    EXPECT_EQ(icons, (std::vector<unsigned long>{48, 128, 256}));
 
     // Closing it from the window manager ends the program.
     x.request_close(window);
