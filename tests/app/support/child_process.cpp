@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Env& env)
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         setpgid(0, 0);  // its own group, so that its helpers can be ended with it
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // and it ends with the test, even when that is killed
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
