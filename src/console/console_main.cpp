@@ -13,7 +13,10 @@ namespace {
 
 void usage(std::FILE* to) {
     std::string names;
-    for (std::string_view n : strikeloom::backend_names()) names += (names.empty() ? "" : "|") + std::string(n);
+    for (std::string_view n : strikeloom::backend_names()) {
+        if (!names.empty()) names += '|';
+        names += n;
+    }
     std::fprintf(to,
                  "usage: strikeloom-console [--backend %s]\n"
                  "Reads one command per line, {\"cmd\": NAME, \"args\": {...}}, and answers each\n"

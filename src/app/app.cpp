@@ -1,0 +1,95 @@
+#include "app/app.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/app_identity.h"
+#include "app/command_channel.h"
+#include "app/exit_path.h"
+#include "app/main_window.h"
+#include "app/navigation_guard.h"
+#include "app/origin.h"
+#include "app/page_watch.h"
+#include "app/shell_files.h"
+#include "app/storage_flush.h"
+#include "app/web_view.h"
+#include "app/window_channel.h"
+#include "app/window_ops.h"
+#include "engine/engine.h"
+#include "platform/backends.h"
+
+namespace strikeloom::app {
+namespace {
+
+// The window shell: GTK on X11 (the input backends and the window
+// operations need X11; on Wayland the program runs through XWayland).
+bool open_display() {
+    g_set_prgname(kApplicationId);
+    g_set_application_name(std::string(kProductName).c_str());
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr)) return false;
+    gdk_set_program_class(std::string(kProductName).c_str());  // WM_CLASS, as the desktop entry says
+    return true;
+}
+
+constexpr guint kStorageFlushMs = 1000;
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer exit) {
+    static_cast<ExitPath*>(exit)->leave(0);
+    return TRUE;  // the process ends; the window goes with it
+}
+
+}  // namespace
+
+int run(const AppOptions& options) {
+    if (!open_display()) {
+        const char* display = g_getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "strikeloom: cannot open the X display%s%s%s; Strikeloom needs an X11 session (or XWayland)\n",
+                     display ? " \"" : " (DISPLAY is not set", display ? display : ")", display ? "\"" : "");
+        return 1;
+    }
+
+    // The engine, and with it the hotkey watcher, exists before the window.
+    BackendChoice backend = open_backend("");
+    if (!backend.platform) {
+        std::fprintf(stderr, "strikeloom: no input backend can run here: %s\n", backend.error.c_str());
+        return 1;
+    }
+    const std::shared_ptr<Engine> engine = Engine::create(backend.platform);
+    if (!engine) {
+        std::fprintf(stderr, "strikeloom: the hotkey watcher thread could not be started\n");
+        return 1;
+    }
+    ExitPath exit(backend.platform);
+    exit.watch_signals();
+
+    GtkWidget* view_widget = create_web_view(options.page, shell_files());
+    WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);
+    GtkWindow* window = create_main_window(view_widget, shell_files());
+    if (options.prepare_view) options.prepare_view(view);
+
+    WindowOps ops(window, view_widget, exit);
+    guard_navigation(view, window);
+    watch_page(view, exit);
+    open_command_channel(view, engine);
+    open_window_channel(view, ops);
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &exit);
+
+    webkit_web_view_load_uri(view, page_uri(options.start_path).c_str());
+    gtk_widget_show_all(GTK_WIDGET(window));
+    gtk_window_present(window);
+    gtk_widget_grab_focus(view_widget);
+
+    gtk_main();
+    // Gone from the screen at once; the page's last writes still reach the
+    // disk before the process ends.
+    gtk_widget_hide(GTK_WIDGET(window));
+    flush_storage(view, kStorageFlushMs);
+    end_process(exit.code());
+}
+
+}  // namespace strikeloom::app

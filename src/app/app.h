@@ -1,0 +1,29 @@
+// The program from start to end: the engine, then the window and its web
+// view showing the page, then the event loop until the window closes.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <span>
+#include <string>
+
+#include "app/embedded_file.h"
+
+namespace strikeloom::app {
+
+struct AppOptions {
+    // Served at strikeloom://app/.
+    std::span<const EmbeddedFile> page;
+    // The document first shown.
+    std::string start_path = "index.html";
+    // Runs once with the new web view, before the shell connects its own
+    // handlers and loads the page. The program leaves it empty.
+    std::function<void(WebKitWebView*)> prepare_view;
+};
+
+// Runs the program and returns its exit status; only failures at start
+// return: the normal end leaves the process from inside (see exit_path.h).
+int run(const AppOptions& options);
+
+}  // namespace strikeloom::app

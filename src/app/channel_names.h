@@ -1,0 +1,10 @@
+// The names under which the page reaches the program:
+// window.webkit.messageHandlers.<name>.postMessage(...).
+#pragma once
+
+namespace strikeloom::app {
+
+inline constexpr const char* kCommandChannel = "strikeloom";
+inline constexpr const char* kWindowChannel = "strikeloomWindow";
+
+}  // namespace strikeloom::app

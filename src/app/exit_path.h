@@ -1,0 +1,44 @@
+// The way out of the process. Closing the window (or SIGINT, SIGTERM) ends
+// the program at once, without stopping a run; only the input that a run
+// holds down at that instant is released first, so that no button or key is
+// left held in the X server.
+#pragma once
+
+#include <glib.h>
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace strikeloom::app {
+
+class ExitPath {
+public:
+    explicit ExitPath(std::shared_ptr<Platform> platform);
+    ~ExitPath();
+    ExitPath(const ExitPath&) = delete;
+    ExitPath& operator=(const ExitPath&) = delete;
+
+    // Routes SIGINT and SIGTERM to leave() through the main loop.
+    void watch_signals();
+
+    // Releases held input and ends the main loop; the process then ends with
+    // `code`. Later calls change nothing.
+    void leave(int code) noexcept;
+
+    bool leaving() const noexcept { return leaving_; }
+    int code() const noexcept { return code_; }
+
+private:
+    std::shared_ptr<Platform> platform_;
+    bool leaving_ = false;
+    int code_ = 0;
+    guint signal_sources_[2] = {0, 0};
+};
+
+// Ends the process with `code` without running static destructors or atexit
+// handlers: the hotkey watcher and a click worker may still be running on
+// detached threads, and they end with the process.
+[[noreturn]] void end_process(int code) noexcept;
+
+}  // namespace strikeloom::app

@@ -1,0 +1,67 @@
+#include "app/main_window.h"
+
+#include <string>
+
+#include "app/app_identity.h"
+#include "app/edge_resize.h"
+#include "app/glib_ptr.h"
+
+namespace strikeloom::app {
+namespace {
+
+// Paints the window's own background until the page covers it.
+gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer) {
+    cairo_set_source_rgb(cr, 15 / 255.0, 15 / 255.0, 15 / 255.0);
+    cairo_paint(cr);
+    return FALSE;
+}
+
+GObjectPtr<GdkPixbuf> pixbuf_of(const EmbeddedFile& file) {
+    const std::optional<std::string> png = decompress(file);
+    if (!png) return nullptr;
+    const auto loader = adopt(gdk_pixbuf_loader_new());
+    if (!gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png->data()), png->size(), nullptr) ||
+        !gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+        return nullptr;
+    }
+    return share(gdk_pixbuf_loader_get_pixbuf(loader.get()));
+}
+
+void set_icon(GtkWindow* window, std::span<const EmbeddedFile> shell) {
+    if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), kApplicationId)) {
+        gtk_window_set_icon_name(window, kApplicationId);
+        return;
+    }
+    // Not installed (a build tree): the copies compiled into the program.
+    GList* icons = nullptr;
+    for (const EmbeddedFile& file : shell) {
+        if (!file.path.starts_with("icons/")) continue;
+        if (auto pixbuf = pixbuf_of(file)) icons = g_list_append(icons, pixbuf.release());
+    }
+    if (icons) gtk_window_set_icon_list(window, icons);
+    g_list_free_full(icons, g_object_unref);
+}
+
+}  // namespace
+
+GtkWindow* create_main_window(GtkWidget* content, std::span<const EmbeddedFile> shell) {
+    GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_widget_set_name(GTK_WIDGET(window), "main");
+    gtk_window_set_role(window, "main");
+    gtk_window_set_title(window, std::string(kProductName).c_str());
+    gtk_window_set_default_size(window, kInitialWidth, kInitialHeight);
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    gtk_window_set_decorated(window, FALSE);
+    gtk_window_set_resizable(window, TRUE);
+    gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+    g_signal_connect(window, "draw", G_CALLBACK(on_draw), nullptr);
+    set_icon(window, shell);
+
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay), content);
+    add_edge_resize(window, GTK_OVERLAY(overlay));
+    gtk_container_add(GTK_CONTAINER(window), overlay);
+    return window;
+}
+
+}  // namespace strikeloom::app

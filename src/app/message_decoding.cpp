@@ -1,0 +1,131 @@
+#include "app/message_decoding.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "app/glib_ptr.h"
+
+namespace strikeloom::app {
+namespace {
+
+using ValuePtr = GObjectPtr<JSCValue>;
+
+bool is_plain_object(JSCValue* value) {
+    return value && jsc_value_is_object(value) && !jsc_value_is_array(value) && !jsc_value_is_function(value);
+}
+
+ValuePtr member(JSCValue* object, const char* name) {
+    return adopt(jsc_value_object_get_property(object, name));
+}
+
+bool absent(JSCValue* value) { return !value || jsc_value_is_undefined(value); }
+
+std::string text_of(JSCValue* value) {
+    GCharPtr text(jsc_value_to_string(value));
+    return text ? std::string(text.get()) : std::string();
+}
+
+// A short description of a value for a refusal: its JSON form, cut short.
+std::string describe(JSCValue* value) {
+    if (absent(value)) return "undefined";
+    if (jsc_value_is_function(value)) return "a function";
+    GCharPtr json(jsc_value_to_json(value, 0));
+    std::string text = json ? json.get() : "a value that JSON cannot hold";
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    return text;
+}
+
+// A window side: a number that rounds to 1 ... kMaxWindowSide.
+bool read_side(JSCValue* object, const char* name, int& out, std::string& error) {
+    const ValuePtr v = member(object, name);
+    if (!jsc_value_is_number(v.get())) {
+        error = std::string("\"") + name + "\" must be a number of pixels, got " + describe(v.get());
+        return false;
+    }
+    const double d = std::round(jsc_value_to_double(v.get()));
+    if (!std::isfinite(d) || d < 1 || d > kMaxWindowSide) {
+        error = std::string("\"") + name + "\" must be between 1 and " + std::to_string(kMaxWindowSide) +
+                ", got " + describe(v.get());
+        return false;
+    }
+    out = static_cast<int>(d);
+    return true;
+}
+
+struct OpName {
+    std::string_view name;
+    WindowOp op;
+};
+constexpr OpName kOps[] = {
+    {"setSize", WindowOp::SetSize},
+    {"center", WindowOp::Center},
+    {"setMinSize", WindowOp::SetMinSize},
+    {"setAlwaysOnTop", WindowOp::SetAlwaysOnTop},
+    {"minimize", WindowOp::Minimize},
+    {"close", WindowOp::Close},
+    {"startDragging", WindowOp::StartDragging},
+    {"toggleMaximize", WindowOp::ToggleMaximize},
+};
+
+}  // namespace
+
+Decoded<CommandCall> decode_command_message(JSCValue* value) {
+    if (!is_plain_object(value)) {
+        return {std::nullopt, "a command is an object {cmd, args}, got " + describe(value)};
+    }
+    const ValuePtr cmd = member(value, "cmd");
+    if (!jsc_value_is_string(cmd.get())) {
+        return {std::nullopt, "\"cmd\" must be the command's name, got " + describe(cmd.get())};
+    }
+    CommandCall call{text_of(cmd.get()), "{}"};
+    const ValuePtr args = member(value, "args");
+    if (!absent(args.get())) {
+        GCharPtr json(jsc_value_to_json(args.get(), 0));
+        if (!json) return {std::nullopt, call.name + ": the arguments cannot be read as JSON"};
+        call.arguments = json.get();
+    }
+    return {std::move(call), {}};
+}
+
+Decoded<WindowRequest> decode_window_message(JSCValue* value) {
+    if (!is_plain_object(value)) {
+        return {std::nullopt, "a window operation is an object {op, ...}, got " + describe(value)};
+    }
+    const ValuePtr op_value = member(value, "op");
+    if (!jsc_value_is_string(op_value.get())) {
+        return {std::nullopt, "\"op\" must name a window operation, got " + describe(op_value.get())};
+    }
+    const std::string name = text_of(op_value.get());
+    WindowRequest request;
+    bool known = false;
+    for (const OpName& o : kOps) {
+        if (o.name == name) {
+            request.op = o.op;
+            known = true;
+        }
+    }
+    if (!known) return {std::nullopt, "unknown window operation " + describe(op_value.get())};
+
+    std::string error;
+    switch (request.op) {
+    case WindowOp::SetSize:
+    case WindowOp::SetMinSize:
+        if (!read_side(value, "width", request.width, error) || !read_side(value, "height", request.height, error)) {
+            return {std::nullopt, name + ": " + error};
+        }
+        break;
+    case WindowOp::SetAlwaysOnTop: {
+        const ValuePtr v = member(value, "value");
+        if (!jsc_value_is_boolean(v.get())) {
+            return {std::nullopt, name + ": \"value\" must be true or false, got " + describe(v.get())};
+        }
+        request.value = jsc_value_to_boolean(v.get());
+        break;
+    }
+    default:
+        break;
+    }
+    return {request, {}};
+}
+
+}  // namespace strikeloom::app

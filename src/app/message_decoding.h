@@ -1,0 +1,53 @@
+// What the page posts on its two channels, read from the script values the
+// web view hands over. Decoding is separate from carrying out, so that every
+// malformed message is refused before anything happens.
+#pragma once
+
+#include <jsc/jsc.h>
+
+#include <optional>
+#include <string>
+
+namespace strikeloom::app {
+
+// {cmd: NAME, args: {...}}: the command's name and its arguments as JSON
+// text ("{}" when absent). Whether the name and arguments are acceptable is
+// the command layer's judgement.
+struct CommandCall {
+    std::string name;
+    std::string arguments;
+};
+
+enum class WindowOp {
+    SetSize,
+    Center,
+    SetMinSize,
+    SetAlwaysOnTop,
+    Minimize,
+    Close,
+    StartDragging,
+    ToggleMaximize,
+};
+
+struct WindowRequest {
+    WindowOp op = WindowOp::Center;
+    int width = 0;   // SetSize, SetMinSize: logical pixels
+    int height = 0;
+    bool value = false;  // SetAlwaysOnTop
+};
+
+// A decoded message, or the reason it was refused.
+template <typename T>
+struct Decoded {
+    std::optional<T> message;
+    std::string error;
+};
+
+Decoded<CommandCall> decode_command_message(JSCValue* value);
+Decoded<WindowRequest> decode_window_message(JSCValue* value);
+
+// The largest window side the operations accept, in logical pixels: X11's
+// limit for a window's size.
+inline constexpr int kMaxWindowSide = 32767;
+
+}  // namespace strikeloom::app

@@ -1,0 +1,37 @@
+#include "app/storage_flush.h"
+
+#include "app/glib_ptr.h"
+
+namespace strikeloom::app {
+
+void flush_storage(WebKitWebView* view, guint timeout_ms) {
+    struct Wait {
+        GMainLoop* loop;
+    };
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(webkit_web_view_get_context(view));
+    // A request to the storage service is answered after the writes it
+    // received before it.
+    g_main_loop_ref(loop);
+    webkit_website_data_manager_fetch(
+        data, WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer l) {
+            GList* found = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+            g_list_free_full(found, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+            g_main_loop_quit(static_cast<GMainLoop*>(l));
+            g_main_loop_unref(static_cast<GMainLoop*>(l));
+        },
+        loop);
+    const guint timer = g_timeout_add(
+        timeout_ms,
+        [](gpointer l) -> gboolean {
+            g_main_loop_quit(static_cast<GMainLoop*>(l));
+            return G_SOURCE_REMOVE;
+        },
+        loop);
+    g_main_loop_run(loop);
+    g_source_remove(timer);
+    g_main_loop_unref(loop);
+}
+
+}  // namespace strikeloom::app

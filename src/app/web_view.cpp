@@ -1,0 +1,73 @@
+#include "app/web_view.h"
+
+#include <string>
+
+#include "app/app_identity.h"
+#include "app/glib_ptr.h"
+#include "app/origin.h"
+#include "app/page_scheme.h"
+
+namespace strikeloom::app {
+namespace {
+
+GObjectPtr<WebKitWebContext> create_context(std::span<const EmbeddedFile> page) {
+    // Local storage lives here and survives restarts.
+    GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), kDataFolder, nullptr));
+    GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), kDataFolder, nullptr));
+    const auto data = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.get(),
+                                                            "base-cache-directory", cache_dir.get(), nullptr));
+    auto context = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+    webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    register_page_scheme(context.get(), page);
+    return context;
+}
+
+void inject_scripts(WebKitUserContentManager* manager, std::span<const EmbeddedFile> scripts) {
+    const std::string own = page_uri("*");
+    const char* const allow[] = {own.c_str(), nullptr};
+    for (const EmbeddedFile& file : scripts) {
+        if (!file.path.starts_with("inject/") || !file.path.ends_with(".js")) continue;
+        const std::optional<std::string> source = decompress(file);
+        if (!source) {
+            g_warning("the shell's script %.*s is damaged", static_cast<int>(file.path.size()), file.path.data());
+            continue;
+        }
+        WebKitUserScript* script =
+            webkit_user_script_new(source->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+        webkit_user_content_manager_add_script(manager, script);
+        webkit_user_script_unref(script);
+    }
+}
+
+void configure(WebKitSettings* settings) {
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    webkit_settings_set_user_agent_with_application_details(settings, "Strikeloom", kVersion);
+}
+
+// Only editable fields and selections keep the context menu (cut, copy,
+// paste); elsewhere it would only offer reloading and going back.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit, gpointer) {
+    const guint context = webkit_hit_test_result_get_context(hit);
+    const bool editing = context & (WEBKIT_HIT_TEST_RESULT_CONTEXT_EDITABLE | WEBKIT_HIT_TEST_RESULT_CONTEXT_SELECTION);
+    return editing ? FALSE : TRUE;
+}
+
+}  // namespace
+
+GtkWidget* create_web_view(std::span<const EmbeddedFile> page, std::span<const EmbeddedFile> shell) {
+    const auto context = create_context(page);
+    const auto manager = adopt(webkit_user_content_manager_new());
+    inject_scripts(manager.get(), shell);
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                              "user-content-manager", manager.get(), nullptr));
+    configure(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)));
+    const GdkRGBA background{15 / 255.0, 15 / 255.0, 15 / 255.0, 1.0};
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &background);
+    g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
+    return view;
+}
+
+}  // namespace strikeloom::app

@@ -1,0 +1,202 @@
+#include "app/window_ops.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "app/exit_path.h"
+
+namespace strikeloom::app {
+namespace {
+
+constexpr guint kAboveWaitMs = 1000;
+
+}  // namespace
+
+WindowOps::WindowOps(GtkWindow* window, GtkWidget* pointer_source, ExitPath& exit)
+    : window_(window), pointer_source_(pointer_source), exit_(exit) {
+    handlers_.push_back(g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this));
+    handlers_.push_back(g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this));
+    handlers_.push_back(g_signal_connect(window_, "property-notify-event", G_CALLBACK(on_property), this));
+    gtk_widget_add_events(pointer_source_, GDK_BUTTON_PRESS_MASK);
+    handlers_.push_back(g_signal_connect(pointer_source_, "button-press-event", G_CALLBACK(on_button_press), this));
+}
+
+WindowOps::~WindowOps() {
+    for (std::size_t i = 0; i < handlers_.size(); ++i) {
+        GObject* on = i + 1 == handlers_.size() ? G_OBJECT(pointer_source_) : G_OBJECT(window_);
+        g_signal_handler_disconnect(on, handlers_[i]);
+    }
+    for (PendingAbove& p : pending_above_) g_source_remove(p.timeout);
+}
+
+void WindowOps::set_size(int width, int height) {
+    asked_size_ = std::pair{std::max(width, min_width_), std::max(height, min_height_)};
+    gtk_window_resize(window_, width, height);
+}
+
+void WindowOps::center() {
+    if (state_ & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) return;
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
+    GdkMonitor* monitor = surface ? gdk_display_get_monitor_at_window(display, surface) : nullptr;
+    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(window_, &width, &height);
+    if (asked_size_) std::tie(width, height) = *asked_size_;
+    gtk_window_move(window_, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+}
+
+void WindowOps::set_min_size(int width, int height) {
+    min_width_ = width;
+    min_height_ = height;
+    GdkGeometry geometry{};
+    geometry.min_width = width;
+    geometry.min_height = height;
+    gtk_window_set_geometry_hints(window_, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    if (asked_size_) {
+        // New hints make GTK work out the size again from the size the window
+        // has now; a size asked for but not yet shown would be lost.
+        asked_size_->first = std::max(asked_size_->first, width);
+        asked_size_->second = std::max(asked_size_->second, height);
+        gtk_window_resize(window_, asked_size_->first, asked_size_->second);
+    }
+}
+
+void WindowOps::set_always_on_top(bool value, std::function<void(bool, const std::string&)> done) {
+    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
+    if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_STATE_ABOVE"))) {
+        done(false, "the window manager cannot keep windows on top");
+        return;
+    }
+    gtk_window_set_keep_above(window_, value);
+    if (kept_above() == value) {
+        done(true, {});
+        return;
+    }
+    pending_above_.push_back({value, std::move(done), g_timeout_add(kAboveWaitMs, on_above_timeout, this)});
+}
+
+void WindowOps::minimize() { gtk_window_iconify(window_); }
+
+void WindowOps::close() { exit_.leave(0); }
+
+std::optional<std::string> WindowOps::start_dragging() {
+    if (state_ & GDK_WINDOW_STATE_FULLSCREEN) return "the window is full screen";
+    if (!last_press_ || !button_held(last_press_->button)) return "no mouse button is held on the window";
+    gtk_window_begin_move_drag(window_, static_cast<gint>(last_press_->button), static_cast<gint>(last_press_->x_root),
+                               static_cast<gint>(last_press_->y_root), last_press_->time);
+    last_press_.reset();  // one move per press
+    return std::nullopt;
+}
+
+void WindowOps::toggle_maximize() {
+    if (state_ & GDK_WINDOW_STATE_MAXIMIZED) {
+        gtk_window_unmaximize(window_);
+    } else {
+        gtk_window_maximize(window_);
+    }
+}
+
+gboolean WindowOps::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* ops = static_cast<WindowOps*>(self);
+    if (event->type == GDK_BUTTON_PRESS) {
+        ops->last_press_ = Press{event->button, event->x_root, event->y_root, event->time};
+    }
+    return FALSE;  // the page gets the press as well
+}
+
+gboolean WindowOps::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+    auto* ops = static_cast<WindowOps*>(self);
+    ops->state_ = event->new_window_state;
+    if (event->new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) {
+        ops->asked_size_.reset();  // the window manager sets the size now
+    }
+    return FALSE;
+}
+
+gboolean WindowOps::on_property(GtkWidget*, GdkEventProperty* event, gpointer self) {
+    if (event->atom == gdk_atom_intern_static_string("_NET_WM_STATE")) static_cast<WindowOps*>(self)->settle_above(false);
+    return FALSE;
+}
+
+gboolean WindowOps::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
+    auto* ops = static_cast<WindowOps*>(self);
+    if (ops->asked_size_ && ops->asked_size_->first == event->width && ops->asked_size_->second == event->height) {
+        ops->asked_size_.reset();
+    }
+    return FALSE;
+}
+
+gboolean WindowOps::on_above_timeout(gpointer self) {
+    static_cast<WindowOps*>(self)->settle_above(true);
+    return G_SOURCE_REMOVE;
+}
+
+// Answers the waiting always-on-top requests that the current state settles;
+// on a timeout, the oldest one fails.
+void WindowOps::settle_above(bool timed_out) {
+    if (pending_above_.empty()) return;
+    const bool above = kept_above();
+    std::vector<PendingAbove> waiting;
+    waiting.swap(pending_above_);
+    bool first = true;
+    for (PendingAbove& p : waiting) {
+        if (p.value == above) {
+            g_source_remove(p.timeout);
+            p.done(true, {});
+        } else if (timed_out && first) {
+            // Its timeout source has already fired and is gone.
+            p.done(false, "the window manager did not change the always-on-top state");
+        } else {
+            pending_above_.push_back(std::move(p));
+        }
+        first = false;
+    }
+}
+
+bool WindowOps::kept_above() const {
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!surface || !GDK_IS_X11_WINDOW(surface)) return false;
+    GdkDisplay* display = gdk_window_get_display(surface);
+    Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+    const Atom state = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE");
+    const Atom above = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_ABOVE");
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(display);
+    const int result = XGetWindowProperty(xdisplay, GDK_WINDOW_XID(surface), state, 0, 64, False, XA_ATOM, &type,
+                                          &format, &count, &after, &data);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    bool found = false;
+    if (result == Success && data && type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == above;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+bool WindowOps::button_held(guint button) const {
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window_)));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!surface || !pointer) return false;
+    GdkModifierType mask = GdkModifierType(0);
+    gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &mask);
+    const guint masks[] = {GDK_BUTTON1_MASK, GDK_BUTTON2_MASK, GDK_BUTTON3_MASK, GDK_BUTTON4_MASK, GDK_BUTTON5_MASK};
+    return button >= 1 && button <= 5 && (mask & masks[button - 1]);
+}
+
+}  // namespace strikeloom::app

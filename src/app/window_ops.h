@@ -1,0 +1,77 @@
+// The operations the page may ask of its own window: size, centring, minimum
+// size, always on top, minimise, close, moving with the pointer and toggling
+// maximised. All run on the GTK thread.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace strikeloom::app {
+
+class ExitPath;
+
+class WindowOps {
+public:
+    // `pointer_source` is the widget whose button presses may start a move
+    // (the web view).
+    WindowOps(GtkWindow* window, GtkWidget* pointer_source, ExitPath& exit);
+    ~WindowOps();
+    WindowOps(const WindowOps&) = delete;
+    WindowOps& operator=(const WindowOps&) = delete;
+
+    void set_size(int width, int height);
+    // Centres the window on the work area of its monitor, taking a size just
+    // asked for as the size it is about to have.
+    void center();
+    void set_min_size(int width, int height);
+    // `done` runs once the window manager shows the state (true), or with
+    // false and a reason when it does not within a second.
+    void set_always_on_top(bool value, std::function<void(bool, const std::string&)> done);
+    void minimize();
+    void close();
+    // Moves the window with the pointer, from the press that is still held;
+    // the reason when there is no such press.
+    std::optional<std::string> start_dragging();
+    void toggle_maximize();
+
+private:
+    struct Press {
+        guint button = 0;
+        double x_root = 0;
+        double y_root = 0;
+        guint32 time = 0;
+    };
+    struct PendingAbove {
+        bool value;
+        std::function<void(bool, const std::string&)> done;
+        guint timeout;
+    };
+
+    static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
+    static gboolean on_property(GtkWidget*, GdkEventProperty* event, gpointer self);
+    static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+    static gboolean on_above_timeout(gpointer self);
+    void settle_above(bool timed_out);
+    bool button_held(guint button) const;
+    // GDK does not report the keep-above state on X11: it is read from the
+    // window manager's _NET_WM_STATE.
+    bool kept_above() const;
+
+    GtkWindow* window_;
+    GtkWidget* pointer_source_;
+    ExitPath& exit_;
+    std::vector<gulong> handlers_;  // on window_, then one on pointer_source_
+    GdkWindowState state_ = GdkWindowState(0);
+    std::optional<Press> last_press_;
+    std::optional<std::pair<int, int>> asked_size_;  // until a configure shows it
+    int min_width_ = 0;
+    int min_height_ = 0;
+    std::vector<PendingAbove> pending_above_;
+};
+
+}  // namespace strikeloom::app

@@ -1,0 +1,8 @@
+// The harness's pages, compiled in from tests/app/pages/.
+#pragma once
+
+#include <span>
+
+#include "app/embedded_file.h"
+
+std::span<const strikeloom::EmbeddedFile> test_pages();

@@ -1,0 +1,88 @@
+#include "support/shell_fixture.h"
+
+#include <thread>
+
+#include "commands/commands.h"
+#include "engine/engine.h"
+#include "platform/null/null_platform.h"
+
+namespace strikeloom::testing {
+
+void ShellTest::SetUp() {
+    ASSERT_TRUE(x.ready()) << "Xvfb with openbox did not start";
+    env = x.environment(home.path());
+}
+
+std::unique_ptr<ChildProcess> ShellTest::start_program(const Env& program_env) {
+    return std::make_unique<ChildProcess>(std::vector<std::string>{STRIKELOOM_PROGRAM}, program_env);
+}
+
+std::unique_ptr<ChildProcess> ShellTest::start_shell(const std::string& page, const std::vector<std::string>& flags) {
+    std::vector<std::string> argv{STRIKELOOM_TEST_SHELL};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    argv.push_back(page);
+    return std::make_unique<ChildProcess>(argv, env);
+}
+
+Json ShellTest::run_in_page(ChildProcess& shell, const std::string& body) {
+    const std::string id = std::to_string(++next_id_);
+    std::string one_line = body;
+    for (char& c : one_line) {
+        if (c == '\n') c = ' ';
+    }
+    shell.write_line(id + "\t" + one_line);
+    const auto line = shell.next_line([&](const std::string& l) {
+        const Json j = Json::parse(l, nullptr, false);
+        return j.is_object() && j.value("id", "") == id;
+    });
+    if (!line) {
+        ADD_FAILURE() << "no answer to: " << body << "\nstderr: " << shell.error_output();
+        return Json::object();
+    }
+    return Json::parse(*line);
+}
+
+Json ShellTest::next_report(ChildProcess& shell, const std::string& kind) {
+    const auto line = shell.next_line([&](const std::string& l) {
+        const Json j = Json::parse(l, nullptr, false);
+        return j.is_object() && j.contains("report") && j["report"].is_object() &&
+               j["report"].value("kind", "") == kind;
+    });
+    if (!line) {
+        ADD_FAILURE() << "no report of kind " << kind << "\nstderr: " << shell.error_output();
+        return Json::object();
+    }
+    return Json::parse(*line)["report"];
+}
+
+XWindow ShellTest::main_window() {
+    const auto window = x.find_window("Strikeloom");
+    EXPECT_TRUE(window) << "no window titled Strikeloom";
+    return window.value_or(0);
+}
+
+void ShellTest::drag(int from_x, int from_y, int to_x, int to_y) {
+    x.xdotool({"mousemove", std::to_string(from_x), std::to_string(from_y), "mousedown", "1"});
+    // The window manager takes over the pointer once the shell has asked it
+    // to; moves before that are not seen by it, so go there in steps and
+    // keep nudging at the end.
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        x.xdotool({"mousemove", std::to_string(from_x + (to_x - from_x) * i / kSteps),
+                   std::to_string(from_y + (to_y - from_y) * i / kSteps)});
+    }
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        x.xdotool({"mousemove", std::to_string(to_x + 1), std::to_string(to_y)});
+        x.xdotool({"mousemove", std::to_string(to_x), std::to_string(to_y)});
+    }
+    x.xdotool({"mouseup", "1"});
+}
+
+std::string fresh_engine_status() {
+    const auto engine = Engine::create(null_backend::create());
+    return run_command(engine, "get_status", "{}").text;
+}
+
+}  // namespace strikeloom::testing

@@ -1,0 +1,49 @@
+// A window test: its own X server and window manager, a temporary home, and
+// helpers to start the program or the test shell and talk to its page.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/child_process.h"
+#include "support/x_session.h"
+
+namespace strikeloom::testing {
+
+using Json = nlohmann::json;
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // The program `strikeloom` itself, with the page compiled into it.
+    std::unique_ptr<ChildProcess> start_program(const Env& env);
+    // The test shell showing one of the test pages (tests/app/pages/).
+    std::unique_ptr<ChildProcess> start_shell(const std::string& page, const std::vector<std::string>& flags = {});
+
+    // Runs `body` as an async function in the page; {"ok": ..., "value" or "error": ...}.
+    Json run_in_page(ChildProcess& shell, const std::string& body);
+    // The next value the page reported with this kind.
+    Json next_report(ChildProcess& shell, const std::string& kind);
+    // Waits for the shell's window, "Strikeloom".
+    XWindow main_window();
+
+    // Presses and drags with the pointer from one point to another (root
+    // coordinates), in small steps, and releases.
+    void drag(int from_x, int from_y, int to_x, int to_y);
+
+    XSession x;
+    TempDir home;
+    Env env;
+    int next_id_ = 0;
+};
+
+// The answer of get_status from a fresh engine, as the command layer writes it.
+std::string fresh_engine_status();
+
+}  // namespace strikeloom::testing

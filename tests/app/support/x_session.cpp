@@ -1,0 +1,341 @@
+#include "support/x_session.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace strikeloom::testing {
+namespace fs = std::filesystem;
+
+namespace {
+
+void end(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 500; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keep_fd = -1) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The servers end with the test, even when it is killed.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        if (!getenv("STRIKELOOM_TEST_X_LOGS")) dup2(null, STDERR_FILENO);
+        if (keep_fd >= 0) fcntl(keep_fd, F_SETFD, 0);
+        execve(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "strikeloom-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+XSession::XSession() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    xvfb_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                   std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp",
+                   "-noreset"},
+                  {}, fds[1]);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 20000) > 0) {
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) return;
+    name_ = ":" + number;
+
+    XSetErrorHandler(ignore_x_errors);
+    display_ = XOpenDisplay(name_.c_str());
+    if (!display_) return;
+
+    wm_ = spawn({"/usr/bin/openbox", "--sm-disable"},
+                {"DISPLAY=" + name_, "HOME=" + wm_home_.path().string(),
+                 "XDG_CONFIG_HOME=" + (wm_home_.path() / "config").string(), "PATH=/usr/bin:/bin"});
+    // The window manager is ready once it names itself on the root window.
+    const bool managed = eventually([&] {
+        Atom type;
+        int format;
+        unsigned long count;
+        unsigned long after;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), atom("_NET_SUPPORTING_WM_CHECK"),
+                                              0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                              &data) == Success &&
+                           count == 1;
+        if (data) XFree(data);
+        return found;
+    });
+    if (!managed) {
+        XCloseDisplay(display_);
+        display_ = nullptr;
+    }
+}
+
+XSession::~XSession() {
+    if (display_) XCloseDisplay(display_);
+    end(wm_);
+    end(xvfb_);
+}
+
+Env XSession::environment(const fs::path& home) const {
+    Env env;
+    for (const char* keep : {"PATH", "LANG", "LC_ALL", "ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+        if (const char* v = getenv(keep)) env[keep] = v;
+    }
+    env["DISPLAY"] = name_;
+    env["HOME"] = home.string();
+    for (const char* dir : {"data", "config", "cache", "runtime"}) fs::create_directories(home / dir);
+    fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    env["XDG_DATA_HOME"] = (home / "data").string();
+    env["XDG_CONFIG_HOME"] = (home / "config").string();
+    env["XDG_CACHE_HOME"] = (home / "cache").string();
+    env["XDG_RUNTIME_DIR"] = (home / "runtime").string();
+    env["NO_AT_BRIDGE"] = "1";  // no accessibility bus here
+    env["GTK_A11Y"] = "none";
+    return env;
+}
+
+unsigned long XSession::atom(const char* name) { return XInternAtom(display_, name, False); }
+
+std::optional<XWindow> XSession::find_window(const std::string& title, std::chrono::milliseconds timeout) {
+    std::optional<Window> found;
+    eventually(
+        [&] {
+            Atom type;
+            int format;
+            unsigned long count;
+            unsigned long after;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom("_NET_CLIENT_LIST"), 0, 1024, False,
+                                   XA_WINDOW, &type, &format, &count, &after, &data) != Success) {
+                return false;
+            }
+            const auto* windows = reinterpret_cast<const Window*>(data);
+            for (unsigned long i = 0; i < count && !found; ++i) {
+                unsigned char* name = nullptr;
+                unsigned long name_count = 0;
+                if (XGetWindowProperty(display_, windows[i], atom("_NET_WM_NAME"), 0, 256, False,
+                                       atom("UTF8_STRING"), &type, &format, &name_count, &after, &name) == Success &&
+                    name && std::string(reinterpret_cast<char*>(name), name_count) == title) {
+                    found = windows[i];
+                }
+                if (name) XFree(name);
+            }
+            if (data) XFree(data);
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+Geometry XSession::geometry(XWindow window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window, &attributes)) return {};
+    int x = 0;
+    int y = 0;
+    Window child;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+std::vector<std::string> XSession::state(XWindow window) {
+    std::vector<std::string> names;
+    Atom type;
+    int format;
+    unsigned long count;
+    unsigned long after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, atom("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            char* n = XGetAtomName(display_, atoms[i]);
+            if (n) {
+                names.emplace_back(n);
+                XFree(n);
+            }
+        }
+    }
+    if (data) XFree(data);
+    return names;
+}
+
+bool XSession::has_state(XWindow window, const std::string& name) {
+    for (const std::string& s : state(window)) {
+        if (s == name) return true;
+    }
+    return false;
+}
+
+std::optional<std::pair<int, int>> XSession::min_size(XWindow window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(display_, window, &hints, &supplied) || !(hints.flags & PMinSize)) return std::nullopt;
+    return std::pair{hints.min_width, hints.min_height};
+}
+
+std::vector<long> XSession::frame_extents(XWindow window) {
+    std::vector<long> extents;
+    Atom type;
+    int format;
+    unsigned long count;
+    unsigned long after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, atom("_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        extents.assign(values, values + count);
+    }
+    if (data) XFree(data);
+    return extents;
+}
+
+std::optional<XWindow> XSession::active_window() {
+    Atom type;
+    int format;
+    unsigned long count;
+    unsigned long after;
+    unsigned char* data = nullptr;
+    std::optional<Window> active;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom("_NET_ACTIVE_WINDOW"), 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && count == 1) {
+        active = *reinterpret_cast<const Window*>(data);
+    }
+    if (data) XFree(data);
+    return active;
+}
+
+std::string XSession::wm_class(XWindow window) {
+    XClassHint hint{};
+    if (!XGetClassHint(display_, window, &hint)) return {};
+    std::string text = std::string(hint.res_name ? hint.res_name : "") + "/" + (hint.res_class ? hint.res_class : "");
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return text;
+}
+
+std::string XSession::text_property(XWindow window, const char* name) {
+    Atom type;
+    int format;
+    unsigned long count;
+    unsigned long after;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display_, window, atom(name), 0, 256, False, XA_STRING, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        text.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data) XFree(data);
+    return text;
+}
+
+std::vector<unsigned long> XSession::icon_sizes(XWindow window) {
+    Atom type;
+    int format;
+    unsigned long count;
+    unsigned long after;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> widths;
+    if (XGetWindowProperty(display_, window, atom("_NET_WM_ICON"), 0, 1 << 22, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        // width, height, then width * height pixels, image after image.
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i + 2 <= count;) {
+            widths.push_back(values[i]);
+            i += 2 + values[i] * values[i + 1];
+        }
+    }
+    if (data) XFree(data);
+    return widths;
+}
+
+unsigned XSession::pointer_buttons() {
+    Window root;
+    Window child;
+    int rx;
+    int ry;
+    int wx;
+    int wy;
+    unsigned mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
+}
+
+void XSession::request_close(XWindow window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom("_NET_CLOSE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // a pager or taskbar asks
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display_);
+}
+
+int XSession::xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildProcess tool(argv, {{"DISPLAY", name_}});
+    return tool.wait().value_or(-1);
+}
+
+bool XSession::eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (display_) XSync(display_, False);
+    }
+    return true;
+}
+
+}  // namespace strikeloom::testing

@@ -1,0 +1,98 @@
+// A private X server (Xvfb) with a real window manager (openbox) for one
+// test, and the queries the tests make of it: windows by title, their
+// geometry and state, the pointer's buttons. Both servers end with the
+// object. Also a temporary home for the programs under test.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+
+struct _XDisplay;
+
+namespace strikeloom::testing {
+
+// X11's window id, without Xlib's header (whose macros clash with the
+// engine's names).
+using XWindow = unsigned long;
+// The pointer's primary button in pointer_buttons() (Xlib's Button1Mask).
+inline constexpr unsigned kButton1Down = 1u << 8;
+
+// A fresh folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct Geometry {
+    int x = 0;  // of the window's content, on the root window
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Geometry&) const = default;
+};
+
+class XSession {
+public:
+    static constexpr int kScreenWidth = 1280;
+    static constexpr int kScreenHeight = 1024;
+
+    XSession();
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    bool ready() const { return display_ != nullptr; }
+    const std::string& name() const { return name_; }
+
+    // The environment for a program under test: this display, and the XDG
+    // folders and home under `home`.
+    Env environment(const std::filesystem::path& home) const;
+
+    // The managed window with this title (_NET_WM_NAME), once it is mapped.
+    std::optional<XWindow> find_window(const std::string& title,
+                                      std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    Geometry geometry(XWindow window);
+    std::vector<std::string> state(XWindow window);  // _NET_WM_STATE atom names
+    bool has_state(XWindow window, const std::string& atom);
+    std::optional<std::pair<int, int>> min_size(XWindow window);  // from WM_NORMAL_HINTS
+    std::vector<long> frame_extents(XWindow window);             // _NET_FRAME_EXTENTS
+    std::optional<XWindow> active_window();
+    std::string wm_class(XWindow window);  // "instance/class"
+    std::string text_property(XWindow window, const char* name);  // a STRING property, like WM_WINDOW_ROLE
+    std::vector<unsigned long> icon_sizes(XWindow window);        // widths of the _NET_WM_ICON images
+    unsigned pointer_buttons();           // Button1Mask ... of the pointer's state
+    // Asks the window manager to close the window, as its close button would.
+    void request_close(XWindow window);
+
+    // Runs xdotool with these arguments on this display; its exit status.
+    int xdotool(const std::vector<std::string>& args);
+
+    // Polls `done` (for changes that the window manager makes on its own
+    // time); false when it has not happened within the timeout.
+    bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+private:
+    unsigned long atom(const char* name);
+    pid_t xvfb_ = -1;
+    pid_t wm_ = -1;
+    std::string name_;
+    _XDisplay* display_ = nullptr;
+    TempDir wm_home_;
+};
+
+}  // namespace strikeloom::testing

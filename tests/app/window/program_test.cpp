@@ -1,0 +1,47 @@
+// The program itself, with its own page: the window it opens, and what it
+// does without a display.
+#include <algorithm>
+
+#include "support/shell_fixture.h"
+
+namespace strikeloom::testing {
+namespace {
+
+TEST_F(ShellTest, ProgramOpensItsWindowTitledCentredAt380x220) {
+    auto program = start_program(env);
+    const XWindow window = main_window();
+    ASSERT_TRUE(window) << program->error_output();
+
+    const Geometry centred{(XSession::kScreenWidth - 380) / 2, (XSession::kScreenHeight - 220) / 2, 380, 220};
+    EXPECT_TRUE(x.eventually([&] { return x.geometry(window) == centred; }))
+        << "at " << x.geometry(window).x << "," << x.geometry(window).y << " " << x.geometry(window).width << "x"
+        << x.geometry(window).height;
+    // No frame of the window manager's, and the window has the focus.
+    EXPECT_EQ(x.frame_extents(window), (std::vector<long>{0, 0, 0, 0}));
+    EXPECT_TRUE(x.eventually([&] { return x.active_window() == window; }));
+    EXPECT_EQ(x.wm_class(window), "app.strikeloom.Strikeloom/Strikeloom");
+    EXPECT_EQ(x.text_property(window, "WM_WINDOW_ROLE"), "main");
+    // Not installed, the window still carries the program's icon.
+    std::vector<unsigned long> icons = x.icon_sizes(window);
+    std::sort(icons.begin(), icons.end());
+    EXPECT_EQ(icons, (std::vector<unsigned long>{48, 128, 256}));
+
+    // Closing it from the window manager ends the program.
+    x.request_close(window);
+    EXPECT_EQ(program->wait(), 0) << program->error_output();
+}
+
+TEST_F(ShellTest, ProgramWithoutADisplaySaysSoAndFails) {
+    Env no_display = env;
+    no_display.erase("DISPLAY");
+    no_display.erase("WAYLAND_DISPLAY");
+    auto program = start_program(no_display);
+    const auto status = program->wait();
+    ASSERT_TRUE(status);
+    EXPECT_NE(*status, 0);
+    EXPECT_NE(program->error_output().find("strikeloom: cannot open the X display"), std::string::npos)
+        << program->error_output();
+}
+
+}  // namespace
+}  // namespace strikeloom::testing
