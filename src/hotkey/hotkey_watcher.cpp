@@ -41,6 +41,7 @@ bool HotkeyWatcher::read_pressed(bool& hold_mode) {
     const Config& c = e.config_;
     hold_mode = c.mode == "hold";
     if (c.hotkeyVk == 0 || !keys_) return false;
+    keys_->read_keyboard();
     if (keys_->is_down(kVkControl) != c.hotkeyCtrl) return false;
     if (keys_->is_down(kVkShift) != c.hotkeyShift) return false;
     if (keys_->is_down(kVkMenu) != c.hotkeyAlt) return false;

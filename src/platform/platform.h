@@ -54,6 +54,10 @@ public:
 class KeyStateReader {
 public:
     virtual ~KeyStateReader() = default;
+    // Takes one reading of the whole keyboard; is_down answers from the
+    // latest reading. The watcher calls it once per poll, so the keys of one
+    // poll come from one reading (and one request to a display server).
+    virtual void read_keyboard() {}
     // Whether the key with this Windows virtual-key code is down. The generic
     // modifier codes 0x10 (Shift), 0x11 (Ctrl) and 0x12 (Alt) count the left
     // and the right key together.

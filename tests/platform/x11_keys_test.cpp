@@ -104,8 +104,11 @@ TEST_F(X11Keys, ReaderCountsLeftAndRightModifiersAndNeverTheLogoKeys) {
     };
     for (const Case& c : cases) {
         hold(c.held, true);
+        reader->read_keyboard();
         EXPECT_EQ(reader->is_down(c.vk), c.down) << std::hex << c.vk;
         hold(c.held, false);
+        EXPECT_EQ(reader->is_down(c.vk), c.down) << "answers from the latest reading";
+        reader->read_keyboard();
         EXPECT_FALSE(reader->is_down(c.vk)) << std::hex << c.vk;
     }
 }

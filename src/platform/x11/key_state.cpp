@@ -20,17 +20,21 @@ class KeyReader final : public KeyStateReader {
 public:
     explicit KeyReader(Connection connection) : connection_(std::move(connection)), map_(connection_.get()) {}
 
+    void read_keyboard() override {
+        keys_.fill(0);
+        if (!connection_) return;
+        Display* display = connection_.get();
+        follow_mapping_changes(display);
+        XQueryKeymap(display, keys_.data());
+    }
+
     bool is_down(std::uint32_t vk) override {
         // The logo keys are never read, so a hotkey with the Windows key
         // held still counts.
         const std::uint32_t code = vk & 0xFFFF;
         if (!connection_ || code == kVkLeftWindows || code == kVkRightWindows) return false;
-        Display* display = connection_.get();
-        follow_mapping_changes(display);
-        std::array<char, 32> keys{};
-        XQueryKeymap(display, keys.data());
         for (const KeyCode k : codes_for(code)) {
-            if ((static_cast<unsigned char>(keys[k / 8]) >> (k % 8)) & 1u) return true;
+            if ((static_cast<unsigned char>(keys_[k / 8]) >> (k % 8)) & 1u) return true;
         }
         return false;
     }
@@ -38,8 +42,10 @@ public:
 private:
     // The server tells every client when the keyboard mapping changes (a new
     // layout); the keycodes of the watched keys are worked out again then.
+    // Only events already read count (no request of its own): the keymap
+    // query of each poll reads whatever the server has sent meanwhile.
     void follow_mapping_changes(Display* display) {
-        while (XPending(display) > 0) {
+        while (XEventsQueued(display, QueuedAlready) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == MappingNotify && event.xmapping.request != MappingPointer) {
@@ -60,6 +66,7 @@ private:
 
     Connection connection_;
     KeyMap map_;
+    std::array<char, 32> keys_{};  // the latest reading: one bit per keycode
     std::vector<std::pair<std::uint32_t, std::vector<KeyCode>>> cache_;
 };
 

@@ -14,7 +14,7 @@ import { runStartup } from '../frame/startup';
 import { TitleBar } from '../frame/TitleBar';
 import { type Config, defaultConfig, defaultUi, derivedCps, type Preset, type Ui } from '../state/config';
 import { deletePreset, mirrorsOf, savePreset } from '../state/presets';
-import { initialStatus, type Status } from '../state/status';
+import { initialStatus, sameStatus, type Status } from '../state/status';
 import { browserStorage, type KeyValueStore, loadAll, storageKeys, writeStored } from '../state/storage';
 import { AdvancedTab, type TimeUnit } from '../tabs/AdvancedTab';
 import { SettingsTab } from '../tabs/SettingsTab';
@@ -134,7 +134,9 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
     const poll = (): void => {
       bridge.getStatus().then(
         (answer) => {
-          if (alive) setStatus(answer);
+          // An answer equal to the one shown changes nothing, so the page
+          // is not drawn again ten times a second while the engine is idle.
+          if (alive) setStatus((shown) => (sameStatus(shown, answer) ? shown : answer));
         },
         () => undefined,
       );

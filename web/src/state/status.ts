@@ -20,3 +20,16 @@ export const initialStatus: Readonly<Status> = Object.freeze({
   intervalMs: 0,
   message: 'Ready',
 });
+
+/** Whether two answers hold the same values (an idle engine answers the same every time). */
+export function sameStatus(a: Readonly<Status>, b: Readonly<Status>): boolean {
+  return (
+    a.running === b.running &&
+    a.count === b.count &&
+    a.elapsed === b.elapsed &&
+    a.actualCps === b.actualCps &&
+    a.targetCps === b.targetCps &&
+    a.intervalMs === b.intervalMs &&
+    a.message === b.message
+  );
+}
