@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -266,19 +267,22 @@ TEST_F(Worker, ALateReasonNeverEndsANewerRun) {
     // Run A reaches its limit after a click during which it was stopped and a
     // new run B started: A's reason is dropped and B keeps running.
     Config c = per_second(10, 1);
-    bool once = false;
+    std::atomic<bool> claimed{false}, b_started{false};
     fake->on_input = [&](const InputEvent& e) {
-        if (e.kind == InputEvent::Press && !once) {
-            once = true;
-            Config b = per_second(0.001, 0);  // B: one click, then a long wait
-            engine->apply_config(b);
+        if (e.kind == InputEvent::Press && !claimed.exchange(true)) {  // A's first press only
+            engine->apply_config(per_second(0.001, 0));  // B: one click, then a long wait
             engine->stop();
             engine->start();
+            b_started = true;
         }
     };
     engine->apply_config(c);
     engine->start();
-    ASSERT_TRUE(eventually([&] { return fake->tunings_alive() == 1 && engine->status().message == "Clicking"; }));
+    // After the switch the message is "Stopped" until B's set-up says
+    // "Clicking"; A has ended once a single run is left.
+    ASSERT_TRUE(eventually([&] {
+        return b_started.load() && fake->tunings_alive() == 1 && engine->status().message == "Clicking";
+    }));
     const Status s = engine->status();
     EXPECT_TRUE(s.running);
     EXPECT_NE(s.message, "Reached 1 clicks");
