@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/time_math.h"
 #include "platform/linux/linux_system.h"
+#include "platform/null/no_input.h"
 
 namespace {
 
@@ -53,22 +54,12 @@ private:
     PressLog& log_;
 };
 
-class NoCursor final : public CursorProbe {
-public:
-    std::optional<CursorSample> sample() override { return std::nullopt; }
-};
-
-class NoKeys final : public KeyStateReader {
-public:
-    bool is_down(std::uint32_t) override { return false; }
-};
-
 // The real Linux clock, sleep and thread tuning; injection only recorded.
 class BenchPlatform final : public linux_system::LinuxSystem {
 public:
     explicit BenchPlatform(std::size_t capacity) : log(capacity) {}
-    std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<NoCursor>(); }
-    std::unique_ptr<KeyStateReader> open_key_reader() override { return std::make_unique<NoKeys>(); }
+    std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<null_backend::NoCursor>(); }
+    std::unique_ptr<KeyStateReader> open_key_reader() override { return std::make_unique<null_backend::NoKeys>(); }
     BuiltInjector build_injector(const Config&, bool) override {
         return {std::make_unique<RecordingInjector>(*this, log), "Clicking"};
     }
