@@ -13,6 +13,8 @@ namespace strikeloom::app {
 namespace {
 
 constexpr guint kAboveWaitMs = 1000;
+// How long a new minimum size waits for a size asked for to show.
+constexpr guint kMinSizeWaitMs = 1000;
 
 }  // namespace
 
@@ -31,11 +33,14 @@ WindowOps::~WindowOps() {
         g_signal_handler_disconnect(on, handlers_[i]);
     }
     for (PendingAbove& p : pending_above_) g_source_remove(p.timeout);
+    if (min_size_timeout_ != 0) g_source_remove(min_size_timeout_);
 }
 
 void WindowOps::set_size(int width, int height) {
+    // Held at the minimum size here too, since that may not be in the
+    // window's hints yet.
     asked_size_ = std::pair{std::max(width, min_width_), std::max(height, min_height_)};
-    gtk_window_resize(window_, width, height);
+    gtk_window_resize(window_, asked_size_->first, asked_size_->second);
 }
 
 void WindowOps::center() {
@@ -58,17 +63,46 @@ void WindowOps::center() {
 void WindowOps::set_min_size(int width, int height) {
     min_width_ = width;
     min_height_ = height;
+    int shown_width = 0;
+    int shown_height = 0;
+    gtk_window_get_size(window_, &shown_width, &shown_height);
+    if (asked_size_ == std::pair{shown_width, shown_height}) asked_size_.reset();  // no configure is coming
+    if (!asked_size_) {
+        apply_min_size();
+        return;
+    }
+    asked_size_->first = std::max(asked_size_->first, width);
+    asked_size_->second = std::max(asked_size_->second, height);
+    gtk_window_resize(window_, asked_size_->first, asked_size_->second);
+    // A size asked for is still on its way (as at the end of the page's
+    // growth). New hints now would have the window manager fit the size the
+    // window still shows to the minimum, and that fitted size can arrive
+    // after the one asked for and stay. So the hints wait until the window
+    // shows the size asked for, or for a second at most.
+    if (min_size_timeout_ == 0) min_size_timeout_ = g_timeout_add(kMinSizeWaitMs, on_min_size_timeout, this);
+}
+
+void WindowOps::apply_min_size() {
+    if (min_size_timeout_ != 0) {
+        g_source_remove(min_size_timeout_);
+        min_size_timeout_ = 0;
+    }
     GdkGeometry geometry{};
-    geometry.min_width = width;
-    geometry.min_height = height;
+    geometry.min_width = min_width_;
+    geometry.min_height = min_height_;
     gtk_window_set_geometry_hints(window_, nullptr, &geometry, GDK_HINT_MIN_SIZE);
     if (asked_size_) {
         // New hints make GTK work out the size again from the size the window
         // has now; a size asked for but not yet shown would be lost.
-        asked_size_->first = std::max(asked_size_->first, width);
-        asked_size_->second = std::max(asked_size_->second, height);
         gtk_window_resize(window_, asked_size_->first, asked_size_->second);
     }
+}
+
+gboolean WindowOps::on_min_size_timeout(gpointer self) {
+    auto* ops = static_cast<WindowOps*>(self);
+    ops->min_size_timeout_ = 0;  // this source ends with the call
+    ops->apply_min_size();
+    return G_SOURCE_REMOVE;
 }
 
 void WindowOps::set_always_on_top(bool value, std::function<void(bool, const std::string&)> done) {
@@ -119,6 +153,7 @@ gboolean WindowOps::on_window_state(GtkWidget*, GdkEventWindowState* event, gpoi
     ops->state_ = event->new_window_state;
     if (event->new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) {
         ops->asked_size_.reset();  // the window manager sets the size now
+        if (ops->min_size_timeout_ != 0) ops->apply_min_size();
     }
     return FALSE;
 }
@@ -132,6 +167,7 @@ gboolean WindowOps::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer 
     auto* ops = static_cast<WindowOps*>(self);
     if (ops->asked_size_ && ops->asked_size_->first == event->width && ops->asked_size_->second == event->height) {
         ops->asked_size_.reset();
+        if (ops->min_size_timeout_ != 0) ops->apply_min_size();
     }
     return FALSE;
 }

@@ -27,6 +27,8 @@ public:
     // Centres the window on the work area of its monitor, taking a size just
     // asked for as the size it is about to have.
     void center();
+    // Holds the window at least this big; while a size just asked for is
+    // on its way, from the moment it shows.
     void set_min_size(int width, int height);
     // `done` runs once the window manager shows the state (true), or with
     // false and a reason when it does not within a second.
@@ -56,6 +58,9 @@ private:
     static gboolean on_property(GtkWidget*, GdkEventProperty* event, gpointer self);
     static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
     static gboolean on_above_timeout(gpointer self);
+    static gboolean on_min_size_timeout(gpointer self);
+    // Gives the window its minimum size hints.
+    void apply_min_size();
     void settle_above(bool timed_out);
     bool button_held(guint button) const;
     // GDK does not report the keep-above state on X11: it is read from the
@@ -71,6 +76,7 @@ private:
     std::optional<std::pair<int, int>> asked_size_;  // until a configure shows it
     int min_width_ = 0;
     int min_height_ = 0;
+    guint min_size_timeout_ = 0;  // while a new minimum size waits for asked_size_
     std::vector<PendingAbove> pending_above_;
 };
 

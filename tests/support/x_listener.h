@@ -1,5 +1,6 @@
-// A window that covers the whole screen, has the keyboard focus and counts
-// the button and key events that reach it, for tests and benchmarks.
+// A window that counts the button and key events that reach it, for tests
+// and benchmarks: either over the whole screen with the keyboard focus, or
+// over one area of the screen, leaving the focus where it is.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -30,24 +31,24 @@ struct SeenEvent {
 
 class Listener {
 public:
+    // The whole screen of $DISPLAY, with the keyboard focus.
     Listener() {
         display_ = XOpenDisplay(nullptr);
         if (display_ == nullptr) return;
         const int screen = DefaultScreen(display_);
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        attributes.event_mask = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask;
-        window_ = XCreateWindow(display_, RootWindow(display_, screen), 0, 0,
-                                static_cast<unsigned>(DisplayWidth(display_, screen)),
-                                static_cast<unsigned>(DisplayHeight(display_, screen)), 0, CopyFromParent,
-                                InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
-        XMapRaised(display_, window_);
-        for (;;) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            if (event.type == MapNotify && event.xmap.window == window_) break;
-        }
+        open(0, 0, static_cast<unsigned>(DisplayWidth(display_, screen)),
+             static_cast<unsigned>(DisplayHeight(display_, screen)));
         XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        XSync(display_, False);
+    }
+
+    // One area of this display's screen, above every other window and
+    // unmanaged: clicks at the pointer reach it while another window keeps
+    // the keyboard (key events then go to that window, not here).
+    Listener(const char* display_name, int x, int y, unsigned width, unsigned height) {
+        display_ = XOpenDisplay(display_name);
+        if (display_ == nullptr) return;
+        open(x, y, width, height);
         XSync(display_, False);
     }
     ~Listener() {
@@ -109,6 +110,20 @@ public:
     }
 
 private:
+    void open(int x, int y, unsigned width, unsigned height) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.event_mask = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+        window_ = XCreateWindow(display_, DefaultRootWindow(display_), x, y, width, height, 0, CopyFromParent,
+                                InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+        XMapRaised(display_, window_);
+        for (;;) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == MapNotify && event.xmap.window == window_) break;
+        }
+    }
+
     Display* display_ = nullptr;
     Window window_ = 0;
 };

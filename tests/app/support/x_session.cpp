@@ -308,6 +308,32 @@ unsigned XSession::pointer_buttons() {
     return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
 }
 
+std::vector<std::uint32_t> XSession::pixels(const Geometry& area) {
+    std::vector<std::uint32_t> rgb;
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y,
+                              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes,
+                              ZPixmap);
+    if (!image) return rgb;
+    // A channel of a true-colour pixel, by its mask, scaled to 8 bits.
+    const auto channel = [](unsigned long pixel, unsigned long mask) -> std::uint32_t {
+        if (mask == 0) return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        const unsigned long max = mask >> shift;
+        return static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255 / max);
+    };
+    rgb.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            rgb.push_back(channel(pixel, image->red_mask) << 16 | channel(pixel, image->green_mask) << 8 |
+                          channel(pixel, image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return rgb;
+}
+
 void XSession::request_close(XWindow window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

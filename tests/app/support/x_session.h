@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -76,6 +77,10 @@ public:
     std::string text_property(XWindow window, const char* name);  // a STRING property, like WM_WINDOW_ROLE
     std::vector<unsigned long> icon_sizes(XWindow window);        // widths of the _NET_WM_ICON images
     unsigned pointer_buttons();           // Button1Mask ... of the pointer's state
+    // What the screen shows in `area` (root coordinates), row by row, each
+    // pixel as 0xRRGGBB: what the user sees, for a page's state that shows
+    // nowhere else.
+    std::vector<std::uint32_t> pixels(const Geometry& area);
     // Asks the window manager to close the window, as its close button would.
     void request_close(XWindow window);
 

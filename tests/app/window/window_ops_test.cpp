@@ -1,5 +1,8 @@
 // The window operations the page may ask for, the drag region and the
 // resize edges, seen from the X server and the window manager.
+#include <chrono>
+#include <thread>
+
 #include "support/shell_fixture.h"
 
 namespace strikeloom::testing {
@@ -76,6 +79,30 @@ TEST_F(WindowOpsTest, SizeCentreAndMinimumSize) {
     ask("{op: 'setSize', width: 400, height: 300}");
     ask("{op: 'center'}");
     expect_geometry({190, 212, 900, 600});
+}
+
+TEST_F(WindowOpsTest, MinimumSizeRightAfterASizeKeepsThatSize) {
+    // The end of the page's growth when its display frames come slowly: one
+    // size, the centring and the minimum size in one go, while the window
+    // still shows its small size. The window manager fits the small size to
+    // the new minimum as well; the size asked for must win, and stay.
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        ask("{op: 'setMinSize', width: 100, height: 100}");
+        ask("{op: 'setSize', width: 380, height: 220}");
+        ask("{op: 'center'}");
+        expect_geometry({450, 402, 380, 220});
+        run_in_page(*shell, R"(
+            const w = window.webkit.messageHandlers.strikeloomWindow;
+            w.postMessage({op: 'setSize', width: 820, height: 580});
+            w.postMessage({op: 'center'});
+            w.postMessage({op: 'setMinSize', width: 780, height: 560});
+            return true;)");
+        expect_geometry({230, 222, 820, 580});
+        EXPECT_TRUE(x.eventually([&] { return x.min_size(window) == std::pair{780, 560}; }));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(describe(x.geometry(window)), describe({230, 222, 820, 580}));
+    }
 }
 
 TEST_F(WindowOpsTest, AlwaysOnTopMaximiseAndMinimise) {
