@@ -234,6 +234,7 @@ TEST_F(Worker, StopDuringAPressReleasesAndDoesNotCountTheClick) {
     Config c = per_second(10, 0);
     c.dutyCycle = 50;
     int presses = 0;
+    const auto stopper = stop_runs_at_end();  // the hook reads these locals
     fake->on_input = [&](const InputEvent& e) {
         if (e.kind == InputEvent::Press && ++presses == 4) engine->stop();
     };
@@ -268,6 +269,7 @@ TEST_F(Worker, ALateReasonNeverEndsANewerRun) {
     // new run B started: A's reason is dropped and B keeps running.
     Config c = per_second(10, 1);
     std::atomic<bool> claimed{false}, b_started{false};
+    const auto stopper = stop_runs_at_end();  // the hook reads these locals
     fake->on_input = [&](const InputEvent& e) {
         if (e.kind == InputEvent::Press && !claimed.exchange(true)) {  // A's first press only
             engine->apply_config(per_second(0.001, 0));  // B: one click, then a long wait

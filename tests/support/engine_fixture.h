@@ -39,6 +39,19 @@ protected:
             EXPECT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
         }
     }
+    // Stops every run and waits for its worker when it goes out of scope:
+    // declared after the locals that an input hook reads, it ends the runs
+    // (whose presses call the hook) before those locals are gone, also when
+    // an assertion returns early.
+    struct RunStopper {
+        Engine& engine;
+        ~RunStopper() {
+            engine.stop();
+            EXPECT_TRUE(engine.wait_for_workers(std::chrono::seconds(10)));
+        }
+    };
+    RunStopper stop_runs_at_end() { return RunStopper{*engine}; }
+
     // Set-up of the fake before the engine exists.
     virtual void prepare(FakePlatform&) {}
 
