@@ -5,36 +5,22 @@
 #include "app/channel_names.h"
 #include "app/glib_ptr.h"
 #include "app/message_decoding.h"
-#include "app/sender_check.h"
+#include "app/script_channel.h"
 #include "app/window_ops.h"
 
 namespace strikeloom::app {
 namespace {
-
-struct Channel {
-    WebKitWebView* view;
-    WindowOps& ops;
-};
 
 void resolve(WebKitScriptMessageReply* reply, JSCContext* context) {
     const auto yes = adopt(jsc_value_new_boolean(context, TRUE));
     webkit_script_message_reply_return_value(reply, yes.get());
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
-    auto* channel = static_cast<Channel*>(data);
-    if (auto refusal = refuse_foreign_sender(channel->view, kWindowChannel)) {
-        webkit_script_message_reply_return_error_message(reply, refusal->c_str());
-        return TRUE;
-    }
+void handle(WindowOps& ops, JSCValue* value, WebKitScriptMessageReply* reply) {
     const Decoded<WindowRequest> decoded = decode_window_message(value);
-    if (!decoded.message) {
-        webkit_script_message_reply_return_error_message(reply, decoded.error.c_str());
-        return TRUE;
-    }
+    if (!decoded.message) return reply_error(reply, decoded.error);
     const WindowRequest& request = *decoded.message;
     JSCContext* context = jsc_value_get_context(value);
-    WindowOps& ops = channel->ops;
     switch (request.op) {
     case WindowOp::SetSize:
         ops.set_size(request.width, request.height);
@@ -53,12 +39,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
             if (ok) {
                 resolve(reply, context);
             } else {
-                webkit_script_message_reply_return_error_message(reply, why.c_str());
+                reply_error(reply, why);
             }
             webkit_script_message_reply_unref(reply);
             g_object_unref(context);
         });
-        return TRUE;
+        return;
     }
     case WindowOp::Minimize:
         ops.minimize();
@@ -66,29 +52,22 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     case WindowOp::Close:
         resolve(reply, context);
         ops.close();
-        return TRUE;
+        return;
     case WindowOp::StartDragging:
-        if (auto refusal = ops.start_dragging()) {
-            webkit_script_message_reply_return_error_message(reply, refusal->c_str());
-            return TRUE;
-        }
+        if (auto refusal = ops.start_dragging()) return reply_error(reply, *refusal);
         break;
     case WindowOp::ToggleMaximize:
         ops.toggle_maximize();
         break;
     }
     resolve(reply, context);
-    return TRUE;
 }
 
 }  // namespace
 
 void open_window_channel(WebKitWebView* view, WindowOps& ops) {
-    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kWindowChannel, nullptr);
-    const std::string signal = std::string("script-message-with-reply-received::") + kWindowChannel;
-    g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message), new Channel{view, ops},
-                          [](gpointer data, GClosure*) { delete static_cast<Channel*>(data); }, GConnectFlags(0));
+    open_script_channel(view, kWindowChannel,
+                        [&ops](JSCValue* value, WebKitScriptMessageReply* reply) { handle(ops, value, reply); });
 }
 
 }  // namespace strikeloom::app
