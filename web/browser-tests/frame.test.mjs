@@ -2,21 +2,10 @@
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { distDir, launchChromium, native, openPage, screenshot, serveDist, setStatus, waitReady } from './support.mjs';
+import { describe, it } from 'node:test';
+import { distDir, native, openPage, screenshot, servePageInChromium, setStatus, waitReady } from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = servePageInChromium();
 
 const themes = [
   ['dark', {}],
@@ -26,7 +15,7 @@ const themes = [
 describe('the startup loader', () => {
   for (const [theme, storage] of themes) {
     it(`fills the bar along the easing in the ${theme} theme`, async () => {
-      const { context, page, errors } = await openPage(browser, server, {
+      const { context, page, errors } = await openPage(env.browser, env.server, {
         viewport: { width: 380, height: 220 },
         storage,
         clock: true,
@@ -56,7 +45,7 @@ describe('the startup loader', () => {
 
 describe('the main layout', () => {
   it('grows the window to 820 × 580 and keeps it centred, then sets the minimum', async () => {
-    const { context, page, errors } = await openPage(browser, server);
+    const { context, page, errors } = await openPage(env.browser, env.server);
     await waitReady(page);
     const ops = (await native(page)).windowOps;
     const sizes = ops.filter((op) => op.op === 'setSize');
@@ -75,7 +64,7 @@ describe('the main layout', () => {
 
   for (const [theme, storage] of themes) {
     it(`draws the frame and the deck in the ${theme} theme`, async () => {
-      const { context, page, errors } = await openPage(browser, server, { storage });
+      const { context, page, errors } = await openPage(env.browser, env.server, { storage });
       await waitReady(page);
       const look = await page.evaluate(() => {
         const style = (selector) => getComputedStyle(document.querySelector(selector));
@@ -99,7 +88,7 @@ describe('the main layout', () => {
       assert.equal(look.bigSize, '73.6px');
       // 1.5 : 1 of the width left after the padding and the gap
       assert.ok(Math.abs(look.columns[0] / look.columns[1] - 1.5) < 0.02, `columns ${look.columns}`);
-      assert.ok(server.requests.includes('/fonts/DMSans.ttf'));
+      assert.ok(env.server.requests.includes('/fonts/DMSans.ttf'));
       await screenshot(page, `frame-${theme}`);
       assert.deepEqual(errors, []);
       await context.close();
@@ -107,7 +96,7 @@ describe('the main layout', () => {
   }
 
   it('goes live when the engine reports running and back to idle after it stops', async () => {
-    const { context, page, errors } = await openPage(browser, server, {
+    const { context, page, errors } = await openPage(env.browser, env.server, {
       status: { count: 1234567, elapsed: 3725.2 },
     });
     await waitReady(page);
@@ -141,7 +130,7 @@ describe('the main layout', () => {
   });
 
   it('pins the window, switches tabs and leaves presses on the groups out of the drag region', async () => {
-    const { context, page, errors } = await openPage(browser, server);
+    const { context, page, errors } = await openPage(env.browser, env.server);
     await waitReady(page);
     await page.click('button[title="Always on top"]');
     await page.waitForSelector('.tb-btn.pinned');
@@ -199,11 +188,11 @@ describe('the built document', () => {
 
 describe('a plain browser without the native side', () => {
   it('still starts and shows the layout, ignoring the failed calls', async () => {
-    const context = await browser.newContext({ viewport: { width: 820, height: 580 } });
+    const context = await env.browser.newContext({ viewport: { width: 820, height: 580 } });
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error));
-    await page.goto(server.url);
+    await page.goto(env.server.url);
     await page.waitForSelector('.titlebar');
     await page.waitForTimeout(300);
     assert.deepEqual(errors, []);

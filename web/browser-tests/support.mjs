@@ -4,6 +4,7 @@
 import { mkdirSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { dirname, extname, join, normalize, resolve } from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -47,6 +48,24 @@ export async function serveDist() {
     requests,
     close: () => new Promise((done) => server.close(done)),
   };
+}
+
+/**
+ * For a test file: serves dist/ and starts Chromium before its tests and
+ * closes both after them. `server` and `browser` are set once the set-up
+ * has run.
+ */
+export function servePageInChromium() {
+  const env = { server: undefined, browser: undefined };
+  before(async () => {
+    env.server = await serveDist();
+    env.browser = await launchChromium();
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.server?.close();
+  });
+  return env;
 }
 
 /** Debian's Chromium, headless, kept off the network it cannot reach here. */

@@ -1,24 +1,13 @@
 // The four tab panels in Chromium, driven by real clicks and key presses,
 // with a screenshot of each tab in both themes.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { launchChromium, native, openPage, screenshot, serveDist, waitReady } from './support.mjs';
+import { describe, it } from 'node:test';
+import { native, openPage, screenshot, servePageInChromium, waitReady } from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = servePageInChromium();
 
 async function openTab(tab, options = {}) {
-  const opened = await openPage(browser, server, options);
+  const opened = await openPage(env.browser, env.server, options);
   await waitReady(opened.page);
   await opened.page.click(`.tab[title="${tab}"]`);
   return opened;
@@ -71,7 +60,7 @@ describe('each tab in both themes', () => {
   for (const theme of ['dark', 'light']) {
     it(`draws Simple, Advanced, Zones and Settings in the ${theme} theme`, async () => {
       const ui = { 'strikeloom.ui': JSON.stringify({ theme }) };
-      const { context, page, errors } = await openPage(browser, server, { storage: { ...storage, ...ui } });
+      const { context, page, errors } = await openPage(env.browser, env.server, { storage: { ...storage, ...ui } });
       await waitReady(page);
       for (const tab of ['Simple', 'Advanced', 'Zones', 'Settings']) {
         await page.click(`.tab[title="${tab}"]`);
