@@ -25,7 +25,6 @@ bool known(std::string_view name) {
 }
 
 CommandResult dispatch(const std::shared_ptr<Engine>& engine, std::string_view name, const Json& args) {
-    const std::string cmd(name);
     if (name == "get_status") return answer(*engine);
     if (name == "start") {
         engine->start();
@@ -41,17 +40,17 @@ CommandResult dispatch(const std::shared_ptr<Engine>& engine, std::string_view n
     }
     if (name == "set_config") {
         const auto it = args.find("config");
-        if (it == args.end()) return fail(cmd + ": missing argument \"config\"");
+        if (it == args.end()) return fail(std::string(name) + ": missing argument \"config\"");
         ConfigDecoding decoded = decode_config(*it);
-        if (!decoded.ok) return fail(cmd + ": argument \"config\" is not a valid configuration record: " + decoded.error);
+        if (!decoded.ok) return fail(std::string(name) + ": argument \"config\" is not a valid configuration record: " + decoded.error);
         engine->apply_config(decoded.config);
         return answer(*engine);
     }
     if (name == "set_capturing") {
         const auto it = args.find("capturing");
-        if (it == args.end()) return fail(cmd + ": missing argument \"capturing\"");
+        if (it == args.end()) return fail(std::string(name) + ": missing argument \"capturing\"");
         if (!it->is_boolean()) {
-            return fail(cmd + ": argument \"capturing\" must be true or false, got " + describe_json(*it));
+            return fail(std::string(name) + ": argument \"capturing\" must be true or false, got " + describe_json(*it));
         }
         engine->set_capturing(it->get<bool>());
         return answer(*engine);
