@@ -52,19 +52,20 @@ export function CadenceNote({ interval }: { interval: number }) {
 
 /** Cadence, hotkey and activation, what is pressed, and single or double clicks. */
 export function SimpleTab(props: SimpleTabProps) {
-  const { cfg, patch, capturing, setCapturing, rateText, setRateText, delayText, setDelayText } = props;
+  const { cfg, patch, capturing, setCapturing, inputs, setInputs } = props;
+  const { rateText, delayText } = inputs;
   const delayMode = cfg.rateMode === 'delay';
   const keyboard = cfg.inputType === 'keyboard';
   const letterKey = cfg.keyVk >= 65 && cfg.keyVk <= 90;
 
   const onRate = (event: Event): void => {
     const text = filterBox(event.currentTarget as HTMLInputElement, decimalChars);
-    setRateText(text);
+    setInputs({ rateText: text });
     patch({ rate: leadingNumber(text) });
   };
   const onDelay = (event: Event): void => {
     const text = filterBox(event.currentTarget as HTMLInputElement, decimalChars);
-    setDelayText(text);
+    setInputs({ delayText: text });
     patch({ delayMs: leadingNumber(text) });
   };
 
