@@ -101,7 +101,7 @@ function installNativeDouble({ storage, status, windowFails }) {
       sessionStorage.setItem('seeded', '1');
     }
   }
-  const native = {
+  const double = {
     commands: [],
     windowOps: [],
     status: {
@@ -116,21 +116,21 @@ function installNativeDouble({ storage, status, windowFails }) {
     },
     windowFails,
   };
-  window.__native = native;
+  window.__native = double;
   const copy = (value) => JSON.parse(JSON.stringify(value));
   window.webkit = {
     messageHandlers: {
       strikeloom: {
         postMessage(message) {
-          native.commands.push(copy(message));
-          if (message.cmd === 'set_config') native.config = copy(message.args.config);
-          return Promise.resolve(JSON.stringify(native.status));
+          double.commands.push(copy(message));
+          if (message.cmd === 'set_config') double.config = copy(message.args.config);
+          return Promise.resolve(JSON.stringify(double.status));
         },
       },
       strikeloomWindow: {
         postMessage(message) {
-          native.windowOps.push(copy(message));
-          return native.windowFails ? Promise.reject(new Error('refused')) : Promise.resolve(true);
+          double.windowOps.push(copy(message));
+          return double.windowFails ? Promise.reject(new Error('refused')) : Promise.resolve(true);
         },
       },
     },

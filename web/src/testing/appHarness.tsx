@@ -23,12 +23,12 @@ export function startApp(stored: Record<string, string> = {}) {
     view,
     q,
     qa,
-    frameAt: (ms: number) => act(() => clock.frameAt(startTime + ms)),
+    frameAt: (ms: number) => void act(() => clock.frameAt(startTime + ms)),
     settle: () => act(async () => undefined),
-    finishLoader: () => act(() => clock.frameAt(startTime + 2000)),
+    finishLoader: () => void act(() => clock.frameAt(startTime + 2000)),
     /** Removes App; effects' cleanups run after a paint, so flush them. */
-    unmount: () => act(() => view.unmount()),
-    dispatch: (target: EventTarget, event: Event) => act(() => void target.dispatchEvent(event)),
+    unmount: () => void act(() => view.unmount()),
+    dispatch: (target: EventTarget, event: Event) => void act(() => void target.dispatchEvent(event)),
     /** Finishes the loader and shows a tab. */
     open(tab: 'Simple' | 'Advanced' | 'Zones' | 'Settings') {
       if (!q('.titlebar')) app.finishLoader();
