@@ -84,7 +84,8 @@ describe('the main layout', () => {
       assert.match(look.bodyFont, /^DMSans/);
       assert.equal(look.base, theme === 'dark' ? 'rgb(12, 12, 14)' : 'rgb(231, 226, 233)');
       assert.equal(look.titleHeight, 40);
-      assert.equal(look.activeTab, 'rgb(25, 194, 51)');
+      // The accent as text: darkened in the light theme until it reads.
+      assert.equal(look.activeTab, theme === 'dark' ? 'rgb(25, 194, 51)' : 'rgb(14, 113, 30)');
       assert.equal(look.bigSize, '73.6px');
       // 1.5 : 1 of the width left after the padding and the gap
       assert.ok(Math.abs(look.columns[0] / look.columns[1] - 1.5) < 0.02, `columns ${look.columns}`);

@@ -190,3 +190,68 @@ export function setStatus(page, fields) {
 export function native(page) {
   return page.evaluate(() => JSON.parse(JSON.stringify(window.__native)));
 }
+
+/** Turns off transitions and animations, so styles read at once are the ones that stay. */
+export function stillStyles(page) {
+  return page.addStyleTag({ content: '*, *::before, *::after { transition: none !important; animation: none !important; }' });
+}
+
+/**
+ * The contrast of the text of the element that `selector` finds, as drawn:
+ * its colour blended over the backgrounds of everything stacked under the
+ * middle of its first line of text, translucent layers composited in order
+ * from the canvas up. Gives { ratio, size, weight, text, color, background }.
+ */
+export function textContrast(page, selector) {
+  return page.$eval(selector, (element) => {
+    const parse = (css) => {
+      const srgb = /color\(srgb ([\d.e-]+) ([\d.e-]+) ([\d.e-]+)(?: \/ ([\d.e-]+))?\)/.exec(css);
+      if (srgb) return [srgb[1] * 255, srgb[2] * 255, srgb[3] * 255, srgb[4] === undefined ? 1 : Number(srgb[4])];
+      const rgb = /rgba?\(([\d.]+), ([\d.]+), ([\d.]+)(?:, ([\d.]+))?\)/.exec(css);
+      if (!rgb) throw new Error(`unread colour ${css}`);
+      return [Number(rgb[1]), Number(rgb[2]), Number(rgb[3]), rgb[4] === undefined ? 1 : Number(rgb[4])];
+    };
+    const over = (top, under) => [0, 1, 2].map((i) => top[i] * top[3] + under[i] * (1 - top[3]));
+    const luminance = (rgb) => {
+      const [r, g, b] = rgb.map((v) => {
+        const c = v / 255;
+        return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT, (node) =>
+      node.textContent.trim() ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP,
+    );
+    const textNode = walker.nextNode();
+    if (!textNode) throw new Error('no text');
+    const range = document.createRange();
+    range.selectNodeContents(textNode);
+    const line = range.getClientRects()[0];
+    const holder = textNode.parentElement;
+    const x = line.left + line.width / 2;
+    const y = line.top + line.height / 2;
+    const stack = document.elementsFromPoint(x, y);
+    const at = stack.indexOf(holder);
+    if (at < 0) throw new Error(`the text of ${holder.className} is covered at its middle`);
+    let background = [255, 255, 255];
+    for (const layer of stack.slice(at).reverse()) {
+      background = over(parse(getComputedStyle(layer).backgroundColor), background);
+    }
+    const style = getComputedStyle(holder);
+    const color = over(parse(style.color), background);
+    const [light, dark] = [luminance(color), luminance(background)].sort((a, b) => b - a);
+    return {
+      ratio: (light + 0.05) / (dark + 0.05),
+      size: Number.parseFloat(style.fontSize),
+      weight: Number(style.fontWeight),
+      text: holder.textContent,
+      color: color.map(Math.round),
+      background: background.map(Math.round),
+    };
+  });
+}
+
+/** What WCAG AA asks of text of this size and weight: 3:1 for large text, else 4.5:1. */
+export function aaMinimum({ size, weight }) {
+  return size >= 24 || (size >= 18.66 && weight >= 700) ? 3 : 4.5;
+}

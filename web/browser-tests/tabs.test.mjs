@@ -247,7 +247,10 @@ describe('Settings', () => {
     await page.click('button:text-is("Light")');
     await waitStyle(page, '.root', 'backgroundColor', 'rgb(231, 226, 233)');
     await page.click('.swatch >> nth=2');
-    await waitStyle(page, '.tab.active', 'color', 'rgb(163, 113, 247)');
+    await page.waitForFunction(() => document.documentElement.style.getPropertyValue('--accent') === '#a371f7');
+    const violetText = await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--accent-text'));
+    assert.notEqual(violetText, 'rgb(163, 113, 247)', 'violet is darkened to read on the light theme');
+    await waitStyle(page, '.tab.active', 'color', violetText);
 
     const name = page.locator('.preset-input');
     assert.equal(await page.isDisabled('.preset-add .mini-btn'), true);
