@@ -2,7 +2,18 @@
 // drawn, focus rings and tab order, and what fits where.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { aaMinimum, openPage, servePageInChromium, setStatus, stillStyles, textContrast, waitReady } from './support.mjs';
+import {
+  aaMinimum,
+  focusRing,
+  native,
+  openPage,
+  screenshot,
+  servePageInChromium,
+  setStatus,
+  stillStyles,
+  textContrast,
+  waitReady,
+} from './support.mjs';
 
 const env = servePageInChromium();
 
@@ -45,4 +56,73 @@ describe('contrast of text in both themes', () => {
       await context.close();
     });
   }
+});
+
+describe('keyboard use', () => {
+  // Tab order of the Simple tab: the tabs, the panel, the window's buttons.
+  const simpleOrder = [
+    'Simple', 'Advanced', 'Zones', 'Settings',
+    'Rate', 'Delay', 'Clicks', 'Rate unit', 'F6', 'Toggle', 'Hold', 'Mouse', 'Key', 'Mouse button', 'Single', 'Double',
+    'Always on top', 'Minimize', 'Close',
+  ];
+
+  for (const theme of ['dark', 'light']) {
+    it(`rings every control Tab reaches, title bar buttons last, in the ${theme} theme`, async () => {
+      const { context, page, errors } = await openPage(env.browser, env.server, {
+        storage: { 'strikeloom.ui': JSON.stringify({ theme }) },
+      });
+      await waitReady(page);
+      await stillStyles(page);
+      const reached = [];
+      for (let i = 0; i < simpleOrder.length; i += 1) {
+        await page.keyboard.press('Tab');
+        reached.push(await focusRing(page));
+        if (reached.at(-1)?.name === 'Toggle') await screenshot(page, `focus-ring-${theme}`);
+      }
+      assert.deepEqual(reached.map((r) => r?.name), simpleOrder);
+      const faint = reached.filter((r) => r.ring < 2 || r.contrast < 3).map((r) => `${r.name}: ${r.ring}px at ${r.contrast.toFixed(2)}:1`);
+      assert.deepEqual(faint, [], 'each ring is at least 2 px and 3:1 against what lies around it');
+
+      // The other panels' controls are ringed as well.
+      for (const tab of ['Advanced', 'Zones', 'Settings']) {
+        await page.click(`.tab[title="${tab}"]`);
+        await page.focus(`.tab[title="${tab}"]`);
+        const seen = new Set();
+        for (;;) {
+          await page.keyboard.press('Tab');
+          const ring = await focusRing(page);
+          if (ring.name === 'Always on top') break;
+          assert.ok(!seen.has(ring.name) || ring.name === 'ON' || ring.name === 'OFF', `${tab}: ${ring.name} twice`);
+          seen.add(ring.name);
+          assert.ok(ring.ring >= 2 && ring.contrast >= 3, `${tab}: ${ring.name} ${ring.ring}px ${ring.contrast.toFixed(2)}:1`);
+        }
+        assert.ok(seen.size >= 3, `${tab}: ${[...seen]}`);
+      }
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+
+  it('never lets Space or Enter reach a window button the keyboard did not choose', async () => {
+    const { context, page, errors } = await openPage(env.browser, env.server);
+    await waitReady(page);
+    const ops = async () => (await native(page)).windowOps.map((op) => op.op).filter((op) => op === 'minimize');
+    // Tab six times and Space: a control of the panel, not the window.
+    for (let i = 0; i < 6; i += 1) await page.keyboard.press('Tab');
+    await page.keyboard.press('Space');
+    await page.waitForSelector('button.active:text-is("Delay")');
+    // A click on minimise leaves no focus on it for a later key to press again.
+    await page.click('button[title="Minimize"]');
+    await page.keyboard.press('Space');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await ops(), ['minimize']);
+    assert.notEqual(await page.evaluate(() => document.activeElement?.getAttribute('title')), 'Minimize');
+    // Chosen with the keyboard, it does its work.
+    await page.focus('button[title="Always on top"]');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await ops(), ['minimize', 'minimize']);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
 });

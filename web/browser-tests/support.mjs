@@ -255,3 +255,49 @@ export function textContrast(page, selector) {
 export function aaMinimum({ size, weight }) {
   return size >= 24 || (size >= 18.66 && weight >= 700) ? 3 : 4.5;
 }
+
+/**
+ * The element that has the focus, by its name (title, label or text), and
+ * the focus ring drawn for it: on the element, or on the input box around a
+ * number box. The ring's contrast is taken against what is drawn just
+ * outside the element, where the ring lies.
+ */
+export function focusRing(page) {
+  return page.evaluate(() => {
+    const element = document.activeElement;
+    if (!element || element === document.body) return null;
+    const name =
+      element.getAttribute('title') ??
+      element.getAttribute('aria-label') ??
+      element.getAttribute('placeholder') ??
+      element.textContent.trim();
+    const holder = element.classList.contains('num-big') ? element.closest('.inputbox') : element;
+    const style = getComputedStyle(holder);
+    const parse = (css) => {
+      const rgb = /rgba?\(([\d.]+), ([\d.]+), ([\d.]+)(?:, ([\d.]+))?\)/.exec(css);
+      return [Number(rgb[1]), Number(rgb[2]), Number(rgb[3]), rgb[4] === undefined ? 1 : Number(rgb[4])];
+    };
+    const over = (top, under) => [0, 1, 2].map((i) => top[i] * top[3] + under[i] * (1 - top[3]));
+    const luminance = (rgb) => {
+      const [r, g, b] = rgb.map((v) => {
+        const c = v / 255;
+        return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const box = holder.getBoundingClientRect();
+    const offset = Number.parseFloat(style.outlineOffset) + Number.parseFloat(style.outlineWidth) / 2;
+    const x = box.left - offset >= 0 ? box.left - offset : box.right + offset;
+    let background = [255, 255, 255];
+    for (const layer of document.elementsFromPoint(x, box.top + box.height / 2).reverse()) {
+      background = over(parse(getComputedStyle(layer).backgroundColor), background);
+    }
+    const ring = over(parse(style.outlineColor), background);
+    const [light, dark] = [luminance(ring), luminance(background)].sort((a, b) => b - a);
+    return {
+      name,
+      ring: style.outlineStyle === 'none' ? 0 : Number.parseFloat(style.outlineWidth),
+      contrast: (light + 0.05) / (dark + 0.05),
+    };
+  });
+}

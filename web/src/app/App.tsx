@@ -8,7 +8,7 @@ import type { CaptureTarget } from '../capture/capture';
 import type { TabId } from '../controls/icons';
 import { StatusDeck } from '../deck/StatusDeck';
 import { Loader } from '../frame/Loader';
-import { TitleBar } from '../frame/TitleBar';
+import { TitleBar, WindowButtons } from '../frame/TitleBar';
 import { type Config, defaultConfig, defaultUi, derivedCps, type Preset, type Ui } from '../state/config';
 import { type Inputs, startInputs } from '../state/inputs';
 import { deletePreset, mirrorsOf, savePreset } from '../state/presets';
@@ -86,8 +86,7 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
   const configInputs = { cfg, patch, capturing, setCapturing };
   return (
     <div class="root revealed">
-      <TitleBar tab={tab} setTab={setTab} running={status.running} pinned={pinned} onPin={onPin}
-        onMinimize={onMinimize} onClose={onClose} />
+      <TitleBar tab={tab} setTab={setTab} running={status.running} />
       <main class="body">
         <div class="col col-left" key={tab}>
           <div class="panel-anim">
@@ -105,6 +104,7 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
             derivedCps={derivedCps(cfg)} runLevel={runLevel} hotkeyLabel={cfg.hotkeyLabel} mode={cfg.mode} />
         </div>
       </main>
+      <WindowButtons pinned={pinned} onPin={onPin} onMinimize={onMinimize} onClose={onClose} />
     </div>
   );
 }

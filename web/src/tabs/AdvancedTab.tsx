@@ -54,7 +54,7 @@ export function AdvancedTab(props: AdvancedTabProps) {
           How long the button stays held each click ({duty}% of the interval).
           {cfg.inputType === 'keyboard' && cfg.dutyCycle === 0 && keyboardHold}
         </p>
-        <Slider value={duty} min={0} max={100} suffix="%" onChange={(dutyCycle) => patch({ dutyCycle })} />
+        <Slider value={duty} min={0} max={100} suffix="%" label="Click duration" onChange={(dutyCycle) => patch({ dutyCycle })} />
       </section>
       <section class="card">
         <SectionHead title="Speed Variation">
@@ -64,7 +64,7 @@ export function AdvancedTab(props: AdvancedTabProps) {
           }} />
         </SectionHead>
         <p class="desc">Randomizes each interval by +/- {variation}% to look more human.</p>
-        <Slider value={variation} min={0} max={100} suffix="%" onChange={(value) => {
+        <Slider value={variation} min={0} max={100} suffix="%" label="Speed variation" onChange={(value) => {
           setInputs({ varOn: value > 0 });
           patch({ variation: value });
         }} />
@@ -78,7 +78,7 @@ export function AdvancedTab(props: AdvancedTabProps) {
           Positive speeds up, negative slows down. Around -0.2 is a solid starting point, but tune it to taste for
           your setup.
         </p>
-        <Slider value={cfg.cpsOffset} min={-5} max={5} step={0.1} suffix="" onChange={(cpsOffset) => patch({ cpsOffset })} />
+        <Slider value={cfg.cpsOffset} min={-5} max={5} step={0.1} suffix="" label="CPS offset" onChange={(cpsOffset) => patch({ cpsOffset })} />
       </section>
       <section class="card">
         <SectionHead title="Limits" />
@@ -110,7 +110,7 @@ export function AdvancedTab(props: AdvancedTabProps) {
                 applyTimeLimit(timeOn, text, timeUnit, patch);
               }} />
             <div class="mini-dd">
-              <Dropdown value={timeUnit} options={timeUnits} onChange={(value) => {
+              <Dropdown value={timeUnit} options={timeUnits} label="Time limit unit" onChange={(value) => {
                 const unit = value as TimeUnit;
                 setInputs({ timeUnit: unit });
                 applyTimeLimit(timeOn, timeText, unit, patch);

@@ -88,7 +88,7 @@ export function SimpleTab(props: SimpleTabProps) {
               style={{ width: boxWidth(rateText, 1, 6) }} onInput={onRate} />
             <span class="lbl">Clicks Per</span>
             <span class="divider" />
-            <Dropdown value={cfg.unit} options={unitOptions} onChange={(unit) => patch({ unit })} />
+            <Dropdown value={cfg.unit} options={unitOptions} label="Rate unit" onChange={(unit) => patch({ unit })} />
           </div>
         )}
         <CadenceNote interval={intervalMs(cfg.rateMode, delayText, cfg.rate, cfg.unit)} />
@@ -121,7 +121,7 @@ export function SimpleTab(props: SimpleTabProps) {
                 </button>
               </div>
             ) : (
-              <Dropdown value={cfg.button} options={buttons} onChange={(button) => patch({ button })} />
+              <Dropdown value={cfg.button} options={buttons} label="Mouse button" onChange={(button) => patch({ button })} />
             )}
           </div>
         </div>
