@@ -45,8 +45,10 @@ describe('the startup loader', () => {
 
 describe('the main layout', () => {
   it('grows the window to 820 × 580 and keeps it centred, then sets the minimum', async () => {
-    const { context, page, errors } = await openPage(env.browser, env.server);
-    await waitReady(page);
+    // Frames stepped with an injected clock: a loaded machine draws as many.
+    const { context, page, errors } = await openPage(env.browser, env.server, { clock: true });
+    await page.waitForSelector('.loader');
+    while (!(await native(page)).windowOps.some((op) => op.op === 'setMinSize')) await page.clock.runFor(16);
     const ops = (await native(page)).windowOps;
     const sizes = ops.filter((op) => op.op === 'setSize');
     assert.ok(sizes.length >= 2, 'the growth runs over several frames');

@@ -126,3 +126,92 @@ describe('keyboard use', () => {
     await context.close();
   });
 });
+
+describe('layout at the working size, 820 × 580', () => {
+  for (const [name, cfg] of [
+    ['the defaults', {}],
+    ['keyboard input, whose duration text is longer', { inputType: 'keyboard' }],
+  ]) {
+    it(`fits the Advanced tab without scrolling, with ${name}`, async () => {
+      const { context, page, errors } = await openPage(env.browser, env.server, {
+        storage: { 'strikeloom.cfg': JSON.stringify(cfg) },
+      });
+      await waitReady(page);
+      await stillStyles(page);
+      await page.click('.tab[title="Advanced"]');
+      const fit = await page.$eval('.col-left', (column) => {
+        const bottom = column.getBoundingClientRect().bottom;
+        const last = [...column.querySelectorAll('.limit-cell')].at(-1).getBoundingClientRect().bottom;
+        return { scrolls: column.scrollHeight > column.clientHeight, lastRowInside: last <= bottom };
+      });
+      assert.deepEqual(fit, { scrolls: false, lastRowInside: true });
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+
+  it('moves nothing below the cadence box when Rate turns to Delay', async () => {
+    const { context, page, errors } = await openPage(env.browser, env.server);
+    await waitReady(page);
+    await stillStyles(page);
+    const places = () =>
+      page.$$eval('.inputbox, .inputbox ~ *, .panel-anim > .card', (elements) =>
+        elements.map((el) => `${el.className} ${el.getBoundingClientRect().top} ${el.getBoundingClientRect().height}`),
+      );
+    const rate = await places();
+    await page.click('button:text-is("Delay")');
+    await page.waitForSelector('.inputbox .lbl:text-is("milliseconds")');
+    assert.deepEqual(await places(), rate);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('keeps the layout at its working size, centred, on every frame of the growth', async () => {
+    const { context, page, errors } = await openPage(env.browser, env.server, {
+      viewport: { width: 380, height: 220 },
+      clock: true,
+    });
+    await page.waitForSelector('.loader');
+    let window = { width: 380, height: 220 };
+    const frames = [];
+    for (;;) {
+      await page.clock.runFor(16);
+      const { windowOps } = await native(page);
+      const sizes = windowOps.filter((op) => op.op === 'setSize');
+      const asked = sizes.at(-1) ?? window;
+      if (asked.width !== window.width || asked.height !== window.height) {
+        // The window shell grows the window; the page lays out in it.
+        window = { width: asked.width, height: asked.height };
+        await page.setViewportSize(window);
+      }
+      const frame = await page.evaluate(() => {
+        const root = document.querySelector('.root').getBoundingClientRect();
+        return {
+          main: document.querySelector('.titlebar') !== null,
+          root: [root.left, root.top, root.width, root.height],
+          deck: document.querySelector('.deck')?.getBoundingClientRect().width,
+        };
+      });
+      frames.push({ window, ...frame });
+      if (windowOps.some((op) => op.op === 'setMinSize')) break;
+    }
+    const growth = frames.filter((f) => f.main);
+    assert.ok(growth.length >= 10, `${growth.length} frames of growth`);
+    const misplaced = growth
+      .filter(({ window: w, root }) => {
+        const centred = [(w.width - 820) / 2, (w.height - 580) / 2, 820, 580];
+        return root.some((v, i) => Math.abs(v - centred[i]) > 0.5);
+      })
+      .map(({ window: w, root }) => `${w.width}x${w.height}: ${root.join(' ')}`);
+    assert.deepEqual(misplaced, [], 'the main layout is never laid out for a smaller window');
+    assert.equal(new Set(growth.map((f) => f.deck)).size, 1, 'the deck keeps one width');
+    // Grown, the layout follows the window again.
+    await page.setViewportSize({ width: 900, height: 640 });
+    assert.deepEqual(await page.$eval('.root', (root) => [root.className, root.getBoundingClientRect().width]), [
+      'root revealed',
+      900,
+    ]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});

@@ -94,7 +94,7 @@ describe('the startup sequence', () => {
     app.frameAt(1999);
     expect(app.q('.titlebar')).toBeNull();
     app.finishLoader();
-    expect(app.q('.root')?.className).toBe('root revealed');
+    expect(app.q('.root')?.className).toBe('root revealed growing');
     expect(app.q('.loader')).toBeNull();
     expect(app.q('.titlebar')).not.toBeNull();
   });
@@ -102,6 +102,9 @@ describe('the startup sequence', () => {
   it('grows the window, centring it each frame, and then sets the minimum size', () => {
     const app = startApp();
     app.finishLoader();
+    const root = () => app.q('.root')!;
+    // Laid out at the working size while the window grows, then at the window's.
+    expect([root().className, root().style.width, root().style.height]).toEqual(['root revealed growing', '820px', '580px']);
     app.frameAt(2160);
     expect(app.bridge.windowOps).toEqual([{ op: 'setSize', width: 765, height: 535 }, { op: 'center' }]);
     app.frameAt(2320);
@@ -111,6 +114,7 @@ describe('the startup sequence', () => {
       { op: 'setMinSize', width: 780, height: 560 },
     ]);
     expect(app.clock.waiting).toBe(0);
+    expect([root().className, root().style.width]).toEqual(['root revealed', '']);
   });
 });
 

@@ -8,6 +8,7 @@ import type { CaptureTarget } from '../capture/capture';
 import type { TabId } from '../controls/icons';
 import { StatusDeck } from '../deck/StatusDeck';
 import { Loader } from '../frame/Loader';
+import { workingSize } from '../frame/startup';
 import { TitleBar, WindowButtons } from '../frame/TitleBar';
 import { type Config, defaultConfig, defaultUi, derivedCps, type Preset, type Ui } from '../state/config';
 import { type Inputs, startInputs } from '../state/inputs';
@@ -84,8 +85,12 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
   }
 
   const configInputs = { cfg, patch, capturing, setCapturing };
+  // While the window grows the layout keeps its working size, centred in the
+  // window, so no frame shows it laid out for a smaller one.
+  const growing = phase === 'growing';
   return (
-    <div class="root revealed">
+    <div class={growing ? 'root revealed growing' : 'root revealed'}
+      style={growing ? { width: `${workingSize.width}px`, height: `${workingSize.height}px` } : undefined}>
       <TitleBar tab={tab} setTab={setTab} running={status.running} />
       <main class="body">
         <div class="col col-left" key={tab}>
