@@ -215,3 +215,94 @@ describe('layout at the working size, 820 × 580', () => {
     await context.close();
   });
 });
+
+describe('the status deck', () => {
+  /** Where the deck's parts lie, and whether each text lies inside the card. */
+  const deckLayout = (page) =>
+    page.$eval('.deck', (deck) => {
+      const card = deck.getBoundingClientRect();
+      const inner = { left: card.left + 1, right: card.right - 1 };
+      const textBox = (element) => {
+        const range = document.createRange();
+        range.selectNodeContents(element);
+        return range.getBoundingClientRect();
+      };
+      const figures = [...deck.querySelectorAll('.cps-big, .ds-v, .deck-reason')]
+        .filter((el) => el.textContent !== '')
+        .map((el) => {
+          const box = textBox(el);
+          const clipped = el.classList.contains('deck-reason') && el.scrollHeight > el.clientHeight;
+          return { text: el.textContent, inside: box.left >= inner.left && box.right <= inner.right && !clipped };
+        });
+      const tops = [...deck.querySelectorAll('.deck-status, .deck-reason, .cps-big, .cps-label, .ds-k, .deck-hint')].map(
+        (el) => `${el.className.split(' ')[0]} ${el.getBoundingClientRect().top}`,
+      );
+      return { figures, tops, size: [card.width, card.height] };
+    });
+
+  for (const viewport of [
+    { width: 820, height: 580 },
+    { width: 780, height: 560 },
+  ]) {
+    it(`fits every figure in the card at ${viewport.width} × ${viewport.height}, moving nothing`, async () => {
+      const { context, page, errors } = await openPage(env.browser, env.server, {
+        viewport,
+        // The largest count a click limit can reach, and a run of five years and more.
+        status: { running: true, count: Number.MAX_SAFE_INTEGER, elapsed: 5 * 31556952 + 11 * 2629746 + 3 * 604800 + 6 * 86400 + 86399 },
+      });
+      await waitReady(page);
+      await stillStyles(page);
+      const base = await deckLayout(page);
+      const box = page.locator('.inputbox input.num-big');
+      const seen = [];
+      for (const [typed, shown] of [
+        ['123456789012', '123G'],
+        ['9'.repeat(400), '\u221e'],
+        ['9999', '9999'],
+        ['99.9', '99.9'],
+        ['1'.repeat(30), '1.1e29'],
+      ]) {
+        await box.fill(typed);
+        await page.waitForFunction((want) => document.querySelector('.cps-big').textContent === want, shown);
+        const layout = await deckLayout(page);
+        seen.push(...layout.figures.filter((f) => !f.inside).map((f) => `${typed.slice(0, 15)}: ${f.text}`));
+        assert.deepEqual(layout.tops, base.tops, typed.slice(0, 15));
+        assert.deepEqual(layout.size, base.size);
+      }
+      await page.click('button:text-is("Delay")');
+      await page.locator('.inputbox input.num-big').fill('0.0001');
+      await page.waitForFunction(() => document.querySelector('.cps-big').textContent === '10.0M');
+      assert.deepEqual(seen, [], 'figures drawn outside the card');
+      assert.deepEqual((await deckLayout(page)).figures.filter((f) => !f.inside), []);
+      await screenshot(page, `deck-figures-${viewport.width}`);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+
+  it('gives the reason a run ended a line under the pill, in a place kept for it', async () => {
+    const { context, page, errors } = await openPage(env.browser, env.server, {
+      viewport: { width: 780, height: 560 },
+      storage: { 'strikeloom.ui': JSON.stringify({ theme: 'light' }) },
+    });
+    await waitReady(page);
+    await stillStyles(page);
+    const base = await deckLayout(page);
+    assert.equal(await page.textContent('.deck-reason'), '');
+    for (const message of ['Time limit reached', 'Failsafe: cursor in corner', 'Could not start clicking: no thread for the run']) {
+      await setStatus(page, { message });
+      await page.waitForFunction((want) => document.querySelector('.deck-reason').textContent === want, message);
+      const layout = await deckLayout(page);
+      assert.deepEqual(layout.tops, base.tops, message);
+      assert.deepEqual(layout.figures.filter((f) => !f.inside), [], message);
+    }
+    await screenshot(page, 'deck-reason-light');
+    await setStatus(page, { running: true, message: 'Clicking' });
+    await page.waitForFunction(() => document.querySelector('.deck-reason').textContent === '');
+    await page.click('button:text-is("Key")');
+    await page.waitForFunction(() => document.querySelector('.deck-reason').textContent.startsWith('No key set'));
+    assert.deepEqual((await deckLayout(page)).tops, base.tops);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});

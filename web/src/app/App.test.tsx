@@ -83,6 +83,23 @@ describe('the status poll', () => {
   });
 });
 
+describe('the reason line of the deck', () => {
+  it('shows why a run ended until the next starts, and a missing key for Key input', async () => {
+    const app = startApp({ [storageKeys.cfg]: JSON.stringify({ inputType: 'keyboard', button: 'right' }) });
+    app.finishLoader();
+    const reason = () => app.q('.deck-reason')?.textContent;
+    expect(reason()).toBe('No key set: a run clicks the right mouse button');
+    app.bridge.status = { ...app.bridge.status, message: 'Failsafe: cursor at edge' };
+    await act(async () => void vi.advanceTimersByTime(100));
+    expect(reason()).toBe('Failsafe: cursor at edge');
+    app.bridge.status = { ...app.bridge.status, running: true, message: 'Clicking' };
+    await act(async () => void vi.advanceTimersByTime(100));
+    expect(reason()).toBe('No key set: a run clicks the right mouse button');
+    app.clickText('Mouse');
+    expect(reason()).toBe('');
+  });
+});
+
 describe('the startup sequence', () => {
   it('shows 88 % halfway through the loader and the main layout after 2000 ms', () => {
     const app = startApp();

@@ -106,7 +106,8 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
         </div>
         <div class="col col-right">
           <StatusDeck running={status.running} count={status.count} elapsed={status.elapsed}
-            derivedCps={derivedCps(cfg)} runLevel={runLevel} hotkeyLabel={cfg.hotkeyLabel} mode={cfg.mode} />
+            derivedCps={derivedCps(cfg)} runLevel={runLevel} hotkeyLabel={cfg.hotkeyLabel} mode={cfg.mode}
+            message={status.message} keyless={cfg.inputType === 'keyboard' && !cfg.keyVk ? cfg.button : null} />
         </div>
       </main>
       <WindowButtons pinned={pinned} onPin={onPin} onMinimize={onMinimize} onClose={onClose} />
