@@ -144,6 +144,44 @@ describe('Simple', () => {
     await context.close();
   });
 
+  it('refuses a hotkey that types, saying why beside the button, and ends a capture on a tab change', async () => {
+    const { context, page, errors } = await openTab('Simple');
+    const capture = page.locator('.field .capture').first();
+    await capture.click();
+    await page.keyboard.press('Shift+KeyA');
+    const note = page.locator('.capture-note');
+    assert.equal(await note.textContent(), 'Shift + A would fire as you type: add Ctrl or Alt, or use an F\u00a0key.');
+    assert.equal(await capture.textContent(), 'Press keys...');
+    const place = await page.evaluate(() => {
+      const button = document.querySelector('.field .capture').getBoundingClientRect();
+      const box = document.querySelector('.capture-note').getBoundingClientRect();
+      const surface = document.querySelector('.capture-note').closest('.card').getBoundingClientRect();
+      const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      return {
+        under: box.top >= button.bottom && box.top - button.bottom <= 16,
+        aligned: Math.abs(box.left - button.left) < 1,
+        inCard: box.bottom <= surface.bottom && box.right <= surface.right,
+        onTop: top.closest('.capture-note') !== null,
+      };
+    });
+    assert.deepEqual(place, { under: true, aligned: true, inCard: true, onTop: true });
+    await screenshot(page, 'capture-refused-dark');
+
+    // The path: to Advanced, then Ctrl+A and 5 in the click-limit box.
+    await page.click('.tab[title="Advanced"]');
+    const [clicks] = await page.locator('.limit-cell').all();
+    await clicks.locator('button:text-is("ON")').click();
+    await clicks.locator('input').click();
+    await page.keyboard.press('Control+KeyA');
+    await page.keyboard.type('5');
+    assert.equal(await clicks.locator('input').inputValue(), '5');
+    await waitSent(page, { clickLimit: 5, hotkeyLabel: 'F6', hotkeyVk: 117 });
+    const capturing = (await native(page)).commands.filter((c) => c.cmd === 'set_capturing').map((c) => c.args.capturing);
+    assert.deepEqual(capturing, [true, false]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   it('keeps a capture going through lone modifiers and ends it on Escape', async () => {
     const { context, page } = await openTab('Simple');
     await page.click('.field .capture');

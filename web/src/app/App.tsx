@@ -51,7 +51,16 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
   usePersistence(storage, bridge, { cfg, ui, presets });
   const status = useStatusPoll(bridge);
   const runLevel = useRunLevel(clock, status.running);
-  useKeyCapture(bridge, capturing, setCapturing, patch);
+  const refusal = useKeyCapture(bridge, capturing, setCapturing, patch);
+
+  // A capture ends, as if cancelled, when the tab changes.
+  const onTab = useCallback(
+    (next: TabId) => {
+      if (next !== tab) setCapturing(null);
+      setTab(next);
+    },
+    [tab],
+  );
 
   const onSavePreset = useCallback((name: string) => setPresets((list) => savePreset(list, name, cfg)), [cfg]);
   const onDeletePreset = useCallback((name: string) => setPresets((list) => deletePreset(list, name)), []);
@@ -91,11 +100,13 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
   return (
     <div class={growing ? 'root revealed growing' : 'root revealed'}
       style={growing ? { width: `${workingSize.width}px`, height: `${workingSize.height}px` } : undefined}>
-      <TitleBar tab={tab} setTab={setTab} running={status.running} />
+      <TitleBar tab={tab} setTab={onTab} running={status.running} />
       <main class="body">
         <div class="col col-left" key={tab}>
           <div class="panel-anim">
-            {tab === 'simple' && <SimpleTab {...configInputs} inputs={inputs} setInputs={setInputs} />}
+            {tab === 'simple' && (
+              <SimpleTab {...configInputs} inputs={inputs} setInputs={setInputs} refusal={refusal} />
+            )}
             {tab === 'advanced' && <AdvancedTab {...configInputs} inputs={inputs} setInputs={setInputs} />}
             {tab === 'zones' && <ZonesTab {...configInputs} />}
             {tab === 'settings' && (

@@ -52,7 +52,7 @@ export function CadenceNote({ interval }: { interval: number }) {
 
 /** Cadence, hotkey and activation, what is pressed, and single or double clicks. */
 export function SimpleTab(props: SimpleTabProps) {
-  const { cfg, patch, capturing, setCapturing, inputs, setInputs } = props;
+  const { cfg, patch, capturing, setCapturing, inputs, setInputs, refusal } = props;
   const { rateText, delayText } = inputs;
   const delayMode = cfg.rateMode === 'delay';
   const keyboard = cfg.inputType === 'keyboard';
@@ -97,6 +97,11 @@ export function SimpleTab(props: SimpleTabProps) {
             <SectionHead title="Hotkey" small />
             <CaptureButton label={cfg.hotkeyLabel || 'Set'} listening={capturing === 'hotkey'}
               onClick={() => setCapturing('hotkey')} />
+            {refusal && (
+              <p class="capture-note" role="alert">
+                {refusal}
+              </p>
+            )}
           </div>
           <div class="field">
             <SectionHead title="Activation" small />

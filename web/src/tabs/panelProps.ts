@@ -16,7 +16,10 @@ export interface PageInputs {
   setInputs: SetInputs;
 }
 
-export type SimpleTabProps = ConfigInputs & PageInputs;
+export interface SimpleTabProps extends ConfigInputs, PageInputs {
+  /** Why the hotkey capture refused the last combination, or empty. */
+  refusal: string;
+}
 export type AdvancedTabProps = ConfigInputs & PageInputs;
 export type ZonesTabProps = ConfigInputs;
 
