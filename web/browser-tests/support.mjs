@@ -167,6 +167,7 @@ export async function openPage(browser, server, options = {}) {
     await page.clock.pauseAt(1000);
   }
   await page.addInitScript(installNativeDouble, { storage, status, windowFails });
+  await page.addInitScript(installColourTools);
   await page.goto(server.url);
   return { context, page, errors };
 }
@@ -197,28 +198,51 @@ export function stillStyles(page) {
 }
 
 /**
+ * Colour arithmetic for the page, installed before it loads as
+ * window.__colours: a drawn colour over the backgrounds stacked at a point
+ * (translucent layers composited in order from the canvas up), and the
+ * WCAG contrast of two colours.
+ */
+function installColourTools() {
+  const parse = (css) => {
+    const srgb = /color\(srgb ([\d.e-]+) ([\d.e-]+) ([\d.e-]+)(?: \/ ([\d.e-]+))?\)/.exec(css);
+    if (srgb) return [srgb[1] * 255, srgb[2] * 255, srgb[3] * 255, srgb[4] === undefined ? 1 : Number(srgb[4])];
+    const rgb = /rgba?\(([\d.]+), ([\d.]+), ([\d.]+)(?:, ([\d.]+))?\)/.exec(css);
+    if (!rgb) throw new Error(`unread colour ${css}`);
+    return [Number(rgb[1]), Number(rgb[2]), Number(rgb[3]), rgb[4] === undefined ? 1 : Number(rgb[4])];
+  };
+  const over = (top, under) => [0, 1, 2].map((i) => top[i] * top[3] + under[i] * (1 - top[3]));
+  const luminance = (rgb) => {
+    const [r, g, b] = rgb.map((v) => {
+      const c = v / 255;
+      return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  window.__colours = {
+    /** The backgrounds of `layers` (topmost first, as elementsFromPoint gives them) composited. */
+    background(layers) {
+      let background = [255, 255, 255];
+      for (const layer of [...layers].reverse()) background = over(parse(getComputedStyle(layer).backgroundColor), background);
+      return background;
+    },
+    /** A CSS colour drawn over an opaque background. */
+    drawn: (css, background) => over(parse(css), background),
+    contrast(a, b) {
+      const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+      return (light + 0.05) / (dark + 0.05);
+    },
+  };
+}
+
+/**
  * The contrast of the text of the element that `selector` finds, as drawn:
  * its colour blended over the backgrounds of everything stacked under the
- * middle of its first line of text, translucent layers composited in order
- * from the canvas up. Gives { ratio, size, weight, text, color, background }.
+ * middle of its first line of text. Gives { ratio, size, weight, text,
+ * color, background }.
  */
 export function textContrast(page, selector) {
   return page.$eval(selector, (element) => {
-    const parse = (css) => {
-      const srgb = /color\(srgb ([\d.e-]+) ([\d.e-]+) ([\d.e-]+)(?: \/ ([\d.e-]+))?\)/.exec(css);
-      if (srgb) return [srgb[1] * 255, srgb[2] * 255, srgb[3] * 255, srgb[4] === undefined ? 1 : Number(srgb[4])];
-      const rgb = /rgba?\(([\d.]+), ([\d.]+), ([\d.]+)(?:, ([\d.]+))?\)/.exec(css);
-      if (!rgb) throw new Error(`unread colour ${css}`);
-      return [Number(rgb[1]), Number(rgb[2]), Number(rgb[3]), rgb[4] === undefined ? 1 : Number(rgb[4])];
-    };
-    const over = (top, under) => [0, 1, 2].map((i) => top[i] * top[3] + under[i] * (1 - top[3]));
-    const luminance = (rgb) => {
-      const [r, g, b] = rgb.map((v) => {
-        const c = v / 255;
-        return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-      });
-      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-    };
     const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT, (node) =>
       node.textContent.trim() ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP,
     );
@@ -228,20 +252,14 @@ export function textContrast(page, selector) {
     range.selectNodeContents(textNode);
     const line = range.getClientRects()[0];
     const holder = textNode.parentElement;
-    const x = line.left + line.width / 2;
-    const y = line.top + line.height / 2;
-    const stack = document.elementsFromPoint(x, y);
+    const stack = document.elementsFromPoint(line.left + line.width / 2, line.top + line.height / 2);
     const at = stack.indexOf(holder);
     if (at < 0) throw new Error(`the text of ${holder.className} is covered at its middle`);
-    let background = [255, 255, 255];
-    for (const layer of stack.slice(at).reverse()) {
-      background = over(parse(getComputedStyle(layer).backgroundColor), background);
-    }
+    const background = window.__colours.background(stack.slice(at));
     const style = getComputedStyle(holder);
-    const color = over(parse(style.color), background);
-    const [light, dark] = [luminance(color), luminance(background)].sort((a, b) => b - a);
+    const color = window.__colours.drawn(style.color, background);
     return {
-      ratio: (light + 0.05) / (dark + 0.05),
+      ratio: window.__colours.contrast(color, background),
       size: Number.parseFloat(style.fontSize),
       weight: Number(style.fontWeight),
       text: holder.textContent,
@@ -273,31 +291,14 @@ export function focusRing(page) {
       element.textContent.trim();
     const holder = element.classList.contains('num-big') ? element.closest('.inputbox') : element;
     const style = getComputedStyle(holder);
-    const parse = (css) => {
-      const rgb = /rgba?\(([\d.]+), ([\d.]+), ([\d.]+)(?:, ([\d.]+))?\)/.exec(css);
-      return [Number(rgb[1]), Number(rgb[2]), Number(rgb[3]), rgb[4] === undefined ? 1 : Number(rgb[4])];
-    };
-    const over = (top, under) => [0, 1, 2].map((i) => top[i] * top[3] + under[i] * (1 - top[3]));
-    const luminance = (rgb) => {
-      const [r, g, b] = rgb.map((v) => {
-        const c = v / 255;
-        return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-      });
-      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-    };
     const box = holder.getBoundingClientRect();
     const offset = Number.parseFloat(style.outlineOffset) + Number.parseFloat(style.outlineWidth) / 2;
     const x = box.left - offset >= 0 ? box.left - offset : box.right + offset;
-    let background = [255, 255, 255];
-    for (const layer of document.elementsFromPoint(x, box.top + box.height / 2).reverse()) {
-      background = over(parse(getComputedStyle(layer).backgroundColor), background);
-    }
-    const ring = over(parse(style.outlineColor), background);
-    const [light, dark] = [luminance(ring), luminance(background)].sort((a, b) => b - a);
+    const background = window.__colours.background(document.elementsFromPoint(x, box.top + box.height / 2));
     return {
       name,
       ring: style.outlineStyle === 'none' ? 0 : Number.parseFloat(style.outlineWidth),
-      contrast: (light + 0.05) / (dark + 0.05),
+      contrast: window.__colours.contrast(window.__colours.drawn(style.outlineColor, background), background),
     };
   });
 }
