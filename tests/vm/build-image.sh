@@ -72,9 +72,11 @@ if [[ ! -f $cache/vmlinux || "$(cat "$cache/kernel.stamp" 2>/dev/null)" != "$wan
   fi
   say "unpacking $package"
   mkdir "$work/root"
-  dpkg-deb --fsys-tarfile "$work"/"$package"_*.deb | tar -x -C "$work/root" ./boot ./lib/modules
-  busybox depmod -b "$work/root" "$release"
+  dpkg-deb -x "$work"/"$package"_*.deb "$work/root"
   moddir=$work/root/lib/modules/$release
+  [[ -d $moddir ]] || moddir=$work/root/usr/lib/modules/$release
+  [[ -d $moddir ]] || die "$package has no modules for $release"
+  busybox depmod -b "${moddir%/lib/modules/*}" "$release"
 
   # Each wanted module after the modules it needs (modules.dep lists all of
   # them, direct or not).

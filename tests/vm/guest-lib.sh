@@ -11,8 +11,17 @@
 #   vm_input ID COMMAND          sends a command to it ("click left", "tap f6 1",
 #                                see vm-input) and waits for its answer
 #   vm_start NAME COMMAND...     starts a background process, ended at exit
+#   vm_pause SECONDS             sleeps without starting a program
 #   vm_summary                   prints "N passed, N failed"; fails if any failed
 # Processes started through these end when the script exits.
+
+# A sleep that starts no program (each one costs under emulation): a read
+# that times out on a FIFO nobody writes to.
+vm_pause_dir=$(mktemp -d)
+mkfifo "$vm_pause_dir/fifo"
+exec {vm_pause_fd}<>"$vm_pause_dir/fifo"
+rm -r "$vm_pause_dir"
+vm_pause() { read -r -t "$1" -u "$vm_pause_fd" || :; }
 
 vm_passed=0
 vm_failed=0
@@ -41,7 +50,7 @@ vm_wait_for() {
   until "$@"; do
     polls=$((polls + 1))
     ((polls % 100 == 0)) && echo "# still waiting for $what"
-    sleep 0.1
+    vm_pause 0.1
   done
 }
 

@@ -5,20 +5,26 @@
 # unprivileged user, runs the job's script in that session, leaves its
 # output, status and artifacts in the job share (the host's artifact folder)
 # and powers off.
+#
+# Under software emulation every program started costs a good part of a
+# second, so this script does what it can with bash's own commands.
 set -u
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
-here=$(dirname "$0")
+here=${0%/*}
 job=/run/vm-job
-user=tester
+artifacts=/run/vm-artifacts
 
-say() { echo "vm-session: [$(cut -d' ' -f1 /proc/uptime 2>/dev/null)] $*"; }
+say() {
+  local up
+  read -r up _ </proc/uptime
+  echo "vm-session: [$up] $*"
+}
+# A sleep that starts no program: a read that times out on a FIFO of our own.
+pause() { read -r -t "$1" -u 7 || :; }
 power_off() {
   sync
-  # The kernel powers off in a moment; PID 1 must not end before it does,
-  # and waits without running anything from the host's files.
-  mkfifo /run/vm-pause
-  exec 7<>/run/vm-pause
   echo o >/proc/sysrq-trigger
+  # The kernel powers off in a moment; PID 1 must not end before it does.
   read -r -u 7
 }
 fail() {
@@ -27,54 +33,71 @@ fail() {
   power_off
 }
 
-# The file systems a desktop has.
-mount -t proc proc /proc
-mount -t sysfs sysfs /sys
-mount -t devtmpfs devtmpfs /dev
-mkdir -p /dev/pts /dev/shm
-mount -t devpts -o gid=5,mode=620,ptmxmode=666 devpts /dev/pts
-mount -t tmpfs -o mode=1777 tmpfs /dev/shm
-mount -t tmpfs -o mode=755 tmpfs /run
-mount -t tmpfs -o mode=1777 tmpfs /tmp
-hostname strikeloom-vm
-busybox ip link set lo up 2>/dev/null
-
-mkdir "$job"
-mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,cache=none job "$job" ||
-  fail "cannot mount the job share"
+# The initramfs has mounted /proc, /sys, /dev, /run, /tmp and the job share,
+# and made the artifact folder and the FIFO that pause reads.
+exec 7<>/run/vm-pause
+# The job defines: script, args (an array), script_timeout, tools, top, and
+# sway_debug (not empty for sway's debug log).
 # shellcheck source=/dev/null
 source "$job/.vm-job" || fail "cannot read the job"
-# The job defines: script, args (array), script_timeout, tools, top, and
-# sway_debug (not empty for sway's debug log).
+say "the system is up"
 
-# The unprivileged user the session runs as (sway refuses root), a member of
-# "input" like a user whose desktop lets them read keyboards and write uinput.
+# The unprivileged user the session runs as (sway refuses root): a member of
+# "input", like a user whose desktop lets them read keyboards and write
+# uinput, and of "video".
+mapfile -t passwd_lines </etc/passwd
+mapfile -t group_lines </etc/group
+taken=" "
+for line in "${passwd_lines[@]}" "${group_lines[@]}"; do
+  rest=${line#*:*:}
+  taken+="${line%%:*} ${rest%%:*} "
+done
+user=tester
+while [[ $taken == *" $user "* ]]; do user=${user}x; done
 uid=4242
-while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null; do uid=$((uid + 1)); done
-getent group input >/dev/null || groupadd --system input
-useradd --create-home --uid "$uid" --user-group --groups input,video --shell /bin/bash "$user" ||
-  fail "cannot create the user $user"
-gid=$(id -g "$user")
+while [[ $taken == *" $uid "* ]]; do uid=$((uid + 1)); done
+gid=$uid
 home=/home/$user
+has_input=
+for i in "${!group_lines[@]}"; do
+  line=${group_lines[i]}
+  case $line in
+    input:* | video:*)
+      [[ $line == input:* ]] && has_input=1
+      [[ $line == *: ]] && group_lines[i]=$line$user || group_lines[i]=$line,$user
+      ;;
+  esac
+done
+group_lines+=("$user:x:$gid:")
+if [[ -z $has_input ]]; then
+  input_gid=$((uid + 1))
+  while [[ $taken == *" $input_gid "* ]]; do input_gid=$((input_gid + 1)); done
+  group_lines+=("input:x:$input_gid:$user")
+fi
+printf '%s\n' "${group_lines[@]}" >/etc/group
+echo "$user:x:$uid:$gid:Strikeloom test user:$home:/bin/bash" >>/etc/passwd
 runtime=/run/user/$uid
-mkdir -p "$runtime" /run/vm-artifacts
-chown "$uid:$gid" "$runtime" /run/vm-artifacts
+mkdir -p "$home" "$runtime"
+chown "$uid:$gid" "$home" "$runtime" "$artifacts"
 chmod 700 "$runtime"
 
 # udev names the input devices and gives them the properties libinput reads
-# (ID_INPUT_*); its default rules give event nodes to the group "input".
+# (ID_INPUT_*); its default rules give the event nodes to the group "input",
+# and the rule below /dev/uinput too. Only input and misc (uinput) devices
+# are replayed: nothing else in here is wanted, and each event costs time.
+say "starting udev"
 mkdir -p /run/udev/rules.d
-cat >/run/udev/rules.d/70-vm-uinput.rules <<'RULES'
-KERNEL=="uinput", SUBSYSTEM=="misc", GROUP="input", MODE="0660"
-RULES
+echo 'KERNEL=="uinput", SUBSYSTEM=="misc", GROUP="input", MODE="0660"' \
+  >/run/udev/rules.d/70-vm-uinput.rules
 /lib/systemd/systemd-udevd --daemon || fail "cannot start systemd-udevd"
-udevadm trigger --type=subsystems --action=add
-udevadm trigger --type=devices --action=add
-udevadm settle --timeout=60 || say "udev did not settle within 60 s"
+udevadm trigger --action=add --subsystem-match=input --subsystem-match=misc
+udevadm settle --timeout=120 || say "udev did not settle within 120 s"
 [[ -c /dev/uinput ]] || fail "no /dev/uinput"
 
+# XCURSOR_PATH leads nowhere: sway and GTK then draw their built-in cursor
+# instead of reading a whole cursor theme, seconds under emulation.
 session_env=(HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/bash PATH="$PATH" LANG=C.UTF-8
-  XDG_RUNTIME_DIR="$runtime" XDG_SESSION_TYPE=wayland NO_AT_BRIDGE=1)
+  XDG_RUNTIME_DIR="$runtime" XDG_SESSION_TYPE=wayland NO_AT_BRIDGE=1 XCURSOR_PATH=/run/vm-no-cursors)
 as_user() {
   env -i "${session_env[@]}" setpriv --reuid="$uid" --regid="$gid" --init-groups -- "$@"
 }
@@ -90,26 +113,31 @@ as_user env WLR_BACKENDS=headless,libinput WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERE
 sway_pid=$!
 until [[ -f $runtime/session.env ]]; do
   kill -0 "$sway_pid" 2>/dev/null || fail "sway ended at start (see vm-sway.log)"
-  sleep 0.2
+  pause 0.1
 done
 # shellcheck source=/dev/null
 source "$runtime/session.env"
 session_env+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY" SWAYSOCK="$SWAYSOCK"
-  VM_ARTIFACTS=/run/vm-artifacts VM_TOOLS="$tools" VM_TOP="$top")
-say "ready: $(sway --version), WAYLAND_DISPLAY=$WAYLAND_DISPLAY, $(nproc) CPU, up $(cut -d' ' -f1 /proc/uptime) s"
+  VM_ARTIFACTS="$artifacts" VM_TOOLS="$tools" VM_TOP="$top")
+say "ready: sway runs on $WAYLAND_DISPLAY"
 
 say "running $script as $user (at most $script_timeout s)"
 cd "$top" || fail "no $top"
-timeout --kill-after=10 "$script_timeout" \
-  env -i "${session_env[@]}" setpriv --reuid="$uid" --regid="$gid" --init-groups -- \
-  bash "$script" "${args[@]}" 2>&1 | tee "$job/vm-script.log"
-status=${PIPESTATUS[0]}
+runner=("$script")
+[[ -x $script ]] || runner=(bash "$script")
+{
+  timeout --kill-after=10 "$script_timeout" \
+    env -i "${session_env[@]}" setpriv --reuid="$uid" --regid="$gid" --init-groups -- \
+    "${runner[@]}" "${args[@]}" </dev/null
+  echo $? >/run/vm-script-status
+  # What the script left running would hold the log's pipe open: end all
+  # of the user's processes, sway's too, as the power-off would.
+  as_user kill -KILL -1 2>/dev/null
+} 2>&1 | tee "$job/vm-script.log"
+read -r status </run/vm-script-status
 [[ $status -eq 124 ]] && say "the script did not end within $script_timeout s"
 say "the script ended with status $status"
 
-# sway gets a moment to end cleanly; the power-off ends it anyway.
-kill "$sway_pid" 2>/dev/null
-for _ in {1..50}; do kill -0 "$sway_pid" 2>/dev/null || break; sleep 0.1; done
-cp -r --no-preserve=ownership /run/vm-artifacts/. "$job/" || say "cannot copy the artifacts"
+cp -r --no-preserve=ownership "$artifacts/." "$job/" || say "cannot copy the artifacts"
 echo "$status" >"$job/vm-status"
 power_off

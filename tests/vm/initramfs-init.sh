@@ -1,9 +1,10 @@
 #!/bin/busybox sh
 # /init of the test VM's initramfs (busybox). Loads the modules listed in
 # /lib/modules/load-order, mounts the host's root (9p tag "hostroot",
-# read-only) under a tmpfs overlay so the guest can write, and hands over to
-# the session script named on the kernel's command line (vm_session=PATH),
-# which runs from the host's files as the new PID 1.
+# read-only) under a tmpfs overlay so the guest can write, mounts the job
+# share (9p tag "job") at /run/vm-job, and hands over to the session script
+# named on the kernel's command line (vm_session=PATH), which runs from the
+# host's files as the new PID 1.
 /bin/busybox --install -s /bin
 export PATH=/bin
 
@@ -47,5 +48,19 @@ mount -t overlay -o lowerdir=/lower,upperdir=/rw/upper,workdir=/rw/work overlay 
   fail "cannot mount the overlay"
 [ -f "/newroot$session" ] || fail "no session script $session in the host's files"
 
-umount /proc /sys /dev
+# The file systems a desktop has, mounted here where busybox does it fast,
+# and the job share: the host's artifact folder, written through at once.
+mount --move /proc /newroot/proc
+mount --move /sys /newroot/sys
+mount --move /dev /newroot/dev
+mkdir -p /newroot/dev/pts /newroot/dev/shm
+mount -t devpts -o gid=5,mode=620,ptmxmode=666 devpts /newroot/dev/pts
+mount -t tmpfs -o mode=1777 tmpfs /newroot/dev/shm
+mount -t tmpfs -o mode=755 tmpfs /newroot/run
+mount -t tmpfs -o mode=1777 tmpfs /newroot/tmp
+mkdir /newroot/run/vm-job /newroot/run/vm-artifacts
+mkfifo /newroot/run/vm-pause
+hostname strikeloom-vm
+mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,cache=none job /newroot/run/vm-job ||
+  fail "cannot mount the job share"
 exec switch_root /newroot /bin/bash "$session"

@@ -20,7 +20,8 @@
 # Settings: VM_BOOT_TIMEOUT (seconds until the session is up, default 180),
 # VM_SCRIPT_TIMEOUT (seconds the script may run, default 180), VM_CPUS
 # (default 2), VM_MEMORY (MiB, default 1024), VM_CACHE (build/vm-cache),
-# VM_SWAY_DEBUG (1: sway writes its debug log to vm-sway.log).
+# VM_SWAY_DEBUG (1: sway writes its debug log to vm-sway.log), VM_KERNEL_ARGS
+# (more for the kernel's command line, e.g. loglevel=7).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
@@ -96,13 +97,13 @@ show_console() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-say "booting $(cat "$cache/kernel.stamp") with $cpus CPU and $memory MiB (software emulation) for $(basename "$script")"
+say "booting $(cat "$cache/kernel.stamp") with $cpus CPU and $memory MiB (software emulation), $(sway --version), for $(basename "$script")"
 start=$SECONDS
 qemu-system-x86_64 -accel tcg -machine pc -cpu qemu64 -smp "$cpus" -m "$memory" \
   -nodefaults -no-user-config -display none -no-reboot \
   -serial "file:$console" \
   -kernel "$cache/vmlinux" -initrd "$cache/initramfs.img" \
-  -append "console=ttyS0 quiet panic=-1 vm_session=$here/guest-session.sh" \
+  -append "console=ttyS0 quiet panic=-1 8250.nr_uarts=1 vm_session=$here/guest-session.sh ${VM_KERNEL_ARGS:-}" \
   -virtfs "local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap" \
   -virtfs "local,path=${artifacts//,/,,},mount_tag=job,security_model=none,multidevs=remap" \
   -device virtio-rng-pci &
@@ -120,7 +121,8 @@ while kill -0 "$qemu_pid" 2>/dev/null; do
   if ((SECONDS > deadline)); then
     show_console all
     if [[ -z $up ]]; then
-      say "the session was not up after $boot_timeout s; the console log is $console"
+      say "the session was not up after $boot_timeout s; the console log is $console" \
+        "(VM_KERNEL_ARGS=loglevel=7 shows the kernel's messages there)"
     else
       say "the VM did not power off within $script_timeout s of the session coming up"
     fi
