@@ -33,7 +33,7 @@ fail() {
   power_off
 }
 
-# The initramfs has mounted /proc, /sys, /dev, /run, /tmp and the job share,
+# The initramfs has mounted /proc, /sys, /dev, /run and the job share,
 # and made the artifact folder and the FIFO that pause reads.
 exec 7<>/run/vm-pause
 # The job defines: script, args (an array), script_timeout, tools, top, and

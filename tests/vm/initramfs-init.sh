@@ -50,6 +50,7 @@ mount -t overlay -o lowerdir=/lower,upperdir=/rw/upper,workdir=/rw/work overlay 
 
 # The file systems a desktop has, mounted here where busybox does it fast,
 # and the job share: the host's artifact folder, written through at once.
+# /tmp stays the host's (under the overlay): a checkout may live there.
 mount --move /proc /newroot/proc
 mount --move /sys /newroot/sys
 mount --move /dev /newroot/dev
@@ -57,7 +58,6 @@ mkdir -p /newroot/dev/pts /newroot/dev/shm
 mount -t devpts -o gid=5,mode=620,ptmxmode=666 devpts /newroot/dev/pts
 mount -t tmpfs -o mode=1777 tmpfs /newroot/dev/shm
 mount -t tmpfs -o mode=755 tmpfs /newroot/run
-mount -t tmpfs -o mode=1777 tmpfs /newroot/tmp
 mkdir /newroot/run/vm-job /newroot/run/vm-artifacts
 mkfifo /newroot/run/vm-pause
 hostname strikeloom-vm

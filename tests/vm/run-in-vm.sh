@@ -33,8 +33,8 @@ die() { say "$*"; exit 1; }
 [[ -f $1 ]] || die "no script $1"
 script=$(realpath "$1")
 # The guest mounts its own file systems there.
-case $script in /tmp/* | /run/* | /dev/* | /proc/* | /sys/*)
-  die "the guest cannot see $script: put the script outside /tmp, /run, /dev, /proc and /sys" ;;
+case $script in /run/* | /dev/* | /proc/* | /sys/*)
+  die "the guest cannot see $script: put the script outside /run, /dev, /proc and /sys" ;;
 esac
 artifacts=$(realpath -m "${2:-$top/test-artifacts/vm/$(basename "$script" .sh)}")
 shift $(($# >= 2 ? 2 : 1))
