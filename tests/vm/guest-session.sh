@@ -107,10 +107,14 @@ as_user() {
 # builtin backend opens the devices as the user, with no virtual terminal to
 # bind to. (Its noop backend never reports the seat active to wlroots 0.15.)
 say "starting sway"
-as_user env WLR_BACKENDS=headless,libinput WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  WLR_HEADLESS_OUTPUTS=1 LIBSEAT_BACKEND=builtin SEATD_VTBOUND=0 \
+# (Started without as_user: a function in the background would be a shell
+# of its own between us and sway.)
+env -i "${session_env[@]}" WLR_BACKENDS=headless,libinput WLR_LIBINPUT_NO_DEVICES=1 \
+  WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 LIBSEAT_BACKEND=builtin SEATD_VTBOUND=0 \
+  setpriv --reuid="$uid" --regid="$gid" --init-groups -- \
   sway ${sway_debug:+--debug} --config "$here/sway.config" >"$job/vm-sway.log" 2>&1 &
 sway_pid=$!
+disown "$sway_pid"
 until [[ -f $runtime/session.env ]]; do
   kill -0 "$sway_pid" 2>/dev/null || fail "sway ended at start (see vm-sway.log)"
   pause 0.1

@@ -103,7 +103,7 @@ qemu-system-x86_64 -accel tcg -machine pc -cpu qemu64 -smp "$cpus" -m "$memory" 
   -nodefaults -no-user-config -display none -no-reboot \
   -serial "file:$console" \
   -kernel "$cache/vmlinux" -initrd "$cache/initramfs.img" \
-  -append "console=ttyS0 quiet panic=-1 8250.nr_uarts=1 vm_session=$here/guest-session.sh ${VM_KERNEL_ARGS:-}" \
+  -append "console=ttyS0 quiet panic=-1 no_timer_check 8250.nr_uarts=1 vm_session=$here/guest-session.sh ${VM_KERNEL_ARGS:-}" \
   -virtfs "local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap" \
   -virtfs "local,path=${artifacts//,/,,},mount_tag=job,security_model=none,multidevs=remap" \
   -device virtio-rng-pci &

@@ -118,13 +118,23 @@ private:
     std::set<int> held_;
 };
 
+long long now_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Short holds spin: a sleeping thread wakes late on a busy or emulated
+// machine, and a "1 ms tap" that lasts 30 ms would test nothing.
 void hold(double ms) {
-    timespec until{};
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    const long long ns = until.tv_nsec + static_cast<long long>(ms * 1e6);
-    until.tv_sec += static_cast<time_t>(ns / 1000000000);
-    until.tv_nsec = static_cast<long>(ns % 1000000000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    const long long until = now_ns() + static_cast<long long>(ms * 1e6);
+    if (ms <= 20) {
+        while (now_ns() < until) {
+        }
+        return;
+    }
+    const timespec at{static_cast<time_t>(until / 1000000000), static_cast<long>(until % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
 }
 
