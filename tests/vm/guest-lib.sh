@@ -2,15 +2,19 @@
 # session. Source it:  source "$VM_TOP/tests/vm/guest-lib.sh"
 #
 #   vm_check NAME COMMAND...     runs COMMAND, prints "PASS: NAME" or "FAIL: NAME"
-#   vm_wait_for WHAT COMMAND...  runs COMMAND until it succeeds (no limit of its
-#                                own: the harness's script timeout bounds it)
+#   vm_wait_for [--while PID] WHAT COMMAND...
+#                                runs COMMAND until it succeeds (no limit of its
+#                                own: the harness's script timeout bounds it);
+#                                fails if process PID ends first
+#   vm_abort WHY                 prints "FAIL: WHY" and the summary, and exits
 #   vm_input_start ID mouse|keyboard NAME
 #                                creates a uinput device with vm-input and waits
 #                                until sway has taken it; its event node is in
 #                                VM_INPUT_NODE[ID]
 #   vm_input ID COMMAND          sends a command to it ("click left", "tap f6 1",
 #                                see vm-input) and waits for its answer
-#   vm_start NAME COMMAND...     starts a background process, ended at exit
+#   vm_start NAME COMMAND...     starts a background process, ended at exit;
+#                                its pid is in vm_last_pid
 #   vm_pause SECONDS             sleeps without starting a program
 #   vm_summary                   prints "N passed, N failed"; fails if any failed
 # Processes started through these end when the script exits.
@@ -45,9 +49,18 @@ vm_check() {
 }
 
 vm_wait_for() {
-  local what=$1 polls=0
+  local pid= what polls=0
+  if [[ $1 == --while ]]; then
+    pid=$2
+    shift 2
+  fi
+  what=$1
   shift
   until "$@"; do
+    if [[ -n $pid ]] && ! kill -0 "$pid" 2>/dev/null; then
+      echo "# gave up waiting for $what: process $pid ended"
+      return 1
+    fi
     polls=$((polls + 1))
     ((polls % 100 == 0)) && echo "# still waiting for $what"
     vm_pause 0.1
@@ -58,8 +71,15 @@ vm_start() {
   local name=$1
   shift
   "$@" &
-  vm_pids+=($!)
-  echo "# started $name (pid $!)"
+  vm_last_pid=$!
+  vm_pids+=("$vm_last_pid")
+  echo "# started $name (pid $vm_last_pid)"
+}
+
+vm_abort() {
+  vm_fail "$1"
+  vm_summary
+  exit 1
 }
 
 vm_sway_has_input() {
@@ -67,18 +87,19 @@ vm_sway_has_input() {
 }
 
 vm_input_start() {
-  local id=$1 kind=$2 name=$3 dir fd
+  local id=$1 kind=$2 name=$3 dir fd pid
   dir=$(mktemp -d)
   mkfifo "$dir/in"
   "$VM_TOOLS/vm-input" "$kind" "$name" <"$dir/in" >"$dir/out" &
-  vm_pids+=($!)
+  pid=$!
+  vm_pids+=("$pid")
   exec {fd}>"$dir/in"
   VM_INPUT_FD[$id]=$fd
   VM_INPUT_OUT[$id]=$dir/out
   VM_INPUT_ANSWERS[$id]=1
-  vm_wait_for "the $kind $name to exist" grep -q '^ready ' "$dir/out"
+  vm_wait_for --while "$pid" "the $kind $name to exist" grep -q '^ready ' "$dir/out" || return 1
   VM_INPUT_NODE[$id]=$(sed -n 's/^ready //p' "$dir/out")
-  vm_wait_for "sway to take the $kind $name" vm_sway_has_input "$name"
+  vm_wait_for --while "$pid" "sway to take the $kind $name" vm_sway_has_input "$name" || return 1
   echo "# $kind $name is ${VM_INPUT_NODE[$id]}"
 }
 
