@@ -94,6 +94,10 @@ udevadm trigger --action=add --subsystem-match=input --subsystem-match=misc
 udevadm settle --timeout=120 || say "udev did not settle within 120 s"
 [[ -c /dev/uinput ]] || fail "no /dev/uinput"
 
+# The user may run at real-time priority, as desktops grant for audio:
+# vm-input holds short taps that way.
+ulimit -r 10
+
 # XCURSOR_PATH leads nowhere: sway and GTK then draw their built-in cursor
 # instead of reading a whole cursor theme, seconds under emulation.
 session_env=(HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/bash PATH="$PATH" LANG=C.UTF-8

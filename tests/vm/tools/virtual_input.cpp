@@ -6,10 +6,12 @@
 // a line from standard input and answers each with "ok" or "error: why":
 //   press KEY | release KEY | click KEY | tap KEY MS | move DX DY
 // KEY is a name as input_names.h reads it ("left", "a", "f6", "KEY_ENTER");
-// tap holds the key for MS milliseconds (fractions allowed). At the end of
+// tap holds the key for MS milliseconds (fractions allowed; up to 20 ms it
+// spins, at real-time priority where allowed). At the end of
 // the input every key still held is released before the device goes away.
 #include <fcntl.h>
 #include <linux/uinput.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -124,6 +126,28 @@ long long now_ns() {
     return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
+// Real-time priority for a short tap, where the user may have it (the VM
+// session grants it): the processes the press wakes would otherwise run
+// first and stretch the hold. Back to normal when it goes.
+class Urgent {
+public:
+    Urgent() {
+        sched_param param{};
+        param.sched_priority = 1;
+        raised_ = sched_setscheduler(0, SCHED_FIFO, &param) == 0;
+    }
+    Urgent(const Urgent&) = delete;
+    Urgent& operator=(const Urgent&) = delete;
+    ~Urgent() {
+        if (!raised_) return;
+        sched_param param{};
+        sched_setscheduler(0, SCHED_OTHER, &param);
+    }
+
+private:
+    bool raised_ = false;
+};
+
 // Short holds spin: a sleeping thread wakes late on a busy or emulated
 // machine, and a "1 ms tap" that lasts 30 ms would test nothing.
 void hold(double ms) {
@@ -167,6 +191,7 @@ std::string run(Device& device, const std::string& line) {
     } else {
         double ms = 0;
         if (!(in >> ms) || ms < 0) return "tap needs a key and milliseconds";
+        const Urgent urgent;
         ok = device.key(*code, true);
         hold(ms);
         ok = device.key(*code, false) && ok;
