@@ -6,16 +6,18 @@
 #
 #   tests/vm/run-in-vm.sh SCRIPT [ARTIFACT_DIR [ARG...]]
 #
-# Inside, SCRIPT runs with bash from the repository's top folder, with ARGs,
-# and with WAYLAND_DISPLAY and SWAYSOCK set, plus
+# Inside, SCRIPT runs from the repository's top folder (through its own
+# interpreter when executable, bash otherwise) with ARGs, standard input from
+# /dev/null, and WAYLAND_DISPLAY and SWAYSOCK set, plus
 #   VM_ARTIFACTS  a folder whose files end up in ARTIFACT_DIR,
 #   VM_TOOLS      the folder of the VM tools (vm-listener, vm-input, vm-evread),
 #   VM_TOP        the repository's top folder.
-# Every host path is the same inside (build trees included). ARTIFACT_DIR
-# (default test-artifacts/vm/NAME) also receives vm-console.log (the serial
-# console), vm-sway.log, vm-script.log and vm-status. The exit status is the
-# script's; 124 when it ran out of time, 1 when the VM did not bring the
-# session up or stopped before the script ended.
+# Every host path is the same inside (build trees included); what the
+# script left running is ended after it. ARTIFACT_DIR (default
+# test-artifacts/vm/NAME) also receives vm-console.log (the serial console),
+# vm-sway.log, vm-script.log and vm-status. The exit status is the script's;
+# 124 when it ran out of time, 1 when the VM did not bring the session up or
+# stopped before the script ended. tests/vm/README.md says more.
 #
 # Settings: VM_BOOT_TIMEOUT (seconds until the session is up, default 180),
 # VM_SCRIPT_TIMEOUT (seconds the script may run, default 180), VM_CPUS
@@ -139,5 +141,6 @@ if [[ ! -f $artifacts/vm-status ]]; then
   die "the VM stopped before the script ended; the console log is $console"
 fi
 status=$(cat "$artifacts/vm-status")
+[[ $status =~ ^[0-9]+$ ]] || die "the VM left no exit status; the console log is $console"
 say "session up after ${up:-?} s, whole run $((SECONDS - start)) s; $(basename "$script") ended with status $status; artifacts in $artifacts"
 exit "$status"
