@@ -59,7 +59,8 @@ fetch_kernel() {
   (cd "$work" && apt-get download -qq "${apt_options[@]}" "$package=$version")
 }
 
-if [[ ! -f $cache/vmlinux || "$(cat "$cache/kernel.stamp" 2>/dev/null)" != "$wanted" ]]; then
+if [[ ! -f $cache/vmlinux || "$(cat "$cache/kernel.stamp" 2>/dev/null)" != "$wanted" ||
+  "$(cat "$cache/modules/wanted" 2>/dev/null)" != "${modules[*]}" ]]; then
   say "fetching $package $version"
   if ! fetch_kernel; then
     # A stale list can name a version the archive no longer has.
@@ -111,6 +112,7 @@ if [[ ! -f $cache/vmlinux || "$(cat "$cache/kernel.stamp" 2>/dev/null)" != "$wan
     cp "$moddir/$path" "$cache/modules/"
     echo "${path##*/}" >>"$cache/modules/load-order"
   done
+  echo "${modules[*]}" >"$cache/modules/wanted"
 
   # The image is a small decompressor followed by the xz stream of the
   # kernel's ELF file.
