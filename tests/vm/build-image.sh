@@ -129,8 +129,9 @@ fi
 [[ -f $cache/vmlinux && -f $cache/modules/load-order ]] || die "the kernel's cache is incomplete"
 
 busybox=$(command -v busybox || true)
-[[ -n $busybox ]] && ! ldd "$busybox" >/dev/null 2>&1 ||
+if [[ -z $busybox ]] || ldd "$busybox" >/dev/null 2>&1; then
   die "the initramfs needs a static busybox: install busybox-static (tools/setup.sh does)"
+fi
 stamp=$( {
   cat "$cache/kernel.stamp" "$here/initramfs-init.sh" "$cache/modules/load-order"
   sha256sum "$busybox"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for scripts that tests/vm/run-in-vm.sh runs in the VM's Wayland
 # session. Source it:  source "$VM_TOP/tests/vm/guest-lib.sh"
 #
@@ -49,7 +50,7 @@ vm_check() {
 }
 
 vm_wait_for() {
-  local pid= what polls=0
+  local pid='' what polls=0
   if [[ $1 == --while ]]; then
     pid=$2
     shift 2

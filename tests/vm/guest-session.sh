@@ -36,8 +36,9 @@ fail() {
 # The initramfs has mounted /proc, /sys, /dev, /run and the job share,
 # and made the artifact folder and the FIFO that pause reads.
 exec 7<>/run/vm-pause
-# The job defines: script, args (an array), script_timeout, tools, top, and
-# sway_debug (not empty for sway's debug log).
+# The job defines these: the script, its arguments, its time limit, the VM
+# tools' folder, the repository's top folder, and whether sway logs debug.
+script='' args=() script_timeout='' tools='' top='' sway_debug=''
 # shellcheck source=/dev/null
 source "$job/.vm-job" || fail "cannot read the job"
 say "the system is up"

@@ -1,4 +1,5 @@
 #!/bin/busybox sh
+# shellcheck shell=dash
 # /init of the test VM's initramfs (busybox). Loads the modules listed in
 # /lib/modules/load-order, mounts the host's root (9p tag "hostroot",
 # read-only) under a tmpfs overlay so the guest can write, mounts the job
