@@ -21,7 +21,7 @@
 #
 # Settings: VM_BOOT_TIMEOUT (seconds until the session is up, default 180),
 # VM_SCRIPT_TIMEOUT (seconds the script may run, default 180), VM_CPUS
-# (default 2), VM_MEMORY (MiB, default 1024), VM_CACHE (build/vm-cache),
+# (default 1), VM_MEMORY (MiB, default 1024), VM_CACHE (build/vm-cache),
 # VM_SWAY_DEBUG (1: sway writes its debug log to vm-sway.log), VM_KERNEL_ARGS
 # (more for the kernel's command line, e.g. loglevel=7).
 set -euo pipefail
@@ -42,7 +42,7 @@ artifacts=$(realpath -m "${2:-$top/test-artifacts/vm/$(basename "$script" .sh)}"
 shift $(($# >= 2 ? 2 : 1))
 boot_timeout=${VM_BOOT_TIMEOUT:-180}
 script_timeout=${VM_SCRIPT_TIMEOUT:-180}
-cpus=${VM_CPUS:-2}
+cpus=${VM_CPUS:-1}
 memory=${VM_MEMORY:-1024}
 cache=${VM_CACHE:-$top/build/vm-cache}
 
