@@ -18,7 +18,7 @@ void usage(std::FILE* to) {
         names += n;
     }
     std::fprintf(to,
-                 "usage: strikeloom-console [--backend %s]\n"
+                 "usage: strikeloom-console [--backend %s] [--version]\n"
                  "Reads one command per line, {\"cmd\": NAME, \"args\": {...}}, and answers each\n"
                  "with the status as JSON or \"error: \" and the reason.\n",
                  names.c_str());
@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
             backend = argv[++i];
         } else if (arg.starts_with("--backend=")) {
             backend = std::string(arg.substr(10));
+        } else if (arg == "--version") {
+            std::printf("strikeloom-console %s\n", STRIKELOOM_VERSION);
+            return 0;
         } else if (arg == "--help" || arg == "-h") {
             usage(stdout);
             return 0;
