@@ -1,9 +1,10 @@
 import preact from '@preact/preset-vite';
 import { defineConfig } from 'vite';
 import { genDir, generatedAssets, publicDir } from './build/generated-assets.ts';
+import { projectVersionDefine } from './build/project-version.ts';
 
 export default defineConfig({
-  plugins: [generatedAssets(), preact()],
+  plugins: [generatedAssets(), projectVersionDefine(), preact()],
   publicDir,
   resolve: { alias: { '@gen': genDir } },
   build: {

@@ -142,8 +142,9 @@ describe('Authors', () => {
       [storageKeys.cfg]: JSON.stringify({ rate: 50, variation: 30, timeLimit: 60, hotkeyLabel: 'F2', hotkeyVk: 113 }),
       [storageKeys.ui]: JSON.stringify({ theme: 'light', accent: '#ff5f58', panelOpacity: 60 }),
     });
-    expect(app.qa('.card')[2]!.querySelector('.desc')?.textContent).toBe(
-      'Strikeloom v1.0 - Made by the Strikeloom developers.',
+    // The project's version (from CMake) in the credit's fixed form.
+    expect(app.qa('.card')[2]!.querySelector('.desc')?.textContent).toMatch(
+      /^Strikeloom v\d+\.\d+\.\d+ - Made by the Strikeloom developers\.$/,
     );
     app.clickText('Reset everything');
     expect(app.lastSent()).toEqual(defaultConfig);

@@ -8,7 +8,7 @@ import type { SettingsTabProps } from './panelProps';
 /** The accent colours offered, the default first. */
 export const accentSwatches = ['#19c233', '#2f81f7', '#a371f7', '#f7913f', '#f778ba', '#ff5f58'] as const;
 
-export const credit = 'Strikeloom v1.0 - Made by the Strikeloom developers.';
+export const credit = `Strikeloom v${__STRIKELOOM_VERSION__} - Made by the Strikeloom developers.`;
 
 const themes: readonly Option[] = [
   { v: 'dark', label: 'Dark' },
