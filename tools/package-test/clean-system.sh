@@ -170,8 +170,10 @@ apt_get update
 note "installing $(basename "$deb") with apt-get"
 in_system sh -c "cd /mnt/package && apt-get -q -y -o Dpkg::Use-Pty=0 install --no-install-recommends ./$(basename "$deb")" \
   >>"$apt_log" 2>&1 || { tail -n 30 "$apt_log" >&2; fail "apt-get install ./$(basename "$deb") failed (log: $apt_log)"; }
+# shellcheck disable=SC2016 # dpkg-query's own fields
 status=$(in_system dpkg-query -W -f='${Status} ${Version}' strikeloom)
 [[ $status == "install ok installed $version-"* ]] || fail "after the install: $status"
+# shellcheck disable=SC2016
 note "installed: strikeloom $(in_system dpkg-query -W -f='${Version}' strikeloom), with $(grep -c '^Setting up ' "$apt_log") packages set up"
 in_system dpkg -L strikeloom >"$out/installed-files.txt"
 
@@ -209,6 +211,7 @@ note "screenshots: $out/dark.png (mean luminance $dark), $out/light.png ($light)
 # The purge, and the packages it alone brought.
 apt_get purge strikeloom
 apt_get autoremove --purge
+# shellcheck disable=SC2016
 status=$(in_system dpkg-query -W -f='${Status}' strikeloom 2>/dev/null || true)
 [[ -z $status || $status == *not-installed ]] || fail "after the purge, dpkg says: $status"
 left=()

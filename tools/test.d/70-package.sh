@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The Debian package: made from the release tree, checked (fields, files,
 # lintian, desktop-file-validate, appstreamcli), installed with apt-get on a
 # clean Debian 12 made by debootstrap (cached under build/package-test/), run
