@@ -117,6 +117,7 @@ if [[ ! -f $tarball || $(cat "$tarball.key" 2>/dev/null) != "$key" ]]; then
 fi
 fresh_folder "$root"
 tar --numeric-owner -C "$root" -xpf "$tarball"
+note "a clean Debian 12 unpacked in $root"
 
 # Its apt sources: the machine's mirrors, with the updates and security
 # suites that the machine's own libraries, and so the package's computed
@@ -136,8 +137,9 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
 # The system lives for one run and is never booted: dpkg need not sync every
-# file it writes.
+# file it writes, and apt needs no translated package descriptions.
 echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io"
+echo 'Acquire::Languages "none";' >"$root/etc/apt/apt.conf.d/90no-translations"
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod 0755 "$root/usr/sbin/policy-rc.d"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
