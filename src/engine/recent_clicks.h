@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace strikeloom {
 

@@ -104,7 +104,7 @@ TEST_F(Worker, PressDurations) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fake = std::make_shared<testing::FakePlatform>();
-        engine = Engine::create(fake);
+        engine = Engine::create(fake->platform());
         run_to_end(c.config);
         const auto st = strokes();
         ASSERT_EQ(st.size(), c.config.clickLimit);
@@ -308,7 +308,7 @@ TEST_F(Worker, ADueTimeBeyondTheClockNeitherFailsNorSpinsAndStaysStoppable) {
 
 TEST_F(Worker, RunMessageComesFromTheInjector) {
     run_to_end(keys(per_second(10, 2)));
-    EXPECT_TRUE(fake->last_key_active());
+    EXPECT_TRUE(fake->last_spec().key);
     // The fake names its key path like the kernel-input path.
     engine->apply_config(keys(per_second(10, 0)));
     engine->start();

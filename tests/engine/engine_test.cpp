@@ -114,7 +114,7 @@ TEST_F(EngineControl, AThreadThatCannotBeCreatedLeavesTheEngineIdleAndSaysSo) {
 TEST(EngineCreation, FailsWhenTheWatcherThreadCannotBeCreated) {
     auto fake = std::make_shared<testing::FakePlatform>();
     fake->refuse_threads = true;
-    EXPECT_EQ(Engine::create(fake), nullptr);
+    EXPECT_EQ(Engine::create(fake->platform()), nullptr);
 }
 
 TEST_F(EngineControl, ElapsedIsLiveFromTheRunStartWhileRunning) {

@@ -167,7 +167,7 @@ TEST(HotkeyThread, TheWatcherThreadStartsAndStopsTheEngine) {
     auto fake = std::make_shared<testing::FakePlatform>();
     fake->run_watcher = true;
     fake->park_workers = true;
-    auto engine = Engine::create(fake);
+    auto engine = Engine::create(fake->platform());
     ASSERT_TRUE(engine);
     fake->hold_key(kF6, true);
     EXPECT_TRUE(testing::eventually([&] { return engine->status().running; }));

@@ -42,12 +42,12 @@ public:
 TEST(Failsafes, CornerIsCheckedFirstAndAnUnreadableCursorSkipsTheCheck) {
     Probe p;
     p.next = CursorSample{0, 0, 1920, 1080};
-    EXPECT_EQ(cursor_stop(&p, true, true), "Failsafe: cursor in corner");
-    EXPECT_EQ(cursor_stop(&p, false, true), "Failsafe: cursor at edge");
-    EXPECT_EQ(cursor_stop(&p, false, false), std::nullopt);
+    EXPECT_EQ(cursor_stop(p, true, true), "Failsafe: cursor in corner");
+    EXPECT_EQ(cursor_stop(p, false, true), "Failsafe: cursor at edge");
+    EXPECT_EQ(cursor_stop(p, false, false), std::nullopt);
     p.next.reset();
     p.samples = 0;
-    EXPECT_EQ(cursor_stop(&p, true, true), std::nullopt);
+    EXPECT_EQ(cursor_stop(p, true, true), std::nullopt);
     EXPECT_EQ(p.samples, 2);  // each check samples afresh
 }
 

@@ -1,6 +1,6 @@
 // The input gate: after close_and_release() nothing passes, and what a live
 // member held was released exactly once, even while another thread presses.
-#include "platform/input_gate.h"
+#include "platform/common/input_gate.h"
 
 #include <atomic>
 #include <thread>
@@ -23,6 +23,7 @@ public:
         down = 0;
         gone = true;
     }
+    void add_held_keys(KeySet&) const override {}
 };
 
 TEST(InputGate, NothingPassesAfterTheReleaseAndNothingStaysDown) {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
-#include "platform/x11/platform.h"
+#include "platform/backends.h"
 #include "support/engine_fixture.h"
 
 // Xlib last: its macros (None, Status, Bool) would clash with the names above.
@@ -28,9 +28,9 @@ namespace strikeloom::testing {
 class X11EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string why;
-        platform = x11::create(why);
-        ASSERT_TRUE(platform) << why;
+        BackendChoice x11 = open_backend("x11");
+        ASSERT_TRUE(x11.platform) << x11.error;
+        platform = x11.platform;
         listener = std::make_unique<Listener>();
         ASSERT_NE(listener->display(), nullptr);
         control = XOpenDisplay(nullptr);

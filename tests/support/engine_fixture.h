@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         fake = std::make_shared<FakePlatform>();
         prepare(*fake);
-        engine = Engine::create(fake);
+        engine = Engine::create(fake->platform());
         ASSERT_TRUE(engine);
     }
     void TearDown() override {

@@ -1,11 +1,11 @@
-#include "platform/uinput/injector.h"
+#include "platform/linux/uinput_injector.h"
 
 #include <chrono>
 #include <thread>
 #include <utility>
 
-#include "platform/key_strokes.h"
-#include "platform/uinput/keymap.h"
+#include "platform/linux/evdev_codes.h"
+#include "platform/linux/key_strokes.h"
 
 namespace strikeloom::uinput {
 namespace {
@@ -19,12 +19,12 @@ constexpr std::chrono::milliseconds kDrainGrace{50};
 
 class DeviceInjector final : public Injector, public InputGate::Member {
 public:
-    DeviceInjector(std::shared_ptr<InputGate> gate, Device device, std::vector<std::uint16_t> press_codes,
-                   std::vector<std::uint16_t> release_codes)
+    DeviceInjector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes)
         : gate_(std::move(gate)),
           device_(std::move(device)),
-          press_(key_batch(press_codes, true)),
-          release_(key_batch(release_codes, false)) {
+          press_(key_batch(codes.press, true)),
+          release_(key_batch(codes.release, false)),
+          held_keys_(codes.held) {
         gate_->join(*this);
     }
     ~DeviceInjector() override {
@@ -54,39 +54,42 @@ public:
         held_ = false;
         device_.destroy();
     }
+    void add_held_keys(KeySet& keys) const override {
+        if (!held_) return;
+        for (const std::uint32_t vk : held_keys_) keys.add(vk);
+    }
 
 private:
     std::shared_ptr<InputGate> gate_;
     Device device_;
     const std::vector<input_event> press_;
     const std::vector<input_event> release_;
+    const KeySet held_keys_;
     bool held_ = false;  // guarded by the gate
     bool wrote_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device,
-                                        std::vector<std::uint16_t> press_codes,
-                                        std::vector<std::uint16_t> release_codes) {
-    return std::make_unique<DeviceInjector>(std::move(gate), std::move(device), std::move(press_codes),
-                                            std::move(release_codes));
+std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, RunCodes codes) {
+    return std::make_unique<DeviceInjector>(std::move(gate), std::move(device), codes);
 }
 
-void run_codes(const Config& config, bool key_active, std::vector<std::uint16_t>& press,
-               std::vector<std::uint16_t>& release) {
-    press.clear();
-    release.clear();
-    if (!key_active) {
-        press.push_back(button_code(config.button));
-        release.push_back(button_code(config.button));
-        return;
+RunCodes run_codes(const InjectorSpec& spec) {
+    RunCodes codes;
+    if (!spec.key) {
+        codes.press.push_back(button_code(spec.button));
+        codes.release.push_back(button_code(spec.button));
+        return codes;
     }
-    // A key without a code is sent as nothing, Shift included.
-    if (key_code(config.keyVk) == 0) return;
-    const KeyStrokes strokes = key_strokes(config.keyVk, config.keyUpper);
-    for (const std::uint32_t vk : strokes.press_list()) press.push_back(key_code(vk));
-    for (const std::uint32_t vk : strokes.release_list()) release.push_back(key_code(vk));
+    if (key_code(spec.key_vk) == 0) return codes;
+    const KeyStrokes strokes = key_strokes(spec.key_vk, spec.upper);
+    for (const std::uint32_t vk : strokes.press_list()) {
+        codes.press.push_back(key_code(vk));
+        codes.held.add(vk);
+    }
+    for (const std::uint32_t vk : strokes.release_list()) codes.release.push_back(key_code(vk));
+    return codes;
 }
 
 }  // namespace strikeloom::uinput
