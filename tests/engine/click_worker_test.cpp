@@ -320,6 +320,7 @@ TEST_F(Worker, WaitsSleepInSlicesOfAtMostTwentyMillisecondsThenSpinTheLastOnePoi
     const auto spins_before = fake->spins.load();
     run_to_end(c);
     EXPECT_EQ(fake->spins.load() - spins_before, 1500u);  // 1.5 ms at 1 µs per hint
+    EXPECT_EQ(fake->longest_worker_sleep_ns.load(), 20'000'000) << "a stop must be noticed within 20 ms";
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(DueWait, AStopIsNoticedWithinOneSlice) {
         const Instant stop_at = clock.t + stop_after;
         DueWait wait(clock, [&] { return clock.t < stop_at; });
         EXPECT_FALSE(wait.until(clock.t + 1h)) << stop_after.count();
-        EXPECT_LE(clock.t - stop_at, DueWait::kSleepSlice) << stop_after.count();
+        EXPECT_LE(clock.t - stop_at, 20ms) << stop_after.count();
     }
 }
 
