@@ -240,7 +240,7 @@ TEST_F(Worker, StopDuringAPressReleasesAndDoesNotCountTheClick) {
     };
     engine->apply_config(c);
     engine->start();
-    ASSERT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
+    ASSERT_TRUE(testing::workers_ended(*engine));
     const Status s = engine->status();
     EXPECT_EQ(s.count, 3u);
     EXPECT_EQ(s.message, "Stopped");
@@ -258,7 +258,7 @@ TEST_F(Worker, StopDuringTheKeyGapEndsWithNothingHeld) {
     };
     engine->apply_config(c);
     engine->start();
-    ASSERT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
+    ASSERT_TRUE(testing::workers_ended(*engine));
     const auto ev = fake->events();
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(engine->status().count, 0u);
@@ -303,7 +303,7 @@ TEST_F(Worker, ADueTimeBeyondTheClockNeitherFailsNorSpinsAndStaysStoppable) {
     EXPECT_EQ(fake->spins.load(), spins);
     EXPECT_TRUE(engine->status().running);
     engine->stop();
-    EXPECT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
+    EXPECT_TRUE(testing::workers_ended(*engine));
 }
 
 TEST_F(Worker, RunMessageComesFromTheInjector) {

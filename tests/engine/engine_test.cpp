@@ -125,7 +125,7 @@ TEST_F(EngineControl, ARunStoppedBeforeItsSetUpLeavesTheNewerRunsFiguresAlone) {
     fake->release_parked_worker(1);
     ASSERT_TRUE(eventually([&] { return !engine->status().running; }));
     fake->release_parked_worker(0);
-    ASSERT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
+    ASSERT_TRUE(testing::workers_ended(*engine));
     const Status s = engine->status();
     EXPECT_FALSE(s.running);
     EXPECT_EQ(s.count, 1u);
@@ -156,7 +156,7 @@ TEST_F(EngineRuns, AStoppedEngineKeepsTheLastRunsFigures) {
     engine->start();
     ASSERT_TRUE(eventually([&] { return engine->status().count >= 50; }));
     engine->stop();
-    ASSERT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
+    ASSERT_TRUE(testing::workers_ended(*engine));
     const Status stopped = engine->status();
     EXPECT_EQ(stopped.message, "Stopped");
     EXPECT_GE(stopped.count, 50u);

@@ -252,10 +252,16 @@ TEST(HotkeyThread, TheWatcherThreadStartsAndStopsTheEngine) {
     fake->park_workers = true;
     auto engine = Engine::create(fake->platform());
     ASSERT_TRUE(engine);
+    // Two more polls: the second began after the keys changed and has acted.
+    const auto fresh_poll = [&] {
+        const std::uint64_t polls = fake->watcher_polls.load();
+        return testing::eventually([&] { return fake->watcher_polls.load() >= polls + 2; });
+    };
     fake->hold_key(kF6, true);
     EXPECT_TRUE(testing::eventually([&] { return engine->status().running; }));
     fake->hold_key(kF6, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(fresh_poll());  // the release was seen
+    EXPECT_TRUE(engine->status().running);
     fake->hold_key(kF6, true);
     EXPECT_TRUE(testing::eventually([&] { return !engine->status().running; }));
 }

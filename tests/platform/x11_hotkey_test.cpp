@@ -7,7 +7,6 @@
 namespace strikeloom {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::eventually;
 
 class X11Hotkey : public testing::X11EngineTest {
@@ -21,8 +20,6 @@ protected:
         return c;
     }
     bool running() { return engine->status().running; }
-    // Long enough for several 5 ms polls.
-    static void settle() { std::this_thread::sleep_for(60ms); }
 };
 
 TEST_F(X11Hotkey, ToggleModeStartsAndStops) {
@@ -89,7 +86,6 @@ TEST_F(X11Hotkey, ConfigurationChangeWhileHeldDisarms) {
     ASSERT_TRUE(eventually([&] { return running(); }));
     engine->apply_config(c);
     engine->stop();
-    settle();
     settle();
     EXPECT_FALSE(running()) << "the held key started a run after the change";
     key(XK_F12, false);
