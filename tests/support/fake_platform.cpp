@@ -205,7 +205,8 @@ void FakePlatform::record(InputEvent::Kind kind, const InjectorSpec& spec) {
         events_.push_back(e);
         held_ = {};
         if (kind == InputEvent::Press && spec.key) {
-            for (const std::uint32_t vk : key_strokes(spec.key_vk, spec.upper).press_list()) held_.add(vk);
+            const KeyStrokes strokes = key_strokes(spec.key_vk, spec.upper);
+            for (const std::uint32_t vk : strokes.press_list()) held_.add(vk);
         }
     }
     if (on_input) on_input(e);
