@@ -52,6 +52,9 @@ public:
     void add(std::uint32_t vk) noexcept {
         if (size_ < kCapacity && !contains(vk)) keys_[size_++] = vk;
     }
+    void add(const KeySet& other) noexcept {
+        for (const std::uint32_t vk : other) add(vk);
+    }
     bool contains(std::uint32_t vk) const noexcept {
         for (std::size_t i = 0; i < size_; ++i) {
             if (keys_[i] == vk) return true;

@@ -66,7 +66,19 @@ TEST(Limits, ClickLimitThenTimeLimit) {
 using testing::EngineTest;
 using testing::eventually;
 
-class FailsafeRuns : public EngineTest {};
+class FailsafeRuns : public EngineTest {
+protected:
+    // 100 clicks a second (10 ms slots) with these failsafes and limit.
+    static Config every_10ms(bool corner, bool edge, std::uint64_t limit) {
+        Config c;
+        c.rate = 100;
+        c.cpsOffsetEnabled = false;
+        c.failsafeCorner = corner;
+        c.failsafeEdge = edge;
+        c.clickLimit = limit;
+        return c;
+    }
+};
 
 TEST_F(FailsafeRuns, ACursorInAZoneEndsTheRunBeforeTheNextClick) {
     std::atomic<int> samples{0};
@@ -102,13 +114,8 @@ TEST_F(FailsafeRuns, AnUnreadableCursorNeverStopsTheRun) {
 TEST_F(FailsafeRuns, ACursorThatCannotBeWatchedMakesNoClickUntilItCan) {
     fake->refuse_cursor_probes = 3;
     fake->cursor = [] { return CursorSample{0, 0, 1920, 1080}; };  // in the corner
-    Config c;
-    c.rate = 100;
-    c.cpsOffsetEnabled = false;
-    c.failsafeEdge = true;
-    c.clickLimit = 50;
     const Instant t0 = fake->now();
-    const Status s = run_to_end(c);
+    const Status s = run_to_end(every_10ms(false, true, 50));
     EXPECT_EQ(s.message, "Failsafe: cursor at edge");
     EXPECT_EQ(s.count, 0u);
     EXPECT_TRUE(fake->events().empty()) << "clicked with the cursor unwatched";
@@ -124,13 +131,8 @@ TEST_F(FailsafeRuns, ACursorThatCannotBeWatchedMakesNoClickUntilItCan) {
 TEST_F(FailsafeRuns, SlotsWithoutAWatchedCursorPassUnusedAndTheCountHasOnlyRealClicks) {
     fake->refuse_cursor_probes = 2;
     fake->cursor = [] { return CursorSample{900, 500, 1920, 1080}; };
-    Config c;
-    c.rate = 100;
-    c.cpsOffsetEnabled = false;
-    c.failsafeCorner = true;
-    c.clickLimit = 5;
     const Instant t0 = fake->now();
-    const Status s = run_to_end(c);
+    const Status s = run_to_end(every_10ms(true, false, 5));
     EXPECT_EQ(s.message, "Reached 5 clicks");
     EXPECT_EQ(s.count, 5u);
     const auto ev = fake->events();

@@ -60,8 +60,7 @@ public:
         XSync(connection_.get(), False);
     }
     void add_held_keys(KeySet& keys) const override {
-        if (!held_) return;
-        for (const std::uint32_t vk : held_keys_) keys.add(vk);
+        if (held_) keys.add(held_keys_);
     }
 
 private:
