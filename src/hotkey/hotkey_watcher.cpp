@@ -9,7 +9,7 @@ namespace strikeloom {
 bool HotkeyWatcher::launch(std::shared_ptr<HotkeyTarget> target, std::shared_ptr<Platform> platform) {
     System& system = platform->system();
     return system.spawn_detached([target = std::move(target), platform = std::move(platform)]() mutable {
-        HotkeyWatcher watcher(std::move(target), platform->input().open_key_reader());
+        HotkeyWatcher watcher(std::move(target), platform->input().open_key_reader(), platform->input());
         for (;;) {
             platform->system().sleep_for(watcher.poll());
             watcher.settle();
@@ -17,18 +17,43 @@ bool HotkeyWatcher::launch(std::shared_ptr<HotkeyTarget> target, std::shared_ptr
     });
 }
 
-HotkeyWatcher::HotkeyWatcher(std::shared_ptr<HotkeyTarget> target, std::unique_ptr<KeyStateReader> keys)
-    : target_(std::move(target)), keys_(std::move(keys)) {}
+namespace {
+
+struct Modifier {
+    std::uint32_t either;  // the code that counts both hands
+    std::uint32_t left;
+    std::uint32_t right;
+    bool HotkeySettings::*wanted;
+};
+
+// In the order they are read.
+constexpr Modifier kModifiers[] = {
+    {vk::kControl, vk::kLeftControl, vk::kRightControl, &HotkeySettings::ctrl},
+    {vk::kShift, vk::kLeftShift, vk::kRightShift, &HotkeySettings::shift},
+    {vk::kAlt, vk::kLeftAlt, vk::kRightAlt, &HotkeySettings::alt},
+};
+
+}  // namespace
+
+HotkeyWatcher::HotkeyWatcher(std::shared_ptr<HotkeyTarget> target, std::unique_ptr<KeyStateReader> keys,
+                             Input& input)
+    : target_(std::move(target)), keys_(std::move(keys)), input_(input) {}
 
 // The modifiers must match exactly in both directions; a modifier that does
-// not match ends the reading early. The target's locks are not held
-// meanwhile: the settings are a copy.
+// not match ends the reading early. A modifier that this program's own run
+// holds (the Shift around an upper-case letter) is left out: the reading
+// cannot tell it from the user's, and taking it for the user's would read
+// the held hotkey as let go and pressed again. The target's locks are not
+// held meanwhile: the settings are a copy.
 bool HotkeyWatcher::read_pressed(const HotkeySettings& hotkey) {
     if (hotkey.vk == 0 || !keys_) return false;
     keys_->read_keyboard();
-    if (keys_->is_down(vk::kControl) != hotkey.ctrl) return false;
-    if (keys_->is_down(vk::kShift) != hotkey.shift) return false;
-    if (keys_->is_down(vk::kAlt) != hotkey.alt) return false;
+    // Asked after the reading, so a press the reading shows is known here.
+    const KeySet own = input_.held_keys();
+    for (const Modifier& m : kModifiers) {
+        if (own.contains(m.either) || own.contains(m.left) || own.contains(m.right)) continue;
+        if (keys_->is_down(m.either) != hotkey.*m.wanted) return false;
+    }
     return keys_->is_down(hotkey.vk);
 }
 

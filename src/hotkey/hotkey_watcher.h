@@ -44,7 +44,9 @@ public:
     // created.
     static bool launch(std::shared_ptr<HotkeyTarget> target, std::shared_ptr<Platform> platform);
 
-    HotkeyWatcher(std::shared_ptr<HotkeyTarget> target, std::unique_ptr<KeyStateReader> keys);
+    // `input` tells which keys this program's own runs hold; it outlives
+    // the watcher.
+    HotkeyWatcher(std::shared_ptr<HotkeyTarget> target, std::unique_ptr<KeyStateReader> keys, Input& input);
 
     // One poll: reads the combination, hands it to the target, and tells how
     // long to sleep before the next poll. The caller sleeps, then calls
@@ -58,6 +60,7 @@ private:
 
     std::shared_ptr<HotkeyTarget> target_;
     std::unique_ptr<KeyStateReader> keys_;
+    Input& input_;
     bool previous_ = false;
     bool pressed_ = false;
 };

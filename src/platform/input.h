@@ -119,7 +119,8 @@ public:
     virtual BuiltInjector build_injector(const InjectorSpec& spec) = 0;
 
     // The keys that this program's live injectors hold down at this instant
-    // (a run's Shift around an upper-case letter, its key).
+    // (a run's Shift around an upper-case letter, its key), or let go of so
+    // shortly before that the display may still show them down.
     virtual KeySet held_keys() = 0;
 
     // Releases every button and key that a live injector holds down at this

@@ -35,7 +35,7 @@ protected:
     void prepare(testing::FakePlatform& f) override { f.park_workers = true; }
     void SetUp() override {
         EngineTest::SetUp();
-        watcher = std::make_unique<HotkeyWatcher>(engine, fake->open_key_reader());
+        watcher = std::make_unique<HotkeyWatcher>(engine, fake->open_key_reader(), *fake);
     }
     // Holds exactly these keys, polls once, and returns the poll's sleep.
     Nanos poll(std::initializer_list<std::uint32_t> keys) {
@@ -188,7 +188,7 @@ TEST_F(Hotkey, WhatAPollSawIsIgnoredWhenTheSettingsChangedMeanwhile) {
         ChangingKeys* keys = nullptr;
         auto reader = std::make_unique<ChangingKeys>(fake->open_key_reader(), [&] { k.change(*engine); });
         keys = reader.get();
-        HotkeyWatcher racing(engine, std::move(reader));
+        HotkeyWatcher racing(engine, std::move(reader), *fake);
         racing.poll();  // F6 is up: for the old settings that would re-arm
         racing.settle();
         keys->change = nullptr;
@@ -202,6 +202,32 @@ TEST_F(Hotkey, WhatAPollSawIsIgnoredWhenTheSettingsChangedMeanwhile) {
         racing.poll();
         EXPECT_TRUE(running());
         fake->hold_key(kF8, false);
+    }
+}
+
+// A keyboard run of an upper-case letter holds Shift around each key: the
+// watcher must not take that Shift for the user's, which would read the held
+// hotkey as let go and pressed again and stop the run after one key.
+TEST_F(Hotkey, AModifierThatTheRunHoldsIsLeftOut) {
+    KeySet shift;
+    shift.add(kShift);
+    for (const char* mode : {"toggle", "hold"}) {
+        SCOPED_TRACE(mode);
+        engine->stop();
+        configure(kF6, false, false, false, mode);
+        poll({kF6, kShift});
+        EXPECT_FALSE(running()) << "the user's own Shift still counts";
+        poll({});
+        poll({kF6});
+        ASSERT_TRUE(running());
+        for (int i = 0; i < 3; ++i) {
+            fake->set_held_by_runs(shift);  // the run's Shift is down
+            poll({kF6, kShift});
+            fake->set_held_by_runs({});
+            poll({kF6});
+        }
+        EXPECT_TRUE(running()) << "the run's own Shift switched it";
+        fake->set_held_by_runs({});
     }
 }
 

@@ -105,7 +105,8 @@ TEST(ExitRelease, ReleaseFromAnotherThreadWhileTheWorkerPressesLeavesNothingDown
         for (const input_event& e : events) down[e.code] = e.value;
         EXPECT_EQ(down[KEY_A], 0) << "A left down";
         EXPECT_EQ(down[KEY_LEFTSHIFT], 0) << "Shift left down";
-        EXPECT_TRUE(platform->input().held_keys().empty());
+        // Shortly after, not even the display could still show them down.
+        EXPECT_TRUE(testing::eventually([&] { return platform->input().held_keys().empty(); }));
         EXPECT_TRUE(engine->status().running) << "the run itself goes on";
         engine->stop();
         ASSERT_TRUE(testing::workers_ended(*engine));

@@ -73,6 +73,11 @@ void FakePlatform::hold_key(std::uint32_t vk, bool down) {
     }
 }
 
+void FakePlatform::set_held_by_runs(const KeySet& keys) {
+    std::lock_guard lock(mutex_);
+    held_ = keys;
+}
+
 std::vector<InputEvent> FakePlatform::events() const {
     std::lock_guard lock(mutex_);
     return events_;

@@ -65,6 +65,8 @@ public:
 
     // Keys held down, by virtual-key code.
     void hold_key(std::uint32_t vk, bool down);
+    // What held_keys() answers until the next press or release of a run.
+    void set_held_by_runs(const KeySet& keys);
 
     // Called after each recorded press / release, on the worker thread.
     std::function<void(const InputEvent&)> on_input;

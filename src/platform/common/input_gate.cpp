@@ -16,8 +16,9 @@ void InputGate::leave(Member& member) {
 
 KeySet InputGate::held_keys() const {
     KeySet keys;
+    const auto now = HeldInput::Clock::now();
     std::lock_guard lock(mutex_);
-    for (const Member* m : members_) m->add_held_keys(keys);
+    for (const Member* m : members_) m->add_held_keys(keys, now);
     return keys;
 }
 

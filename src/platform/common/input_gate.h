@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/common/held_input.h"
 #include "platform/input.h"
 
 namespace strikeloom {
@@ -20,9 +21,9 @@ public:
         // gives up its device. Called with the gate locked, on the thread
         // that closes the gate.
         virtual void release_held() = 0;
-        // Adds the keys the member holds down right now. Called with the
-        // gate locked.
-        virtual void add_held_keys(KeySet& keys) const = 0;
+        // Adds the keys the member holds down at `now` (see HeldInput).
+        // Called with the gate locked.
+        virtual void add_held_keys(KeySet& keys, HeldInput::Clock::time_point now) const = 0;
 
     protected:
         ~Member() = default;
@@ -40,7 +41,7 @@ public:
     void join(Member& member);
     void leave(Member& member);
 
-    // What the live members hold down right now.
+    // What the live members hold down right now, or let go of just before.
     KeySet held_keys() const;
 
     // Releases what every live member holds, then refuses all input.

@@ -24,12 +24,12 @@ public:
           device_(std::move(device)),
           press_(key_batch(codes.press, true)),
           release_(key_batch(codes.release, false)),
-          held_keys_(codes.held) {
+          held_(codes.held) {
         gate_->join(*this);
     }
     ~DeviceInjector() override {
         gate_->leave(*this);
-        if (held_) device_.write(release_);
+        if (held_.down()) device_.write(release_);
         if (wrote_ && device_ && device_.is_device()) std::this_thread::sleep_for(kDrainGrace);
         device_.destroy();
     }
@@ -39,32 +39,29 @@ public:
     void press() override {
         gate_->pass([&] {
             device_.write(press_);
-            held_ = true;
+            held_.pressed();
             wrote_ = true;
         });
     }
     void release() override {
         gate_->pass([&] {
             device_.write(release_);
-            held_ = false;
+            held_.released(HeldInput::Clock::now());
         });
     }
     void release_held() override {
-        if (held_) device_.write(release_);
-        held_ = false;
+        if (held_.down()) device_.write(release_);
+        held_.released(HeldInput::Clock::now());
         device_.destroy();
     }
-    void add_held_keys(KeySet& keys) const override {
-        if (held_) keys.add(held_keys_);
-    }
+    void add_held_keys(KeySet& keys, HeldInput::Clock::time_point now) const override { held_.add_keys(keys, now); }
 
 private:
     std::shared_ptr<InputGate> gate_;
     Device device_;
     const std::vector<input_event> press_;
     const std::vector<input_event> release_;
-    const KeySet held_keys_;
-    bool held_ = false;  // guarded by the gate
+    HeldInput held_;  // guarded by the gate
     bool wrote_ = false;
 };
 

@@ -24,12 +24,12 @@ public:
           connection_(std::move(connection)),
           press_(std::move(press)),
           release_(std::move(release)),
-          held_keys_(held_keys) {
+          held_(held_keys) {
         gate_->join(*this);
     }
     ~XTestInjector() override {
         gate_->leave(*this);
-        if (held_) {
+        if (held_.down()) {
             send(release_, False);
             XSync(connection_.get(), False);
         }
@@ -40,13 +40,13 @@ public:
     void press() override {
         gate_->pass([&] {
             send(press_, True);
-            held_ = true;
+            held_.pressed();
         });
     }
     void release() override {
         gate_->pass([&] {
             send(release_, False);
-            held_ = false;
+            held_.released(HeldInput::Clock::now());
         });
     }
 
@@ -55,13 +55,11 @@ public:
     // cannot overtake a press sent earlier (over another connection it
     // could). XSync waits until the server has handled it.
     void release_held() override {
-        if (held_) send(release_, False);
-        held_ = false;
+        if (held_.down()) send(release_, False);
+        held_.released(HeldInput::Clock::now());
         XSync(connection_.get(), False);
     }
-    void add_held_keys(KeySet& keys) const override {
-        if (held_) keys.add(held_keys_);
-    }
+    void add_held_keys(KeySet& keys, HeldInput::Clock::time_point now) const override { held_.add_keys(keys, now); }
 
 private:
     void send(const std::vector<FakeInput>& inputs, Bool down) {
@@ -80,8 +78,7 @@ private:
     Connection connection_;
     const std::vector<FakeInput> press_;
     const std::vector<FakeInput> release_;
-    const KeySet held_keys_;
-    bool held_ = false;  // guarded by the gate
+    HeldInput held_;  // guarded by the gate
 };
 
 // The uinput keyboard for a key run, once the display server has taken it
