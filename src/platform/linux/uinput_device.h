@@ -15,6 +15,10 @@ inline constexpr const char* kDevicePath = "/dev/uinput";
 
 enum class DeviceKind { Keyboard, Mouse };
 
+// A name no other live device of this process has, for the display server's
+// device list.
+std::string unique_device_name(DeviceKind kind);
+
 // Whether a virtual device can be made here; the reason when not.
 bool available(std::string& why, const char* path = kDevicePath);
 
