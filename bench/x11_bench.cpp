@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/x11/platform.h"
+#include "platform/backends.h"
 #include "support/xvfb.h"
 
 // Xlib last: its macros (None, Status, Bool) would clash with the names above.
@@ -160,16 +160,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     setenv("DISPLAY", server.display().c_str(), 1);
-    auto platform = strikeloom::x11::create(why);
-    if (!platform) {
-        std::fprintf(stderr, "x11_bench: %s\n", why.c_str());
+    const strikeloom::BackendChoice x11 = strikeloom::open_backend("x11");
+    if (!x11.platform) {
+        std::fprintf(stderr, "x11_bench: %s\n", x11.error.c_str());
         return 1;
     }
     Listener listener;
     Display* control = XOpenDisplay(nullptr);
     XTestFakeMotionEvent(control, 0, 960, 540, CurrentTime);
     XSync(control, False);
-    auto engine = Engine::create(platform);
+    auto engine = Engine::create(x11.platform);
     engine->apply_config(quiet_config());
 
     std::printf("x11_bench on Xvfb %s, %.0f s per measurement\n\n", server.display().c_str(), seconds);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace strikeloom {
 

@@ -104,7 +104,7 @@ TEST_F(Worker, PressDurations) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fake = std::make_shared<testing::FakePlatform>();
-        engine = Engine::create(fake);
+        engine = Engine::create(fake->platform());
         run_to_end(c.config);
         const auto st = strokes();
         ASSERT_EQ(st.size(), c.config.clickLimit);
@@ -240,7 +240,7 @@ TEST_F(Worker, StopDuringAPressReleasesAndDoesNotCountTheClick) {
     };
     engine->apply_config(c);
     engine->start();
-    ASSERT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
+    ASSERT_TRUE(testing::workers_ended(*engine));
     const Status s = engine->status();
     EXPECT_EQ(s.count, 3u);
     EXPECT_EQ(s.message, "Stopped");
@@ -258,7 +258,7 @@ TEST_F(Worker, StopDuringTheKeyGapEndsWithNothingHeld) {
     };
     engine->apply_config(c);
     engine->start();
-    ASSERT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
+    ASSERT_TRUE(testing::workers_ended(*engine));
     const auto ev = fake->events();
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(engine->status().count, 0u);
@@ -303,12 +303,12 @@ TEST_F(Worker, ADueTimeBeyondTheClockNeitherFailsNorSpinsAndStaysStoppable) {
     EXPECT_EQ(fake->spins.load(), spins);
     EXPECT_TRUE(engine->status().running);
     engine->stop();
-    EXPECT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
+    EXPECT_TRUE(testing::workers_ended(*engine));
 }
 
 TEST_F(Worker, RunMessageComesFromTheInjector) {
     run_to_end(keys(per_second(10, 2)));
-    EXPECT_TRUE(fake->last_key_active());
+    EXPECT_TRUE(fake->last_spec().key);
     // The fake names its key path like the kernel-input path.
     engine->apply_config(keys(per_second(10, 0)));
     engine->start();
@@ -320,6 +320,7 @@ TEST_F(Worker, WaitsSleepInSlicesOfAtMostTwentyMillisecondsThenSpinTheLastOnePoi
     const auto spins_before = fake->spins.load();
     run_to_end(c);
     EXPECT_EQ(fake->spins.load() - spins_before, 1500u);  // 1.5 ms at 1 µs per hint
+    EXPECT_EQ(fake->longest_worker_sleep_ns.load(), 20'000'000) << "a stop must be noticed within 20 ms";
 }
 
 }  // namespace

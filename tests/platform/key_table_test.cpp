@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/key_strokes.h"
+#include "platform/linux/key_strokes.h"
 #include "platform/linux/vk_keys.h"
 
 namespace strikeloom {

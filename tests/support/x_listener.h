@@ -78,6 +78,19 @@ public:
         }
     }
 
+    // Reads what arrives until `done` holds, however long that takes.
+    void collect_until(std::vector<SeenEvent>& into, const std::function<bool(const std::vector<SeenEvent>&)>& done) {
+        for (;;) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                record(event, into);
+            }
+            if (done(into)) return;
+            wait_readable(100'000'000);
+        }
+    }
+
     // Blocks until an event can be read or `ns` passed.
     void wait_readable(std::int64_t ns) {
         const int fd = ConnectionNumber(display_);

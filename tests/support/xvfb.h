@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,7 @@ public:
             return false;
         }
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server ends with the test, however it ends
             fcntl(fds[1], F_SETFD, 0);  // the server writes its display number here
             const int null = open("/dev/null", O_RDWR);
             if (null >= 0) {

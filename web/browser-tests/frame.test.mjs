@@ -45,8 +45,10 @@ describe('the startup loader', () => {
 
 describe('the main layout', () => {
   it('grows the window to 820 × 580 and keeps it centred, then sets the minimum', async () => {
-    const { context, page, errors } = await openPage(env.browser, env.server);
-    await waitReady(page);
+    // Frames stepped with an injected clock: a loaded machine draws as many.
+    const { context, page, errors } = await openPage(env.browser, env.server, { clock: true });
+    await page.waitForSelector('.loader');
+    while (!(await native(page)).windowOps.some((op) => op.op === 'setMinSize')) await page.clock.runFor(16);
     const ops = (await native(page)).windowOps;
     const sizes = ops.filter((op) => op.op === 'setSize');
     assert.ok(sizes.length >= 2, 'the growth runs over several frames');
@@ -84,7 +86,8 @@ describe('the main layout', () => {
       assert.match(look.bodyFont, /^DMSans/);
       assert.equal(look.base, theme === 'dark' ? 'rgb(12, 12, 14)' : 'rgb(231, 226, 233)');
       assert.equal(look.titleHeight, 40);
-      assert.equal(look.activeTab, 'rgb(25, 194, 51)');
+      // The accent as text: darkened in the light theme until it reads.
+      assert.equal(look.activeTab, theme === 'dark' ? 'rgb(25, 194, 51)' : 'rgb(14, 113, 30)');
       assert.equal(look.bigSize, '73.6px');
       // 1.5 : 1 of the width left after the padding and the gap
       assert.ok(Math.abs(look.columns[0] / look.columns[1] - 1.5) < 0.02, `columns ${look.columns}`);

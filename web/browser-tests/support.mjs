@@ -101,7 +101,7 @@ function installNativeDouble({ storage, status, windowFails }) {
       sessionStorage.setItem('seeded', '1');
     }
   }
-  const native = {
+  const double = {
     commands: [],
     windowOps: [],
     status: {
@@ -116,21 +116,21 @@ function installNativeDouble({ storage, status, windowFails }) {
     },
     windowFails,
   };
-  window.__native = native;
+  window.__native = double;
   const copy = (value) => JSON.parse(JSON.stringify(value));
   window.webkit = {
     messageHandlers: {
       strikeloom: {
         postMessage(message) {
-          native.commands.push(copy(message));
-          if (message.cmd === 'set_config') native.config = copy(message.args.config);
-          return Promise.resolve(JSON.stringify(native.status));
+          double.commands.push(copy(message));
+          if (message.cmd === 'set_config') double.config = copy(message.args.config);
+          return Promise.resolve(JSON.stringify(double.status));
         },
       },
       strikeloomWindow: {
         postMessage(message) {
-          native.windowOps.push(copy(message));
-          return native.windowFails ? Promise.reject(new Error('refused')) : Promise.resolve(true);
+          double.windowOps.push(copy(message));
+          return double.windowFails ? Promise.reject(new Error('refused')) : Promise.resolve(true);
         },
       },
     },
@@ -167,6 +167,7 @@ export async function openPage(browser, server, options = {}) {
     await page.clock.pauseAt(1000);
   }
   await page.addInitScript(installNativeDouble, { storage, status, windowFails });
+  await page.addInitScript(installColourTools);
   await page.goto(server.url);
   return { context, page, errors };
 }
@@ -189,4 +190,115 @@ export function setStatus(page, fields) {
 
 export function native(page) {
   return page.evaluate(() => JSON.parse(JSON.stringify(window.__native)));
+}
+
+/** Turns off transitions and animations, so styles read at once are the ones that stay. */
+export function stillStyles(page) {
+  return page.addStyleTag({ content: '*, *::before, *::after { transition: none !important; animation: none !important; }' });
+}
+
+/**
+ * Colour arithmetic for the page, installed before it loads as
+ * window.__colours: a drawn colour over the backgrounds stacked at a point
+ * (translucent layers composited in order from the canvas up), and the
+ * WCAG contrast of two colours.
+ */
+function installColourTools() {
+  const parse = (css) => {
+    const srgb = /color\(srgb ([\d.e-]+) ([\d.e-]+) ([\d.e-]+)(?: \/ ([\d.e-]+))?\)/.exec(css);
+    if (srgb) return [srgb[1] * 255, srgb[2] * 255, srgb[3] * 255, srgb[4] === undefined ? 1 : Number(srgb[4])];
+    const rgb = /rgba?\(([\d.]+), ([\d.]+), ([\d.]+)(?:, ([\d.]+))?\)/.exec(css);
+    if (!rgb) throw new Error(`unread colour ${css}`);
+    return [Number(rgb[1]), Number(rgb[2]), Number(rgb[3]), rgb[4] === undefined ? 1 : Number(rgb[4])];
+  };
+  const over = (top, under) => [0, 1, 2].map((i) => top[i] * top[3] + under[i] * (1 - top[3]));
+  const luminance = (rgb) => {
+    const [r, g, b] = rgb.map((v) => {
+      const c = v / 255;
+      return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  window.__colours = {
+    /** The backgrounds of `layers` (topmost first, as elementsFromPoint gives them) composited. */
+    background(layers) {
+      let background = [255, 255, 255];
+      for (const layer of [...layers].reverse()) background = over(parse(getComputedStyle(layer).backgroundColor), background);
+      return background;
+    },
+    /** A CSS colour drawn over an opaque background. */
+    drawn: (css, background) => over(parse(css), background),
+    contrast(a, b) {
+      const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+      return (light + 0.05) / (dark + 0.05);
+    },
+  };
+}
+
+/**
+ * The contrast of the text of the element that `selector` finds, as drawn:
+ * its colour blended over the backgrounds of everything stacked under the
+ * middle of its first line of text. Gives { ratio, size, weight, text,
+ * color, background }.
+ */
+export function textContrast(page, selector) {
+  return page.$eval(selector, (element) => {
+    const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT, (node) =>
+      node.textContent.trim() ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP,
+    );
+    const textNode = walker.nextNode();
+    if (!textNode) throw new Error('no text');
+    const range = document.createRange();
+    range.selectNodeContents(textNode);
+    const line = range.getClientRects()[0];
+    const holder = textNode.parentElement;
+    const stack = document.elementsFromPoint(line.left + line.width / 2, line.top + line.height / 2);
+    const at = stack.indexOf(holder);
+    if (at < 0) throw new Error(`the text of ${holder.className} is covered at its middle`);
+    const background = window.__colours.background(stack.slice(at));
+    const style = getComputedStyle(holder);
+    const color = window.__colours.drawn(style.color, background);
+    return {
+      ratio: window.__colours.contrast(color, background),
+      size: Number.parseFloat(style.fontSize),
+      weight: Number(style.fontWeight),
+      text: holder.textContent,
+      color: color.map(Math.round),
+      background: background.map(Math.round),
+    };
+  });
+}
+
+/** What WCAG AA asks of text of this size and weight: 3:1 for large text, else 4.5:1. */
+export function aaMinimum({ size, weight }) {
+  return size >= 24 || (size >= 18.66 && weight >= 700) ? 3 : 4.5;
+}
+
+/**
+ * The element that has the focus, by its name (title, label or text), and
+ * the focus ring drawn for it: on the element, or on the input box around a
+ * number box. The ring's contrast is taken against what is drawn just
+ * outside the element, where the ring lies.
+ */
+export function focusRing(page) {
+  return page.evaluate(() => {
+    const element = document.activeElement;
+    if (!element || element === document.body) return null;
+    const name =
+      element.getAttribute('title') ??
+      element.getAttribute('aria-label') ??
+      element.getAttribute('placeholder') ??
+      element.textContent.trim();
+    const holder = element.classList.contains('num-big') ? element.closest('.inputbox') : element;
+    const style = getComputedStyle(holder);
+    const box = holder.getBoundingClientRect();
+    const offset = Number.parseFloat(style.outlineOffset) + Number.parseFloat(style.outlineWidth) / 2;
+    const x = box.left - offset >= 0 ? box.left - offset : box.right + offset;
+    const background = window.__colours.background(document.elementsFromPoint(x, box.top + box.height / 2));
+    return {
+      name,
+      ring: style.outlineStyle === 'none' ? 0 : Number.parseFloat(style.outlineWidth),
+      contrast: window.__colours.contrast(window.__colours.drawn(style.outlineColor, background), background),
+    };
+  });
 }

@@ -96,7 +96,8 @@ describe('Simple', () => {
     await waitSent(page, { rate: 12.5 });
     assert.equal(await box.evaluate((el) => el.style.width), '4ch');
     assert.equal(await page.textContent('.cad-note'), 'Interval 0s \u00a0 / \u00a0 12.50 CPS');
-    await page.selectOption('.inputbox select', 'm');
+    await page.click('.inputbox [role="combobox"]');
+    await page.click('.inputbox [role="option"]:text-is("Minute")');
     await waitSent(page, { unit: 'm' });
     assert.equal(await page.textContent('.cad-note'), 'Interval 4s \u00a0 / \u00a0 0.21 CPS');
     await page.click('button:text-is("Delay")');
@@ -139,6 +140,44 @@ describe('Simple', () => {
     assert.equal((await native(page)).commands[0].cmd, 'set_config');
     assert.equal((await native(page)).config.hotkeyLabel, 'Ctrl + F8');
     assert.equal(await page.textContent('.field .capture'), 'Ctrl + F8');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('refuses a hotkey that types, saying why beside the button, and ends a capture on a tab change', async () => {
+    const { context, page, errors } = await openTab('Simple');
+    const capture = page.locator('.field .capture').first();
+    await capture.click();
+    await page.keyboard.press('Shift+KeyA');
+    const note = page.locator('.capture-note');
+    assert.equal(await note.textContent(), 'Shift + A would fire as you type: add Ctrl or Alt, or use an F\u00a0key.');
+    assert.equal(await capture.textContent(), 'Press keys...');
+    const place = await page.evaluate(() => {
+      const button = document.querySelector('.field .capture').getBoundingClientRect();
+      const box = document.querySelector('.capture-note').getBoundingClientRect();
+      const surface = document.querySelector('.capture-note').closest('.card').getBoundingClientRect();
+      const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      return {
+        under: box.top >= button.bottom && box.top - button.bottom <= 16,
+        aligned: Math.abs(box.left - button.left) < 1,
+        inCard: box.bottom <= surface.bottom && box.right <= surface.right,
+        onTop: top.closest('.capture-note') !== null,
+      };
+    });
+    assert.deepEqual(place, { under: true, aligned: true, inCard: true, onTop: true });
+    await screenshot(page, 'capture-refused-dark');
+
+    // The issue's path: to Advanced, then Ctrl+A and 5 in the click-limit box.
+    await page.click('.tab[title="Advanced"]');
+    const [clicks] = await page.locator('.limit-cell').all();
+    await clicks.locator('button:text-is("ON")').click();
+    await clicks.locator('input').click();
+    await page.keyboard.press('Control+KeyA');
+    await page.keyboard.type('5');
+    assert.equal(await clicks.locator('input').inputValue(), '5');
+    await waitSent(page, { clickLimit: 5, hotkeyLabel: 'F6', hotkeyVk: 117 });
+    const capturing = (await native(page)).commands.filter((c) => c.cmd === 'set_capturing').map((c) => c.args.capturing);
+    assert.deepEqual(capturing, [true, false]);
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -207,7 +246,8 @@ describe('Advanced', () => {
     await clicks.locator('input').pressSequentially('2.5');
     assert.equal(await clicks.locator('input').inputValue(), '25');
     await waitSent(page, { clickLimit: 25 });
-    await time.locator('select').selectOption('m');
+    await time.locator('[role="combobox"]').click();
+    await time.locator('[role="option"]:text-is("min")').click();
     await waitSent(page, { timeLimit: 0 });
     await time.locator('button:text-is("ON")').click();
     await waitSent(page, { timeLimit: 1800 });
@@ -215,6 +255,91 @@ describe('Advanced', () => {
     await waitSent(page, { timeLimit: 90 });
     const disabled = await page.evaluate(() => getComputedStyle(document.querySelector('.num-mini:disabled') ?? document.body).opacity);
     assert.equal(disabled, '1', 'no box is disabled once both limits are on');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('the dropdowns', () => {
+  /** Where the open list of a dropdown lies, and what it is drawn with. */
+  const openList = (page, scope) =>
+    page.$eval(`${scope} .dropdown.open`, (dropdown) => {
+      const list = dropdown.querySelector('[role="listbox"]');
+      const box = list.getBoundingClientRect();
+      const column = dropdown.closest('.col').getBoundingClientRect();
+      const button = dropdown.querySelector('[role="combobox"]').getBoundingClientRect();
+      const style = getComputedStyle(list);
+      const item = getComputedStyle(list.querySelector('[role="option"]'));
+      // The list is on top where it lies: what is drawn at its middle is its own.
+      const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      return {
+        above: box.bottom <= button.top,
+        below: box.top >= button.bottom,
+        inside: box.top >= Math.max(0, column.top) && box.bottom <= Math.min(innerHeight, column.bottom),
+        scrolls: list.scrollHeight > list.clientHeight,
+        onTop: list.contains(top),
+        background: style.backgroundColor,
+        font: item.fontFamily,
+        color: item.color,
+      };
+    });
+
+  for (const theme of ['dark', 'light']) {
+    it(`draws the list in the page, in the ${theme} theme, and fits it in the window`, async () => {
+      const ui = { 'strikeloom.ui': JSON.stringify({ theme }) };
+      const { context, page, errors } = await openTab('Simple', { storage: ui });
+      await page.click('.inputbox [role="combobox"]');
+      const units = await openList(page, '.inputbox');
+      assert.deepEqual(
+        { ...units, font: units.font.split(',')[0], background: undefined, color: undefined },
+        { above: false, below: true, inside: true, scrolls: false, onTop: true, font: 'DMSans', background: undefined, color: undefined },
+      );
+      assert.equal(units.background, theme === 'dark' ? 'rgb(26, 26, 26)' : 'rgb(255, 255, 255)');
+      await screenshot(page, `dropdown-units-${theme}`);
+      await page.keyboard.press('Escape');
+
+      // The time unit sits at the foot of the Advanced tab: its list opens upward.
+      await page.click('.tab[title="Advanced"]');
+      const time = page.locator('.limit-cell').nth(1);
+      await time.locator('[role="combobox"]').scrollIntoViewIfNeeded();
+      await time.locator('[role="combobox"]').click();
+      const times = await openList(page, '.limit-cell');
+      assert.deepEqual([times.above, times.inside, times.onTop], [true, true, true]);
+      await screenshot(page, `dropdown-time-${theme}`);
+      await time.locator('[role="option"]:text-is("hr")').click();
+      assert.equal(await time.locator('[role="combobox"]').textContent(), 'hr');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+
+  it('is used with the keyboard alone, and closes on a press outside or when the focus leaves', async () => {
+    const { context, page, errors } = await openTab('Simple');
+    const unit = page.locator('.inputbox [role="combobox"]');
+    await unit.focus();
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await unit.getAttribute('aria-expanded'), 'true');
+    await page.keyboard.press('End');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Enter');
+    await waitSent(page, { unit: 'mo' });
+    assert.equal(await unit.textContent(), 'Month');
+    await page.keyboard.type('h');
+    assert.equal(await page.textContent('.inputbox [role="option"].active'), 'Hour');
+    await page.keyboard.press('Space');
+    await waitSent(page, { unit: 'h' });
+    await page.keyboard.press('Home');
+    await page.keyboard.press('Escape');
+    assert.equal(await unit.textContent(), 'Hour', 'Escape keeps the value');
+
+    await unit.click();
+    await page.mouse.click(600, 300); // the status deck
+    assert.equal(await unit.getAttribute('aria-expanded'), 'false');
+    await unit.click();
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await unit.getAttribute('aria-expanded'), 'false');
+    assert.equal(await page.locator('[role="listbox"]').count(), 0);
+    assert.equal((await native(page)).config.unit, 'h');
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -247,7 +372,10 @@ describe('Settings', () => {
     await page.click('button:text-is("Light")');
     await waitStyle(page, '.root', 'backgroundColor', 'rgb(231, 226, 233)');
     await page.click('.swatch >> nth=2');
-    await waitStyle(page, '.tab.active', 'color', 'rgb(163, 113, 247)');
+    await page.waitForFunction(() => document.documentElement.style.getPropertyValue('--accent') === '#a371f7');
+    const violetText = await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--accent-text'));
+    assert.notEqual(violetText, 'rgb(163, 113, 247)', 'violet is darkened to read on the light theme');
+    await waitStyle(page, '.tab.active', 'color', violetText);
 
     const name = page.locator('.preset-input');
     assert.equal(await page.isDisabled('.preset-add .mini-btn'), true);

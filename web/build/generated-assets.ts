@@ -37,7 +37,7 @@ function run(tool: string, args: string[], hint: string): void {
     execFileSync(tool, args, { stdio: ['ignore', 'ignore', 'pipe'] });
   } catch (error) {
     const detail = error instanceof Error ? error.message : String(error);
-    throw new Error(`${tool} failed (${hint}): ${detail}`);
+    throw new Error(`${tool} failed (${hint}): ${detail}`, { cause: error });
   }
 }
 

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace strikeloom::app;
+using strikeloom::CommandCall;
 
 class MessageDecoding : public ::testing::Test {
 protected:
@@ -44,7 +45,7 @@ TEST_F(MessageDecoding, CommandsCarryTheirNameAndArgumentsAsJson) {
         const Decoded<CommandCall> decoded = decode_command_message(value(c.message).get());
         ASSERT_TRUE(decoded.message) << c.message << ": " << decoded.error;
         EXPECT_EQ(decoded.message->name, c.name) << c.message;
-        EXPECT_EQ(decoded.message->arguments, c.arguments) << c.message;
+        EXPECT_EQ(decoded.message->arguments.dump(), c.arguments) << c.message;
     }
 }
 

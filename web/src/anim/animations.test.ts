@@ -11,6 +11,7 @@ function recordingHooks() {
   const hooks: StartupHooks = {
     progress: (percent) => void (progress = percent),
     ready: () => void (ready = true),
+    grown: () => void calls.push('grown'),
     setSize: (width, height) => void calls.push(`size ${width}x${height}`),
     center: () => void calls.push('center'),
     setMinSize: (width, height) => void calls.push(`min ${width}x${height}`),
@@ -43,7 +44,7 @@ describe('the startup sequence', () => {
     expect(run.calls).toEqual(['size 765x535', 'center']);
     clock.frameAt(2300);
     clock.frameAt(2320);
-    expect(run.calls.slice(-3)).toEqual(['size 820x580', 'center', 'min 780x560']);
+    expect(run.calls.slice(-4)).toEqual(['size 820x580', 'center', 'min 780x560', 'grown']);
     expect(clock.waiting).toBe(0);
   });
 

@@ -83,6 +83,23 @@ describe('the status poll', () => {
   });
 });
 
+describe('the reason line of the deck', () => {
+  it('shows why a run ended until the next starts, and a missing key for Key input', async () => {
+    const app = startApp({ [storageKeys.cfg]: JSON.stringify({ inputType: 'keyboard', button: 'right' }) });
+    app.finishLoader();
+    const reason = () => app.q('.deck-reason')?.textContent;
+    expect(reason()).toBe('No key set: a run clicks the right mouse button');
+    app.bridge.status = { ...app.bridge.status, message: 'Failsafe: cursor at edge' };
+    await act(async () => void vi.advanceTimersByTime(100));
+    expect(reason()).toBe('Failsafe: cursor at edge');
+    app.bridge.status = { ...app.bridge.status, running: true, message: 'Clicking' };
+    await act(async () => void vi.advanceTimersByTime(100));
+    expect(reason()).toBe('No key set: a run clicks the right mouse button');
+    app.clickText('Mouse');
+    expect(reason()).toBe('');
+  });
+});
+
 describe('the startup sequence', () => {
   it('shows 88 % halfway through the loader and the main layout after 2000 ms', () => {
     const app = startApp();
@@ -94,7 +111,7 @@ describe('the startup sequence', () => {
     app.frameAt(1999);
     expect(app.q('.titlebar')).toBeNull();
     app.finishLoader();
-    expect(app.q('.root')?.className).toBe('root revealed');
+    expect(app.q('.root')?.className).toBe('root revealed growing');
     expect(app.q('.loader')).toBeNull();
     expect(app.q('.titlebar')).not.toBeNull();
   });
@@ -102,6 +119,9 @@ describe('the startup sequence', () => {
   it('grows the window, centring it each frame, and then sets the minimum size', () => {
     const app = startApp();
     app.finishLoader();
+    const root = () => app.q('.root')!;
+    // Laid out at the working size while the window grows, then at the window's.
+    expect([root().className, root().style.width, root().style.height]).toEqual(['root revealed growing', '820px', '580px']);
     app.frameAt(2160);
     expect(app.bridge.windowOps).toEqual([{ op: 'setSize', width: 765, height: 535 }, { op: 'center' }]);
     app.frameAt(2320);
@@ -111,6 +131,7 @@ describe('the startup sequence', () => {
       { op: 'setMinSize', width: 780, height: 560 },
     ]);
     expect(app.clock.waiting).toBe(0);
+    expect([root().className, root().style.width]).toEqual(['root revealed', '']);
   });
 });
 

@@ -14,13 +14,44 @@ describe('hotkey capture', () => {
     ['F6', press('F6'), 117, [false, false, false], 'F6'],
     ['Ctrl and F8', press('F8', { ctrlKey: true }), 119, [true, false, false], 'Ctrl + F8'],
     ['Ctrl, Shift, Alt and X', press('KeyX', { ctrlKey: true, shiftKey: true, altKey: true }), 88, [true, true, true], 'Ctrl + Shift + Alt + X'],
-    ['Shift and Digit1', press('Digit1', { shiftKey: true }), 49, [false, true, false], 'Shift + 1'],
+    ['Ctrl, Shift and Digit1', press('Digit1', { ctrlKey: true, shiftKey: true }), 49, [true, true, false], 'Ctrl + Shift + 1'],
+    ['Ctrl and Space', press('Space', { ctrlKey: true }), 32, [true, false, false], 'Ctrl + Space'],
+    ['Alt and Backspace', press('Backspace', { altKey: true }), 8, [false, false, true], 'Alt + Bksp'],
+    ['Delete, which does not type', press('Delete'), 46, [false, false, false], 'Del'],
+    ['Shift and the up arrow', press('ArrowUp', { shiftKey: true }), 38, [false, true, false], 'Shift + Up'],
     ['Alt and keypad 5', press('Numpad5', { altKey: true }), 101, [false, false, true], 'Alt + Num 5'],
     ['F24', press('F24'), 135, [false, false, false], 'F24'],
   ])('%s', (_name, keys, vk, [ctrl, shift, alt], label) => {
     expect(captureOutcome(keys, 'hotkey')).toEqual({
       kind: 'record',
       change: { hotkeyVk: vk, hotkeyCtrl: ctrl, hotkeyShift: shift, hotkeyAlt: alt, hotkeyLabel: label },
+    });
+  });
+});
+
+describe('hotkeys refused because they would fire while typing', () => {
+  it.each([
+    ['A', press('KeyA'), 'A'],
+    ['Shift and A', press('KeyA', { shiftKey: true }), 'Shift + A'],
+    ['Shift and Digit1', press('Digit1', { shiftKey: true }), 'Shift + 1'],
+    ['a keypad digit', press('Numpad5'), 'Num 5'],
+    ['Space', press('Space'), 'Space'],
+    ['Enter', press('Enter'), 'Enter'],
+    ['Tab', press('Tab'), 'Tab'],
+    ['Backspace', press('Backspace'), 'Bksp'],
+    ['a full stop', press('Period'), '.'],
+    ['the logo key and A, which the hotkey does not keep', { ...press('KeyA'), metaKey: true }, 'A'],
+  ])('%s', (_name, keys, label) => {
+    expect(captureOutcome(keys, 'hotkey')).toEqual({
+      kind: 'refuse',
+      reason: `${label} would fire as you type: add Ctrl or Alt, or use an F\u00a0key.`,
+    });
+  });
+
+  it('leaves the key of a keyboard run free: any key may be pressed by a run', () => {
+    expect(captureOutcome(press('Space'), 'key')).toEqual({
+      kind: 'record',
+      change: { keyVk: 32, keyLabel: 'Space', keyUpper: false },
     });
   });
 });

@@ -11,8 +11,15 @@ export interface KeyPress {
   altKey: boolean;
 }
 
-/** Go on waiting, end without a change, or record a change of the configuration. */
-export type CaptureOutcome = { kind: 'continue' } | { kind: 'cancel' } | { kind: 'record'; change: Partial<Config> };
+/**
+ * Go on waiting, end without a change, record a change of the configuration,
+ * or refuse the combination (with why) and go on waiting.
+ */
+export type CaptureOutcome =
+  | { kind: 'continue' }
+  | { kind: 'cancel' }
+  | { kind: 'record'; change: Partial<Config> }
+  | { kind: 'refuse'; reason: string };
 
 export function hotkeyLabel(press: KeyPress, keyLabel: string): string {
   const parts: string[] = [];
@@ -29,6 +36,13 @@ export function captureOutcome(press: KeyPress, target: CaptureTarget): CaptureO
   const key = keyFromEvent(press.code);
   if (!key) return { kind: 'continue' };
   if (target === 'key') return { kind: 'record', change: { keyVk: key.vk, keyLabel: key.label, keyUpper: false } };
+  const label = hotkeyLabel(press, key.label);
+  // A global hotkey that types would fire in every other application while
+  // the user writes. Ctrl or Alt make it safe; Shift does not, and the logo
+  // key is not kept with the hotkey at all.
+  if (key.types && !press.ctrlKey && !press.altKey) {
+    return { kind: 'refuse', reason: `${label} would fire as you type: add Ctrl or Alt, or use an F\u00a0key.` };
+  }
   return {
     kind: 'record',
     change: {
@@ -36,7 +50,7 @@ export function captureOutcome(press: KeyPress, target: CaptureTarget): CaptureO
       hotkeyCtrl: press.ctrlKey,
       hotkeyShift: press.shiftKey,
       hotkeyAlt: press.altKey,
-      hotkeyLabel: hotkeyLabel(press, key.label),
+      hotkeyLabel: label,
     },
   };
 }

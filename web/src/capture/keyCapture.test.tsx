@@ -58,19 +58,71 @@ describe('capturing the hotkey', () => {
     for (const code of ['ShiftLeft', 'ControlRight', 'NumpadAdd', 'CapsLock', 'PrintScreen']) app.key(code);
     expect(hotkeyButton().textContent).toBe('Press keys...');
     expect(app.bridge.log).toEqual(['set_capturing true']);
-    app.key('KeyA', { shiftKey: true });
-    expect(app.lastSent()).toMatchObject({ hotkeyVk: 65, hotkeyShift: true, hotkeyLabel: 'Shift + A' });
+    app.key('F2', { shiftKey: true });
+    expect(app.lastSent()).toMatchObject({ hotkeyVk: 113, hotkeyShift: true, hotkeyLabel: 'Shift + F2' });
   });
 
-  it('is not ended by its own button, a tab change or a click elsewhere', () => {
+  it('is not ended by its own button, the tab already shown or a click elsewhere', () => {
     const { app, hotkeyButton } = onSimpleTab();
     app.click(hotkeyButton());
     app.click(hotkeyButton());
-    app.click(app.view.getByTitle('Settings'));
+    app.click(app.view.getByTitle('Simple'));
     app.click(app.q('.deck'));
     expect(app.bridge.log).toEqual(['set_capturing true']);
     app.key('F9');
     expect(app.lastSent()).toMatchObject({ hotkeyVk: 120, hotkeyLabel: 'F9' });
+  });
+
+  it.each([
+    ['a tab change', (app: ReturnType<typeof onSimpleTab>['app']) => app.click(app.view.getByTitle('Advanced'))],
+    ['the window losing the focus', (app: ReturnType<typeof onSimpleTab>['app']) => app.dispatch(window, new Event('blur'))],
+  ])('ends as if cancelled on %s: the next keys pressed are the page\'s again', (_name, leave) => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    leave(app);
+    expect(app.bridge.log).toEqual(['set_capturing true', 'set_capturing false']);
+    const ctrlA = new KeyboardEvent('keydown', { code: 'KeyA', ctrlKey: true, bubbles: true, cancelable: true });
+    app.dispatch(document.body, ctrlA);
+    expect(ctrlA.defaultPrevented).toBe(false);
+    expect(app.bridge.configs).toEqual([]);
+    app.open('Simple');
+    expect(hotkeyButton().textContent).toBe('F6');
+  });
+
+  it('refuses a combination that would fire while typing, says why beside the button, and goes on', () => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    expect(app.q('.capture-note')).toBeNull();
+    app.key('KeyA', { shiftKey: true });
+    expect(app.bridge.configs).toEqual([]);
+    expect(hotkeyButton().textContent).toBe('Press keys...');
+    const note = app.q('.field .capture + .capture-note');
+    expect([note?.textContent, note?.getAttribute('role')]).toEqual([
+      'Shift + A would fire as you type: add Ctrl or Alt, or use an F\u00a0key.',
+      'alert',
+    ]);
+    app.key('KeyA', { ctrlKey: true, shiftKey: true });
+    expect(app.lastSent()).toMatchObject({ hotkeyVk: 65, hotkeyCtrl: true, hotkeyShift: true, hotkeyLabel: 'Ctrl + Shift + A' });
+    expect(app.q('.capture-note')).toBeNull();
+    expect(app.bridge.log).toEqual(['set_capturing true', 'set_capturing false', 'set_config']);
+  });
+
+  it('clears the explanation when the capture is cancelled', () => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    app.key('Space');
+    expect(app.q('.capture-note')).not.toBeNull();
+    app.key('Escape');
+    expect(app.q('.capture-note')).toBeNull();
+    expect(hotkeyButton().textContent).toBe('F6');
+  });
+
+  it('keeps a stored hotkey that types: no migration', () => {
+    const { app, hotkeyButton } = onSimpleTab({
+      [storageKeys.cfg]: JSON.stringify({ hotkeyVk: 65, hotkeyLabel: 'A' }),
+    });
+    expect(hotkeyButton().textContent).toBe('A');
+    expect(app.cfg()).toMatchObject({ hotkeyVk: 65, hotkeyLabel: 'A', hotkeyCtrl: false });
   });
 
   it('keeps the press from the page: a digit never reaches a focused box', () => {
@@ -83,20 +135,25 @@ describe('capturing the hotkey', () => {
     app.dispatch(rate, event);
     expect(event.defaultPrevented).toBe(true);
     expect(reached).not.toHaveBeenCalled();
-    expect(app.lastSent()).toMatchObject({ hotkeyVk: 55, hotkeyLabel: '7' });
+    expect(rate.value).toBe('10');
+    // A digit alone would fire while typing: refused, and the capture goes on.
+    expect(app.bridge.configs).toEqual([]);
+    const ctrl7 = new KeyboardEvent('keydown', { code: 'Digit7', ctrlKey: true, bubbles: true, cancelable: true });
+    app.dispatch(rate, ctrl7);
+    expect(ctrl7.defaultPrevented).toBe(true);
+    expect(app.lastSent()).toMatchObject({ hotkeyVk: 55, hotkeyLabel: 'Ctrl + 7' });
     expect(rate.value).toBe('10');
   });
 
-  it('keeps Enter in the preset box from also saving a preset', () => {
+  it('leaves Enter in the preset box to save a preset once the tab change has ended the capture', () => {
     const { app } = onSimpleTab();
     app.click(app.qa('.capture')[0]!);
     app.open('Settings');
     const name = app.q<HTMLInputElement>('.preset-input')!;
     app.type(name, 'Mine');
     fireEvent.keyDown(name, { code: 'Enter', key: 'Enter' });
-    expect(app.lastSent()).toMatchObject({ hotkeyVk: 13, hotkeyLabel: 'Enter' });
-    expect(app.qa('.preset-item')).toHaveLength(0);
-    expect(name.value).toBe('Mine');
+    expect(app.qa('.preset-item .preset-name').map((el) => el.textContent)).toEqual(['Mine']);
+    expect(app.bridge.configs.map((cfg) => cfg.hotkeyLabel)).toEqual([]);
   });
 
   it('prevents the default action of ignored presses too', () => {

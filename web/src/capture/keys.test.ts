@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import keyTableFile from './keyTable.json';
-import { fixedKeyTable, keyFromEvent, modifierCodes } from './keys';
+import { keyFromEvent, keyTable, modifierCodes } from './keys';
 
 describe('keyFromEvent', () => {
   it.each([
@@ -41,7 +40,7 @@ describe('keyFromEvent', () => {
     ['Numpad5', 101, 'Num 5'],
     ['Numpad9', 105, 'Num 9'],
   ])('%s is %s, %s', (code, vk, label) => {
-    expect(keyFromEvent(code)).toEqual({ vk, label });
+    expect(keyFromEvent(code)).toMatchObject({ vk, label });
   });
 
   it.each([
@@ -69,24 +68,40 @@ describe('keyFromEvent', () => {
   });
 
   it('never gives two codes the same virtual-key code', () => {
-    const vks = keyTableFile.keys.map((key) => key.vk);
+    const vks = [...keyTable.values()].map((key) => key.vk);
     expect(new Set(vks).size).toBe(vks.length);
+  });
+
+  it.each([
+    ['the letters', /^Key[A-Z]$/, 26],
+    ['the digits of both rows', /^(Digit|Numpad)\d$/, 20],
+    ['white space and Backspace', /^(Space|Enter|Tab|Backspace)$/, 4],
+    ['the punctuation keys', /^(Backquote|Minus|Equal|Bracket\w+|Backslash|Semicolon|Quote|Comma|Period|Slash)$/, 11],
+  ])('counts %s as keys that type', (_name, codes, count) => {
+    const typing = [...keyTable].filter(([code]) => codes.test(code));
+    expect(typing).toHaveLength(count);
+    expect(typing.every(([, key]) => key.types)).toBe(true);
+  });
+
+  it('counts the function, arrow and editing keys as keys that do not type', () => {
+    const typing = new Set([...keyTable].filter(([, key]) => key.types).map(([code]) => code));
+    for (const code of ['F1', 'F24', 'ArrowUp', 'Insert', 'Delete', 'Home', 'End', 'PageUp', 'PageDown']) {
+      expect(typing.has(code), code).toBe(false);
+    }
+    expect(typing.size).toBe(26 + 20 + 4 + 11);
   });
 });
 
 describe('keyTable.json, the list the native key backends are checked against', () => {
-  it('holds exactly what keyFromEvent maps: the fixed table and every pattern code', () => {
-    const patternCodes = [
-      ...Array.from({ length: 24 }, (_, i) => `F${i + 1}`),
-      ...Array.from({ length: 26 }, (_, i) => `Key${String.fromCharCode(65 + i)}`),
-      ...Array.from({ length: 10 }, (_, i) => `Digit${i}`),
-      ...Array.from({ length: 10 }, (_, i) => `Numpad${i}`),
-    ];
-    const expected = [...fixedKeyTable.map(([code]) => code), ...patternCodes].map((code) => ({
-      code,
-      ...keyFromEvent(code),
-    }));
-    expect(keyTableFile.keys.map(({ code, vk, label }) => ({ code, vk, label }))).toEqual(expected);
+  it('is written from the page\'s table: every code it records, with its virtual-key code and label', async () => {
+    const json = JSON.stringify;
+    const lines = [...keyTable].map(([code, { vk, label }]) => `    {"code": ${json(code)}, "vk": ${vk}, "label": ${json(label)}}`);
+    const about =
+      'Physical key codes (KeyboardEvent.code) the page can record, with the Windows virtual-key code and the ' +
+      'label it records for each. Written from web/src/capture/keys.ts by its unit test (npx vitest run -u); ' +
+      'do not edit. Codes not listed have no mapping.';
+    const text = `{\n  "about": ${json(about)},\n  "keys": [\n${lines.join(',\n')}\n  ]\n}\n`;
+    await expect(text).toMatchFileSnapshot('./keyTable.json');
   });
 });
 

@@ -67,19 +67,125 @@ describe('OnOffSwitch', () => {
 });
 
 describe('Dropdown', () => {
-  it('lists the options, selects the value and reports a choice', () => {
+  const units = ['Second', 'Minute', 'Hour', 'Day', 'Week', 'Month', 'Year'].map((label) => ({ v: label.slice(0, 2), label }));
+
+  function dropdown(value = 'Ho') {
     const onChange = vi.fn();
-    const { container } = render(<Dropdown value="delay" options={modes} onChange={onChange} />);
-    const select = container.querySelector('.dropdown > select') as HTMLSelectElement;
-    expect([...select.options].map((option) => [option.value, option.textContent])).toEqual([
-      ['rate', 'Rate'],
-      ['delay', 'Delay'],
+    const view = render(<Dropdown value={value} options={units} label="Rate unit" onChange={onChange} />);
+    const button = view.getByRole('combobox');
+    const options = () => [...view.container.querySelectorAll('[role="option"]')];
+    const active = () => view.container.querySelector('[role="option"].active')?.textContent;
+    const key = (name: string, init: KeyboardEventInit & { at?: number } = {}) => {
+      const event = new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true, ...init });
+      if (init.at !== undefined) Object.defineProperty(event, 'timeStamp', { value: init.at });
+      fireEvent(button, event);
+      return event;
+    };
+    return { onChange, view, button, options, active, key, open: () => button.getAttribute('aria-expanded') === 'true' };
+  }
+
+  it('shows the chosen option on a named combobox with the chevron, closed', () => {
+    const { button, options, view } = dropdown();
+    expect(button.textContent).toBe('Hour');
+    expect([button.getAttribute('aria-label'), button.getAttribute('aria-haspopup')]).toEqual(['Rate unit', 'listbox']);
+    expect(button.getAttribute('aria-expanded')).toBe('false');
+    expect(options()).toHaveLength(0);
+    expect(view.container.querySelector('.dropdown > svg.chev path')?.getAttribute('d')).toBe('m6 9 6 6 6-6');
+  });
+
+  it('opens on a click with every option, the chosen one selected and highlighted, and takes a click', () => {
+    const { button, options, active, onChange, open, view } = dropdown();
+    fireEvent.click(button);
+    expect(open()).toBe(true);
+    expect(view.container.querySelector('.dropdown')?.className).toBe('dropdown open');
+    const list = view.getByRole('listbox');
+    expect(button.getAttribute('aria-controls')).toBe(list.id);
+    expect(options().map((o) => o.textContent)).toEqual(units.map((u) => u.label));
+    expect(options().map((o) => o.getAttribute('aria-selected'))).toEqual(['false', 'false', 'true', 'false', 'false', 'false', 'false']);
+    expect(active()).toBe('Hour');
+    expect(button.getAttribute('aria-activedescendant')).toBe(options()[2]!.id);
+    fireEvent.mouseMove(options()[5]!);
+    expect(active()).toBe('Month');
+    fireEvent.click(options()[5]!);
+    expect(onChange.mock.calls).toEqual([['Mo']]);
+    expect(open()).toBe(false);
+  });
+
+  it('reports nothing when the chosen option is taken again, and closes on a second click', () => {
+    const { button, options, onChange, open } = dropdown();
+    fireEvent.click(button);
+    fireEvent.click(options()[2]!);
+    expect(open()).toBe(false);
+    fireEvent.click(button);
+    fireEvent.click(button);
+    expect(open()).toBe(false);
+    expect(onChange).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['ArrowDown', 'Hour'],
+    ['ArrowUp', 'Hour'],
+    ['Enter', 'Hour'],
+    [' ', 'Hour'],
+    ['Home', 'Second'],
+    ['End', 'Year'],
+  ])('opens on %j with %s highlighted', (name, highlighted) => {
+    const { key, active, open, onChange } = dropdown();
+    expect(key(name).defaultPrevented).toBe(true);
+    expect([open(), active()]).toEqual([true, highlighted]);
+    expect(onChange).not.toHaveBeenCalled();
+  });
+
+  it('moves the highlight with the arrows, Home and End, within the list', () => {
+    const { key, active } = dropdown();
+    key('ArrowDown');
+    const moves = ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'End', 'ArrowUp', 'Home', 'ArrowUp'];
+    expect(moves.map((name) => (key(name), active()))).toEqual([
+      'Day', 'Week', 'Month', 'Year', 'Year', 'Year', 'Month', 'Second', 'Second',
     ]);
-    expect(select.value).toBe('delay');
-    expect(container.querySelector('.dropdown > svg.chev path')?.getAttribute('d')).toBe('m6 9 6 6 6-6');
-    select.value = 'rate';
-    fireEvent.change(select);
-    expect(onChange).toHaveBeenCalledWith('rate');
+  });
+
+  it.each([
+    ['Enter', {}, [['Da']], true],
+    [' ', {}, [['Da']], true],
+    ['ArrowUp', { altKey: true }, [['Da']], true],
+    ['Tab', {}, [['Da']], false],
+    ['Escape', {}, [], true],
+  ])('open, %j chooses as a list box does', (name, init, calls, prevented) => {
+    const { key, onChange, open } = dropdown();
+    key('ArrowDown');
+    key('ArrowDown');
+    expect(key(name, init).defaultPrevented).toBe(prevented);
+    expect(open()).toBe(false);
+    expect(onChange.mock.calls).toEqual(calls);
+  });
+
+  it('finds options by the letters typed, stepping through those of one letter', () => {
+    const { key, active, open } = dropdown('Se');
+    key('m', { at: 1000 });
+    expect([open(), active()]).toEqual([true, 'Minute']);
+    key('m', { at: 2000 });
+    expect(active()).toBe('Month');
+    key('m', { at: 3000 });
+    expect(active()).toBe('Minute');
+    key('h', { at: 4000 });
+    key('o', { at: 4100 });
+    expect(active()).toBe('Hour');
+    key('d', { at: 4200 }); // "hod" matches nothing: the highlight stays
+    expect(active()).toBe('Hour');
+    key('y', { at: 5000 });
+    expect(active()).toBe('Year');
+  });
+
+  it('closes without a change when the focus leaves it or a press lands elsewhere', () => {
+    const { button, open, onChange } = dropdown();
+    fireEvent.click(button);
+    fireEvent.blur(button);
+    expect(open()).toBe(false);
+    fireEvent.click(button);
+    fireEvent.pointerDown(document.body);
+    expect(open()).toBe(false);
+    expect(onChange).not.toHaveBeenCalled();
   });
 });
 
@@ -105,7 +211,7 @@ describe('Slider', () => {
     [{ value: 8, min: 0, max: 20, suffix: 'px' }, '40%', '8px'],
     [{ value: -0.2, min: -5, max: 5, step: 0.1, suffix: '' }, '48%', '-0.2'],
   ])('%o fills to %s and reads %s', (props, percent, text) => {
-    const { container } = render(<Slider {...props} onChange={() => undefined} />);
+    const { container } = render(<Slider {...props} label="Level" onChange={() => undefined} />);
     const input = container.querySelector('.slider-row > input.slider') as HTMLInputElement;
     expect(input.type).toBe('range');
     expect(Number.parseFloat(input.style.getPropertyValue('--pct'))).toBeCloseTo(Number.parseFloat(percent), 9);
@@ -115,7 +221,7 @@ describe('Slider', () => {
 
   it('reports every movement as a number', () => {
     const onChange = vi.fn();
-    const { container } = render(<Slider value={1} min={0} max={100} suffix="%" onChange={onChange} />);
+    const { container } = render(<Slider value={1} min={0} max={100} suffix="%" label="Level" onChange={onChange} />);
     const input = container.querySelector('input') as HTMLInputElement;
     input.value = '42';
     fireEvent.input(input);

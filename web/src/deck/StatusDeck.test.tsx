@@ -10,6 +10,8 @@ const idle: StatusDeckProps = {
   runLevel: 0,
   hotkeyLabel: 'F6',
   mode: 'toggle',
+  message: 'Ready',
+  keyless: null,
 };
 
 function read(props: Partial<StatusDeckProps>) {
@@ -22,6 +24,7 @@ function read(props: Partial<StatusDeckProps>) {
     clicks: container.querySelectorAll('.ds-v')[0]?.textContent,
     elapsed: container.querySelectorAll('.ds-v')[1]?.textContent,
     hint: text('.deck-hint'),
+    reason: text('.deck-reason'),
     bold: text('.deck-hint b'),
     container,
   };
@@ -62,5 +65,64 @@ describe('StatusDeck', () => {
 
   it('keeps the decimals of the configured rate during the easing', () => {
     expect([bigFigure(150, 0.5), bigFigure(99.9, 0.5), bigFigure(100, 0)]).toEqual(['75', '50.0', '0']);
+  });
+
+  it.each([
+    [1 / 31556952, 1, '0.0'],
+    [9999, 1, '9999'],
+    [10000, 1, '10.0k'],
+    [12345, 1, '12.3k'],
+    [12345, 0.5, '6.2k'],
+    [12345, 0, '0'],
+    [999999, 1, '1000k'],
+    [1e6, 1, '1.00M'],
+    [1e7, 1, '10.0M'],
+    [123456789012, 1, '123G'],
+    [123456789012, 0.875, '108G'],
+    [2.5e15, 1, '2.50P'],
+    [9.99e20, 1, '999E'],
+    [1e21, 1, '1.0e21'],
+    [1.234e300, 1, '1.2e300'],
+    [Infinity, 1, '\u221e'],
+    [Infinity, 0, '0'],
+  ])('%s clicks per second at level %s reads %s', (cps, level, text) => {
+    expect(bigFigure(cps, level)).toBe(text);
+  });
+
+  it.each([
+    ['a failsafe stop', false, 'Failsafe: cursor in corner', 'Failsafe: cursor in corner'],
+    ['an edge stop', false, 'Failsafe: cursor at edge', 'Failsafe: cursor at edge'],
+    ['the time limit', false, 'Time limit reached', 'Time limit reached'],
+    ['the click limit', false, 'Reached 1000 clicks', 'Reached 1000 clicks'],
+    ['a refused start', false, 'Rate must be greater than 0', 'Rate must be greater than 0'],
+    ['a run without a thread', false, 'Could not start clicking: no thread for the run', 'Could not start clicking: no thread for the run'],
+    ['the start of the page', false, 'Ready', ''],
+    ['a stop by the hotkey', false, 'Stopped', ''],
+    ['a run', true, 'Clicking', ''],
+    ['a keyboard run through XTest', true, 'Clicking (XTest \u2014 enable uinput for kernel input)', ''],
+    ['the next run, before its first click', true, 'Time limit reached', ''],
+    ['a run that stopped before it began', false, 'Clicking', ''],
+  ])('after %s the reason line reads %j', (_name, running, message, reason) => {
+    expect(read({ running, message }).reason).toBe(reason);
+  });
+
+  it.each([
+    ['left', 'No key set: a run clicks the left mouse button'],
+    ['middle', 'No key set: a run clicks the middle mouse button'],
+    ['right', 'No key set: a run clicks the right mouse button'],
+    ['Left', 'No key set: a run clicks the left mouse button'],
+  ])('with Key input and no key, says the %s button is clicked, idle or running', (button, line) => {
+    expect(read({ keyless: button }).reason).toBe(line);
+    expect(read({ keyless: button, running: true, message: 'Clicking' }).reason).toBe(line);
+  });
+
+  it('gives a run that ended by itself the line before the missing key', () => {
+    expect(read({ keyless: 'left', message: 'Reached 5 clicks' }).reason).toBe('Reached 5 clicks');
+  });
+
+  it('keeps the reason line in the deck, empty, when there is nothing to say', () => {
+    const { container } = read({});
+    const line = container.querySelector('.deck-status + .deck-reason');
+    expect([line?.textContent, line?.getAttribute('role')]).toEqual(['', 'status']);
   });
 });

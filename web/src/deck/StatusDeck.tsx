@@ -1,3 +1,4 @@
+import { useLayoutEffect, useRef } from 'preact/hooks';
 import { formatDuration } from '../state/format';
 
 export interface StatusDeckProps {
@@ -8,21 +9,75 @@ export interface StatusDeckProps {
   runLevel: number;
   hotkeyLabel: string;
   mode: string;
+  /** The engine's message: why the last run ended or a start was refused. */
+  message: string;
+  /** With Key input and no key set, the mouse button a run clicks instead; else null. */
+  keyless: string | null;
 }
 
-/** The big figure: one decimal below 100 clicks per second, none from there on. */
+const prefixes = 'kMGTPE';
+
+/**
+ * The big figure: one decimal below 100 clicks per second, none up to 9999;
+ * from 10000 on, three figures and a prefix (12.3k, 1.23M, 123G, up to E),
+ * then a power of ten (1.2e21). The form follows the configured rate, not
+ * the eased level, so it holds still while the level moves; 0 stays 0.
+ */
 export function bigFigure(cps: number, level: number): string {
-  return (cps * level).toFixed(cps < 100 ? 1 : 0);
+  const value = cps * level;
+  if (cps < 1e4) return value.toFixed(cps < 100 ? 1 : 0);
+  if (!(value > 0)) return '0';
+  if (!Number.isFinite(value)) return '\u221e';
+  if (cps >= 1e21) return value.toExponential(1).replace('+', '');
+  const power = Math.floor(Math.log10(cps) / 3);
+  const scale = 1000 ** power;
+  const figures = cps / scale;
+  return (value / scale).toFixed(figures < 10 ? 2 : figures < 100 ? 1 : 0) + prefixes[power - 1];
+}
+
+/**
+ * The line under the status pill: the engine's message while idle when it
+ * tells why a run ended by itself or did not start (it stays until the next
+ * run starts); otherwise, with Key input and no key set, which mouse button
+ * a run clicks instead. Empty when there is nothing to say.
+ */
+export function reasonLine(running: boolean, message: string, keyless: string | null): string {
+  const ordinary = message === 'Ready' || message === 'Stopped' || message.startsWith('Clicking');
+  if (!running && !ordinary) return message;
+  if (keyless === null) return '';
+  // The engine reads any other button text as the left button.
+  const button = keyless === 'right' || keyless === 'middle' ? keyless : 'left';
+  return `No key set: a run clicks the ${button} mouse button`;
 }
 
 /** The right-hand column: running state, configured rate, counters, hotkey hint. */
-export function StatusDeck({ running, count, elapsed, derivedCps, runLevel, hotkeyLabel, mode }: StatusDeckProps) {
+export function StatusDeck(props: StatusDeckProps) {
+  const { running, count, elapsed, derivedCps, runLevel, hotkeyLabel, mode } = props;
+  const deck = useRef<HTMLElement>(null);
+
+  // A figure wider than its place is drawn smaller, just enough to fit. All
+  // are measured at their full size first, so the result never depends on
+  // the sizes of the drawing before.
+  useLayoutEffect(() => {
+    const figures = [...(deck.current?.querySelectorAll<HTMLElement>('.cps-big, .ds-v') ?? [])];
+    for (const figure of figures) figure.style.fontSize = '';
+    const sizes = figures.map((figure) =>
+      figure.scrollWidth > figure.clientWidth
+        ? `${Math.floor((Number.parseFloat(getComputedStyle(figure).fontSize) * figure.clientWidth) / figure.scrollWidth)}px`
+        : '',
+    );
+    figures.forEach((figure, index) => (figure.style.fontSize = sizes[index]!));
+  });
+
   return (
-    <section class="card deck">
+    <section class="card deck" ref={deck}>
       <div class={running ? 'deck-status on' : 'deck-status'}>
         <span class="dot" />
         {running ? 'Running' : 'Idle'}
       </div>
+      <p class="deck-reason" role="status">
+        {reasonLine(running, props.message, props.keyless)}
+      </p>
       <div class="deck-readout">
         <div class={running ? 'cps-big live' : 'cps-big'}>{bigFigure(derivedCps, runLevel)}</div>
         <div class="cps-label">clicks / second</div>

@@ -10,8 +10,10 @@ export const growthDuration = 320;
 
 export interface StartupHooks {
   progress(percent: number): void;
-  /** The loader is done: the main layout replaces it. */
+  /** The loader is done: the main layout replaces it and the window grows. */
   ready(): void;
+  /** The window has its working size. */
+  grown(): void;
   setSize(width: number, height: number): void;
   center(): void;
   setMinSize(width: number, height: number): void;
@@ -35,8 +37,12 @@ export function runStartup(clock: FrameClock, hooks: StartupHooks): () => void {
     const size = growthSize(easeOutCubic(u));
     hooks.setSize(size.width, size.height);
     hooks.center();
-    if (u < 1) handle = clock.request(grow);
-    else hooks.setMinSize(minimumSize.width, minimumSize.height);
+    if (u < 1) {
+      handle = clock.request(grow);
+      return;
+    }
+    hooks.setMinSize(minimumSize.width, minimumSize.height);
+    hooks.grown();
   };
 
   const load = (time: number): void => {

@@ -1,3 +1,5 @@
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { defaultConfig, derivedCps, unitCodes, unitLabels, unitSeconds } from './config';
 
@@ -41,5 +43,35 @@ describe('defaultConfig', () => {
         '"timeLimit":0,"dutyCycle":0,"variation":0,"cpsOffset":-0.2,"cpsOffsetEnabled":true,' +
         '"failsafeCorner":false,"failsafeEdge":false}',
     );
+  });
+});
+
+/**
+ * The engine's defaults: the member initialisers of its Config record, as
+ * JSON values (text in double quotes, numbers, true and false).
+ */
+function engineDefaults(): Record<string, unknown> {
+  const header = readFileSync(join(import.meta.dirname, '../../../src/config/config.h'), 'utf8');
+  const record = /struct Config \{([\s\S]*?)\n\};/.exec(header)?.[1];
+  if (!record) throw new Error('no struct Config in config.h');
+  const fields: Record<string, unknown> = {};
+  for (const line of record.split('\n')) {
+    const code = line.replace(/\/\/.*/, '').trim();
+    if (code === '' || code.includes('(')) continue; // comments, operators
+    const member = /^[\w:<>]+\s+(\w+)\s*(?:=\s*(.+?)|\{(.*?)\})\s*;$/.exec(code);
+    if (!member) throw new Error(`a member of Config without an initialiser this test reads: ${code}`);
+    fields[member[1]!] = JSON.parse(member[2] ?? member[3]!);
+  }
+  return fields;
+}
+
+describe('defaultConfig against the engine', () => {
+  it('holds every field of the engine\'s record with the engine\'s default, plus the two labels', () => {
+    const engine = engineDefaults();
+    const { keyLabel, hotkeyLabel, ...page } = defaultConfig;
+    expect([keyLabel, hotkeyLabel]).toEqual(['', 'F6']);
+    expect(Object.keys(engine).length).toBeGreaterThanOrEqual(22);
+    // Same fields with the same values; the order of the page's keys is its own.
+    expect(page).toEqual(engine);
   });
 });

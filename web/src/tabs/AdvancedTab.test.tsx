@@ -97,8 +97,8 @@ describe('Limits', () => {
 
   it('lays out the two rows', () => {
     const { rows } = limits();
-    expect(rows.map((row) => row.textContent)).toEqual(['OFFONStop afterclicks', 'OFFONStop aftersecminhr']);
-    expect(rows[1]!.querySelector('.mini-dd select')).not.toBeNull();
+    expect(rows.map((row) => row.textContent)).toEqual(['OFFONStop afterclicks', 'OFFONStop aftersec']);
+    expect(rows[1]!.querySelector('.mini-dd [role="combobox"]')?.getAttribute('aria-label')).toBe('Time limit unit');
   });
 
   it('sends the click limit from the box while switched on', () => {
@@ -126,16 +126,16 @@ describe('Limits', () => {
 
   it('sends the time limit in seconds from the box and the unit', () => {
     const { app, rows, box, flip } = limits();
-    const unit = rows[1]!.querySelector<HTMLSelectElement>('select')!;
-    app.choose(unit, 'm');
+    const unit = rows[1]!.querySelector('.mini-dd')!;
+    app.choose(unit, 'min');
     expect(app.lastSent().timeLimit).toBe(0);
     flip(1, 'ON');
     expect(app.lastSent().timeLimit).toBe(1800);
     app.type(box(1), '1.5');
     expect(app.lastSent().timeLimit).toBe(90);
-    app.choose(unit, 'h');
+    app.choose(unit, 'hr');
     expect(app.lastSent().timeLimit).toBe(5400);
-    app.choose(unit, 's');
+    app.choose(unit, 'sec');
     app.type(box(1), '0.5');
     expect(app.lastSent().timeLimit).toBe(0.5);
     app.type(box(1), '2a');
@@ -146,7 +146,7 @@ describe('Limits', () => {
     const { app, rows, box } = limits({ timeLimit: 120 });
     expect(rows[1]!.querySelector('.seg-thumb')?.className).toBe('seg-thumb on');
     expect(box(1).value).toBe('30');
-    expect(rows[1]!.querySelector<HTMLSelectElement>('select')?.value).toBe('s');
+    expect(app.shown(rows[1]!)).toBe('sec');
     expect(app.lastSent().timeLimit).toBe(120);
   });
 

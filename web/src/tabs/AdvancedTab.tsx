@@ -5,11 +5,9 @@ import type { Option } from '../controls/SegmentedSwitch';
 import { Slider } from '../controls/Slider';
 import type { Config } from '../state/config';
 import { leadingNumber, leadingWhole } from '../state/format';
+import { type TimeUnit, timeUnitSeconds } from '../state/inputs';
 import type { AdvancedTabProps } from './panelProps';
 import { decimalChars, digitChars, filterBox } from './typedText';
-
-export const timeUnitSeconds = { s: 1, m: 60, h: 3600 } as const;
-export type TimeUnit = keyof typeof timeUnitSeconds;
 
 const timeUnits: readonly Option[] = [
   { v: 's', label: 'sec' },
@@ -43,8 +41,8 @@ export function shownVariation(varOn: boolean, variation: number): number {
 
 /** Press duration, speed variation, the CPS offset, and the click and time limits. */
 export function AdvancedTab(props: AdvancedTabProps) {
-  const { cfg, patch, varOn, setVarOn, limOn, setLimOn, timeOn, setTimeOn } = props;
-  const { limText, setLimText, timeText, setTimeText, timeUnit, setTimeUnit } = props;
+  const { cfg, patch, inputs, setInputs } = props;
+  const { varOn, limOn, timeOn, limText, timeText, timeUnit } = inputs;
   const duty = Math.round(cfg.dutyCycle);
   const variation = shownVariation(varOn, cfg.variation);
 
@@ -56,18 +54,18 @@ export function AdvancedTab(props: AdvancedTabProps) {
           How long the button stays held each click ({duty}% of the interval).
           {cfg.inputType === 'keyboard' && cfg.dutyCycle === 0 && keyboardHold}
         </p>
-        <Slider value={duty} min={0} max={100} suffix="%" onChange={(dutyCycle) => patch({ dutyCycle })} />
+        <Slider value={duty} min={0} max={100} suffix="%" label="Click duration" onChange={(dutyCycle) => patch({ dutyCycle })} />
       </section>
       <section class="card">
         <SectionHead title="Speed Variation">
           <OnOffSwitch on={varOn} onChange={(on) => {
-            setVarOn(on);
+            setInputs({ varOn: on });
             patch({ variation: on ? cfg.variation || 25 : 0 });
           }} />
         </SectionHead>
         <p class="desc">Randomizes each interval by +/- {variation}% to look more human.</p>
-        <Slider value={variation} min={0} max={100} suffix="%" onChange={(value) => {
-          setVarOn(value > 0);
+        <Slider value={variation} min={0} max={100} suffix="%" label="Speed variation" onChange={(value) => {
+          setInputs({ varOn: value > 0 });
           patch({ variation: value });
         }} />
       </section>
@@ -80,41 +78,41 @@ export function AdvancedTab(props: AdvancedTabProps) {
           Positive speeds up, negative slows down. Around -0.2 is a solid starting point, but tune it to taste for
           your setup.
         </p>
-        <Slider value={cfg.cpsOffset} min={-5} max={5} step={0.1} suffix="" onChange={(cpsOffset) => patch({ cpsOffset })} />
+        <Slider value={cfg.cpsOffset} min={-5} max={5} step={0.1} suffix="" label="CPS offset" onChange={(cpsOffset) => patch({ cpsOffset })} />
       </section>
       <section class="card">
         <SectionHead title="Limits" />
         <div class="limit-grid">
           <div class="limit-cell">
             <OnOffSwitch on={limOn} onChange={(on) => {
-              setLimOn(on);
+              setInputs({ limOn: on });
               patch({ clickLimit: on ? clickLimitOf(limText) : 0 });
             }} />
             <span class="cell-lbl">Stop after</span>
             <input class="num-mini" type="text" inputMode="numeric" aria-label="Click limit" value={limText}
               disabled={!limOn} onInput={(event) => {
                 const text = filterBox(event.currentTarget, digitChars);
-                setLimText(text);
+                setInputs({ limText: text });
                 patch({ clickLimit: limOn ? clickLimitOf(text) : 0 });
               }} />
             <span class="unit-hint">clicks</span>
           </div>
           <div class="limit-cell">
             <OnOffSwitch on={timeOn} onChange={(on) => {
-              setTimeOn(on);
+              setInputs({ timeOn: on });
               applyTimeLimit(on, timeText, timeUnit, patch);
             }} />
             <span class="cell-lbl">Stop after</span>
             <input class="num-mini" type="text" inputMode="numeric" aria-label="Time limit" value={timeText}
               disabled={!timeOn} onInput={(event) => {
                 const text = filterBox(event.currentTarget, decimalChars);
-                setTimeText(text);
+                setInputs({ timeText: text });
                 applyTimeLimit(timeOn, text, timeUnit, patch);
               }} />
             <div class="mini-dd">
-              <Dropdown value={timeUnit} options={timeUnits} onChange={(value) => {
+              <Dropdown value={timeUnit} options={timeUnits} label="Time limit unit" onChange={(value) => {
                 const unit = value as TimeUnit;
-                setTimeUnit(unit);
+                setInputs({ timeUnit: unit });
                 applyTimeLimit(timeOn, timeText, unit, patch);
               }} />
             </div>

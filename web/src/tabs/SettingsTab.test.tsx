@@ -97,7 +97,7 @@ describe('presets', () => {
     app.open('Advanced');
     const timeRow = app.qa('.limit-cell')[1]!;
     app.type(timeRow.querySelector('input'), '5');
-    app.choose(timeRow.querySelector('select'), 'm');
+    app.choose(timeRow.querySelector('.mini-dd'), 'min');
     app.open('Settings');
     app.clickText('Apply');
     expect(app.lastSent()).toEqual(preset.cfg);
@@ -106,7 +106,7 @@ describe('presets', () => {
     expect(limitRow!.querySelector('input')?.value).toBe('50');
     expect(limitRow!.querySelector('.seg-thumb')?.className).toBe('seg-thumb on');
     expect(timeRowAfter!.querySelector('input')?.value).toBe('5');
-    expect(timeRowAfter!.querySelector('select')?.value).toBe('m');
+    expect(app.shown(timeRowAfter!)).toBe('min');
     expect(app.qa('.card')[1]!.querySelector('.seg-thumb')?.className).toBe('seg-thumb on');
     app.open('Simple');
     expect(app.q<HTMLInputElement>('.inputbox input')?.value).toBe('2.5');

@@ -45,11 +45,11 @@ export function SettingsTab({ ui, setUi, presets, onSavePreset, onApplyPreset, o
         </div>
         <div class="set-row col">
           <span class="set-lbl">Panel opacity</span>
-          <Slider value={ui.panelOpacity} min={40} max={100} suffix="%" onChange={(panelOpacity) => setUi({ panelOpacity })} />
+          <Slider value={ui.panelOpacity} min={40} max={100} suffix="%" label="Panel opacity" onChange={(panelOpacity) => setUi({ panelOpacity })} />
         </div>
         <div class="set-row col">
           <span class="set-lbl">Panel blur</span>
-          <Slider value={ui.panelBlur} min={0} max={20} suffix="px" onChange={(panelBlur) => setUi({ panelBlur })} />
+          <Slider value={ui.panelBlur} min={0} max={20} suffix="px" label="Panel blur" onChange={(panelBlur) => setUi({ panelBlur })} />
         </div>
       </section>
       <section class="card">

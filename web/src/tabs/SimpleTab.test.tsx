@@ -81,12 +81,15 @@ describe('the rate and delay boxes', () => {
 
   it('lists the seven units in order and sends the chosen one', () => {
     const app = simple();
-    const select = app.q<HTMLSelectElement>('.inputbox select')!;
-    expect([...select.options].map((o) => `${o.value}:${o.textContent}`)).toEqual([
-      's:Second', 'm:Minute', 'h:Hour', 'd:Day', 'w:Week', 'mo:Month', 'y:Year',
+    const dropdown = app.q('.inputbox .dropdown')!;
+    expect(app.shown(dropdown)).toBe('Second');
+    app.click(dropdown.querySelector('[role="combobox"]'));
+    expect(app.qa('.inputbox [role="option"]').map((o) => o.textContent)).toEqual([
+      'Second', 'Minute', 'Hour', 'Day', 'Week', 'Month', 'Year',
     ]);
-    app.choose(select, 'mo');
+    app.click(app.qa('.inputbox [role="option"]')[5]!);
     expect(app.lastSent().unit).toBe('mo');
+    expect(app.shown(dropdown)).toBe('Month');
   });
 });
 
@@ -124,7 +127,7 @@ describe('hotkey, activation, input and click type', () => {
     app.clickText('Hold');
     app.clickText('Hold');
     app.clickText('Double');
-    app.choose(app.qa<HTMLSelectElement>('.field select')[0]!, 'middle');
+    app.choose(app.q('.field .dropdown'), 'Middle');
     expect(app.bridge.configs.length).toBe(sent + 4);
     expect(app.lastSent()).toMatchObject({ mode: 'hold', clickType: 'double', button: 'middle' });
     expect(app.q('.deck-hint')?.textContent).toBe('Press F6 to hold anywhere');
@@ -140,7 +143,7 @@ describe('hotkey, activation, input and click type', () => {
     expect(app.q<HTMLButtonElement>('.case-btn')?.disabled).toBe(true);
     expect(app.lastSent()).toMatchObject({ inputType: 'keyboard', button: 'right' });
     app.clickText('Mouse');
-    expect(app.q<HTMLSelectElement>('.field select')?.value).toBe('right');
+    expect(app.shown(app.q('.field .dropdown'))).toBe('Right');
   });
 
   it.each([

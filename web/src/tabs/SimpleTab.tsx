@@ -52,19 +52,20 @@ export function CadenceNote({ interval }: { interval: number }) {
 
 /** Cadence, hotkey and activation, what is pressed, and single or double clicks. */
 export function SimpleTab(props: SimpleTabProps) {
-  const { cfg, patch, capturing, setCapturing, rateText, setRateText, delayText, setDelayText } = props;
+  const { cfg, patch, capturing, setCapturing, inputs, setInputs, refusal } = props;
+  const { rateText, delayText } = inputs;
   const delayMode = cfg.rateMode === 'delay';
   const keyboard = cfg.inputType === 'keyboard';
   const letterKey = cfg.keyVk >= 65 && cfg.keyVk <= 90;
 
   const onRate = (event: Event): void => {
     const text = filterBox(event.currentTarget as HTMLInputElement, decimalChars);
-    setRateText(text);
+    setInputs({ rateText: text });
     patch({ rate: leadingNumber(text) });
   };
   const onDelay = (event: Event): void => {
     const text = filterBox(event.currentTarget as HTMLInputElement, decimalChars);
-    setDelayText(text);
+    setInputs({ delayText: text });
     patch({ delayMs: leadingNumber(text) });
   };
 
@@ -87,7 +88,7 @@ export function SimpleTab(props: SimpleTabProps) {
               style={{ width: boxWidth(rateText, 1, 6) }} onInput={onRate} />
             <span class="lbl">Clicks Per</span>
             <span class="divider" />
-            <Dropdown value={cfg.unit} options={unitOptions} onChange={(unit) => patch({ unit })} />
+            <Dropdown value={cfg.unit} options={unitOptions} label="Rate unit" onChange={(unit) => patch({ unit })} />
           </div>
         )}
         <CadenceNote interval={intervalMs(cfg.rateMode, delayText, cfg.rate, cfg.unit)} />
@@ -96,6 +97,11 @@ export function SimpleTab(props: SimpleTabProps) {
             <SectionHead title="Hotkey" small />
             <CaptureButton label={cfg.hotkeyLabel || 'Set'} listening={capturing === 'hotkey'}
               onClick={() => setCapturing('hotkey')} />
+            {refusal && (
+              <p class="capture-note" role="alert">
+                {refusal}
+              </p>
+            )}
           </div>
           <div class="field">
             <SectionHead title="Activation" small />
@@ -120,7 +126,7 @@ export function SimpleTab(props: SimpleTabProps) {
                 </button>
               </div>
             ) : (
-              <Dropdown value={cfg.button} options={buttons} onChange={(button) => patch({ button })} />
+              <Dropdown value={cfg.button} options={buttons} label="Mouse button" onChange={(button) => patch({ button })} />
             )}
           </div>
         </div>

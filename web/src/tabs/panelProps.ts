@@ -1,36 +1,26 @@
 // What App hands each tab panel.
-import type { CaptureTarget, TimeUnit } from '../app/App';
+import type { CaptureTarget } from '../capture/capture';
 import type { Config, Preset, Ui } from '../state/config';
+import type { Inputs, SetInputs } from '../state/inputs';
 
 export interface ConfigInputs {
   cfg: Config;
   patch: (change: Partial<Config>) => void;
-  capturing: CaptureTarget;
-  setCapturing: (target: CaptureTarget) => void;
+  capturing: CaptureTarget | null;
+  setCapturing: (target: CaptureTarget | null) => void;
 }
 
-export interface SimpleTabProps extends ConfigInputs {
-  rateText: string;
-  setRateText: (text: string) => void;
-  delayText: string;
-  setDelayText: (text: string) => void;
+/** The page's own inputs: the number boxes' texts, the switches, the time-limit unit. */
+export interface PageInputs {
+  inputs: Inputs;
+  setInputs: SetInputs;
 }
 
-export interface AdvancedTabProps extends ConfigInputs {
-  varOn: boolean;
-  setVarOn: (on: boolean) => void;
-  limOn: boolean;
-  setLimOn: (on: boolean) => void;
-  timeOn: boolean;
-  setTimeOn: (on: boolean) => void;
-  limText: string;
-  setLimText: (text: string) => void;
-  timeText: string;
-  setTimeText: (text: string) => void;
-  timeUnit: TimeUnit;
-  setTimeUnit: (unit: TimeUnit) => void;
+export interface SimpleTabProps extends ConfigInputs, PageInputs {
+  /** Why the hotkey capture refused the last combination, or empty. */
+  refusal: string;
 }
-
+export type AdvancedTabProps = ConfigInputs & PageInputs;
 export type ZonesTabProps = ConfigInputs;
 
 export interface SettingsTabProps {

@@ -23,12 +23,12 @@ export function startApp(stored: Record<string, string> = {}) {
     view,
     q,
     qa,
-    frameAt: (ms: number) => act(() => clock.frameAt(startTime + ms)),
+    frameAt: (ms: number) => void act(() => clock.frameAt(startTime + ms)),
     settle: () => act(async () => undefined),
-    finishLoader: () => act(() => clock.frameAt(startTime + 2000)),
+    finishLoader: () => void act(() => clock.frameAt(startTime + 2000)),
     /** Removes App; effects' cleanups run after a paint, so flush them. */
-    unmount: () => act(() => view.unmount()),
-    dispatch: (target: EventTarget, event: Event) => act(() => void target.dispatchEvent(event)),
+    unmount: () => void act(() => view.unmount()),
+    dispatch: (target: EventTarget, event: Event) => void act(() => void target.dispatchEvent(event)),
     /** Finishes the loader and shows a tab. */
     open(tab: 'Simple' | 'Advanced' | 'Zones' | 'Settings') {
       if (!q('.titlebar')) app.finishLoader();
@@ -49,11 +49,17 @@ export function startApp(stored: Record<string, string> = {}) {
       box.setSelectionRange(text.length, text.length);
       fireEvent.input(box);
     },
-    choose: (select: HTMLSelectElement | null, value: string) => {
-      const box = select as HTMLSelectElement;
-      box.value = value;
-      fireEvent.change(box);
+    /** Opens a dropdown (or the one holding `within`) with a click and clicks the option of that label. */
+    choose: (within: Element | null, label: string) => {
+      const dropdown = (within as Element).closest('.dropdown') ?? (within as Element).querySelector('.dropdown');
+      if (!dropdown) throw new Error('no dropdown there');
+      fireEvent.click(dropdown.querySelector('[role="combobox"]') as Element);
+      const option = [...dropdown.querySelectorAll('[role="option"]')].find((el) => el.textContent === label);
+      if (!option) throw new Error(`no option reads ${label}`);
+      fireEvent.click(option);
     },
+    /** The text a dropdown shows. */
+    shown: (within: Element | null) => (within as Element).querySelector('[role="combobox"]')?.textContent,
     key: (code: string, mods: { ctrlKey?: boolean; shiftKey?: boolean; altKey?: boolean } = {}, target?: Element) =>
       fireEvent.keyDown(target ?? document.body, { code, ...mods }),
   };
