@@ -35,7 +35,8 @@ public:
         }
     }
     std::vector<Instant> snapshot() const {
-        return {instants_.begin(), instants_.begin() + static_cast<std::ptrdiff_t>(size_.load(std::memory_order_acquire))};
+        return {instants_.begin(),
+                instants_.begin() + static_cast<std::ptrdiff_t>(size_.load(std::memory_order_acquire))};
     }
 
 private:
@@ -114,10 +115,11 @@ void measure(double rate, double seconds) {
     }
     const double span = seconds_between(presses.front(), presses.back());
     const double achieved = static_cast<double>(presses.size() - 1) / span;
-    std::printf("%8.0f/s  %7zu clicks  achieved %11.3f/s  error %+8.4f %%  late ms: median %.4f  p99 %.4f  max %.4f"
-                "  cpu %.3f s per s\n",
-                rate, presses.size(), achieved, (achieved - rate) / rate * 100, percentile(late, 0.5),
-                percentile(late, 0.99), *std::max_element(late.begin(), late.end()), cpu / span);
+    std::printf(
+        "%8.0f/s  %7zu clicks  achieved %11.3f/s  error %+8.4f %%  late ms: median %.4f  p99 %.4f  max %.4f"
+        "  cpu %.3f s per s\n",
+        rate, presses.size(), achieved, (achieved - rate) / rate * 100, percentile(late, 0.5), percentile(late, 0.99),
+        *std::max_element(late.begin(), late.end()), cpu / span);
 }
 
 }  // namespace

@@ -55,9 +55,7 @@ Measured measure(const std::vector<SeenEvent>& events) {
     return m;
 }
 
-bool enough(const std::vector<SeenEvent>& e, int n) {
-    return strikeloom::testing::count_of(e, ButtonRelease, 1) >= n;
-}
+bool enough(const std::vector<SeenEvent>& e, int n) { return strikeloom::testing::count_of(e, ButtonRelease, 1) >= n; }
 
 Config quiet_config() {
     Config c;
@@ -129,7 +127,8 @@ std::vector<double> hotkey_latencies(Engine& engine, Listener& listener, Display
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         XTestFakeKeyEvent(control, f6, True, CurrentTime);
         XSync(control, False);
-        for (int w = 0; w < 200 && engine.status().running; ++w) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int w = 0; w < 200 && engine.status().running; ++w)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         XTestFakeKeyEvent(control, f6, False, CurrentTime);
         XSync(control, False);
         engine.wait_for_workers(std::chrono::seconds(5));

@@ -13,13 +13,14 @@ namespace strikeloom::app {
 void open_command_channel(WebKitWebView* view, std::shared_ptr<Engine> engine) {
     open_script_channel(view, kCommandChannel,
                         [engine = std::move(engine)](JSCValue* value, WebKitScriptMessageReply* reply) {
-        const Decoded<CommandCall> call = decode_command_message(value);
-        if (!call.message) return reply_error(reply, call.error);
-        const CommandResult result = run_command(engine, *call.message);
-        if (!result.ok) return reply_error(reply, result.text);
-        const auto answer = adopt(jsc_value_new_string(jsc_value_get_context(value), result.text.c_str()));
-        webkit_script_message_reply_return_value(reply, answer.get());
-    });
+                            const Decoded<CommandCall> call = decode_command_message(value);
+                            if (!call.message) return reply_error(reply, call.error);
+                            const CommandResult result = run_command(engine, *call.message);
+                            if (!result.ok) return reply_error(reply, result.text);
+                            const auto answer =
+                                adopt(jsc_value_new_string(jsc_value_get_context(value), result.text.c_str()));
+                            webkit_script_message_reply_return_value(reply, answer.get());
+                        });
 }
 
 }  // namespace strikeloom::app

@@ -14,9 +14,7 @@ bool is_plain_object(JSCValue* value) {
     return value && jsc_value_is_object(value) && !jsc_value_is_array(value) && !jsc_value_is_function(value);
 }
 
-ValuePtr member(JSCValue* object, const char* name) {
-    return adopt(jsc_value_object_get_property(object, name));
-}
+ValuePtr member(JSCValue* object, const char* name) { return adopt(jsc_value_object_get_property(object, name)); }
 
 bool absent(JSCValue* value) { return !value || jsc_value_is_undefined(value); }
 
@@ -44,8 +42,8 @@ bool read_side(JSCValue* object, const char* name, int& out, std::string& error)
     }
     const double d = std::round(jsc_value_to_double(v.get()));
     if (!std::isfinite(d) || d < 1 || d > kMaxWindowSide) {
-        error = std::string("\"") + name + "\" must be between 1 and " + std::to_string(kMaxWindowSide) +
-                ", got " + describe(v.get());
+        error = std::string("\"") + name + "\" must be between 1 and " + std::to_string(kMaxWindowSide) + ", got " +
+                describe(v.get());
         return false;
     }
     out = static_cast<int>(d);

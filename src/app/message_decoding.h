@@ -25,7 +25,7 @@ enum class WindowOp {
 
 struct WindowRequest {
     WindowOp op = WindowOp::Center;
-    int width = 0;   // SetSize, SetMinSize: logical pixels
+    int width = 0;  // SetSize, SetMinSize: logical pixels
     int height = 0;
     bool value = false;  // SetAlwaysOnTop
 };

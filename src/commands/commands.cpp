@@ -71,7 +71,9 @@ const Command* find_command(std::string_view name) {
     return nullptr;
 }
 
-CommandResult unknown(std::string_view name) { return fail("unknown command " + describe_json(Json(std::string(name)))); }
+CommandResult unknown(std::string_view name) {
+    return fail("unknown command " + describe_json(Json(std::string(name))));
+}
 
 CommandResult run(Engine& engine, const Command& command, const Json& args) {
     if (args.is_discarded()) return fail(std::string(command.name) + ": the arguments are not valid JSON");

@@ -20,10 +20,12 @@ std::string console_answer(const std::shared_ptr<Engine>& engine, std::string_vi
     const CallDecoding decoded = decode_call(message);
     if (!decoded.call) {
         switch (decoded.fault) {
-            case CallFault::NotAnObject:
-                return "error: expected an object {\"cmd\": NAME, \"args\": {...}}, got " + describe_json(message);
-            case CallFault::NoName: return "error: the line has no \"cmd\"";
-            case CallFault::NameNotText: return "error: \"cmd\" must be a string, got " + describe_json(message[kCallName]);
+        case CallFault::NotAnObject:
+            return "error: expected an object {\"cmd\": NAME, \"args\": {...}}, got " + describe_json(message);
+        case CallFault::NoName:
+            return "error: the line has no \"cmd\"";
+        case CallFault::NameNotText:
+            return "error: \"cmd\" must be a string, got " + describe_json(message[kCallName]);
         }
     }
     CommandResult result = run_command(engine, *decoded.call);

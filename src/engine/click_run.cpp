@@ -15,8 +15,8 @@ RunStep over(std::optional<std::string> reason) { return {RunStep::Kind::End, {}
 
 }  // namespace
 
-ClickRun::ClickRun(const RunPlan& plan, std::uint64_t seed, Instant origin, Injector& injector,
-                   CursorGuard& cursor, OnClick on_click)
+ClickRun::ClickRun(const RunPlan& plan, std::uint64_t seed, Instant origin, Injector& injector, CursorGuard& cursor,
+                   OnClick on_click)
     : plan_(plan),
       jitter_(seed),
       origin_(origin),
@@ -26,10 +26,14 @@ ClickRun::ClickRun(const RunPlan& plan, std::uint64_t seed, Instant origin, Inje
 
 RunStep ClickRun::advance(Instant now) {
     switch (phase_) {
-        case Phase::Pass: return pass(now);
-        case Phase::Press: return press(now);
-        case Phase::Release: return release();
-        case Phase::Count: return count(now);
+    case Phase::Pass:
+        return pass(now);
+    case Phase::Press:
+        return press(now);
+    case Phase::Release:
+        return release();
+    case Phase::Count:
+        return count(now);
     }
     return over(std::nullopt);
 }

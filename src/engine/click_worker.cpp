@@ -15,10 +15,16 @@ std::optional<std::string> drive(ClickRun& run, DueWait& wait, System& system) {
         RunStep step = run.advance(system.now());
         bool waited = true;
         switch (step.kind) {
-            case RunStep::Kind::End: return std::move(step.reason);
-            case RunStep::Kind::Next: break;
-            case RunStep::Kind::Until: waited = wait.until(step.until); break;
-            case RunStep::Kind::For: waited = wait.until(add_seconds(system.now(), step.seconds)); break;
+        case RunStep::Kind::End:
+            return std::move(step.reason);
+        case RunStep::Kind::Next:
+            break;
+        case RunStep::Kind::Until:
+            waited = wait.until(step.until);
+            break;
+        case RunStep::Kind::For:
+            waited = wait.until(add_seconds(system.now(), step.seconds));
+            break;
         }
         if (!waited) {
             run.abandon();

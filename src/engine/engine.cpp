@@ -147,8 +147,7 @@ bool Engine::begin_run(std::uint64_t generation, Instant start, InputPath path) 
     return true;
 }
 
-void Engine::record_click(std::uint64_t generation, std::uint64_t count, Instant pressed_at,
-                          double elapsed) noexcept {
+void Engine::record_click(std::uint64_t generation, std::uint64_t count, Instant pressed_at, double elapsed) noexcept {
     std::lock_guard lock(run_mutex_);
     if (figures_generation_ != generation) return;
     count_ = count;

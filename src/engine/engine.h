@@ -78,8 +78,7 @@ public:
     bool begin_run(std::uint64_t generation, Instant start, InputPath path) noexcept;
     // A click is made: the run's count, its first press and the time since
     // the schedule's origin. Ignored once a newer run has begun.
-    void record_click(std::uint64_t generation, std::uint64_t count, Instant pressed_at,
-                      double elapsed) noexcept;
+    void record_click(std::uint64_t generation, std::uint64_t count, Instant pressed_at, double elapsed) noexcept;
     // The run is over after `elapsed` seconds. With a reason (a failsafe or a
     // limit) it ends the run, while the run is still current: not running,
     // the reason as the message. A late reason is dropped.
@@ -109,8 +108,8 @@ private:
     // The settings lock.
     mutable std::mutex settings_mutex_;
     Config config_;
-    bool rearm_ = true;      // the watcher may act
-    bool capturing_ = false; // a key is being recorded
+    bool rearm_ = true;       // the watcher may act
+    bool capturing_ = false;  // a key is being recorded
     std::uint64_t settings_version_ = 0;
 
     // The run lock.

@@ -25,15 +25,16 @@ inline constexpr std::string_view kNoWorkerThread = "Could not start clicking: n
 // The message of a run, by the way its input goes.
 constexpr std::string_view clicking(InputPath path) noexcept {
     switch (path) {
-        case InputPath::Kernel: return kClickingKernel;
-        case InputPath::Fallback: return kClickingXTest;
-        case InputPath::Normal: break;
+    case InputPath::Kernel:
+        return kClickingKernel;
+    case InputPath::Fallback:
+        return kClickingXTest;
+    case InputPath::Normal:
+        break;
     }
     return kClicking;
 }
 
-inline std::string click_limit_reached(std::uint64_t limit) {
-    return "Reached " + std::to_string(limit) + " clicks";
-}
+inline std::string click_limit_reached(std::uint64_t limit) { return "Reached " + std::to_string(limit) + " clicks"; }
 
 }  // namespace strikeloom::messages

@@ -59,7 +59,7 @@ struct RunPlan {
     bool natural_hold = false;
     double shortest_hold = 0;
     double longest_hold = 0;
-    double duty_hold = 0;  // seconds; 0 without a duty cycle
+    double duty_hold = 0;           // seconds; 0 without a duty cycle
     std::uint64_t click_limit = 0;  // 0: none
     double time_limit = 0;          // seconds; 0 or less: none
     bool corner_failsafe = false;

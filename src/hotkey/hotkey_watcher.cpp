@@ -35,8 +35,7 @@ constexpr Modifier kModifiers[] = {
 
 }  // namespace
 
-HotkeyWatcher::HotkeyWatcher(std::shared_ptr<HotkeyTarget> target, std::unique_ptr<KeyStateReader> keys,
-                             Input& input)
+HotkeyWatcher::HotkeyWatcher(std::shared_ptr<HotkeyTarget> target, std::unique_ptr<KeyStateReader> keys, Input& input)
     : target_(std::move(target)), keys_(std::move(keys)), input_(input) {}
 
 // The modifiers must match exactly in both directions; a modifier that does

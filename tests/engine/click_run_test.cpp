@@ -220,7 +220,7 @@ TEST(RunPlan, HoldsAndInputFromTheConfiguration) {
 
 TEST(RunPlan, TheInjectorSpecIsParsedOnce) {
     const std::pair<const char*, MouseButton> buttons[] = {
-        {"left", MouseButton::Left}, {"right", MouseButton::Right}, {"middle", MouseButton::Middle},
+        {"left", MouseButton::Left},  {"right", MouseButton::Right}, {"middle", MouseButton::Middle},
         {"Right", MouseButton::Left}, {"", MouseButton::Left},
     };
     for (const auto& [text, button] : buttons) EXPECT_EQ(mouse_button(text), button) << text;

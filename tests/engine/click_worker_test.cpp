@@ -31,8 +31,8 @@ Config keys(Config c, std::uint32_t vk = 0x41) {
 }
 
 struct Stroke {
-    double pressed;   // seconds since the schedule origin
-    double held;      // seconds from press to release
+    double pressed;  // seconds since the schedule origin
+    double held;     // seconds from press to release
 };
 
 class Worker : public EngineTest {
@@ -272,7 +272,7 @@ TEST_F(Worker, ALateReasonNeverEndsANewerRun) {
     const auto stopper = stop_runs_at_end();  // the hook reads these locals
     fake->on_input = [&](const InputEvent& e) {
         if (e.kind == InputEvent::Press && !claimed.exchange(true)) {  // A's first press only
-            engine->apply_config(per_second(0.001, 0));  // B: one click, then a long wait
+            engine->apply_config(per_second(0.001, 0));                // B: one click, then a long wait
             engine->stop();
             engine->start();
             b_started = true;
@@ -282,9 +282,8 @@ TEST_F(Worker, ALateReasonNeverEndsANewerRun) {
     engine->start();
     // After the switch the message is "Stopped" until B's set-up says
     // "Clicking"; A has ended once a single run is left.
-    ASSERT_TRUE(eventually([&] {
-        return b_started.load() && fake->tunings_alive() == 1 && engine->status().message == "Clicking";
-    }));
+    ASSERT_TRUE(eventually(
+        [&] { return b_started.load() && fake->tunings_alive() == 1 && engine->status().message == "Clicking"; }));
     const Status s = engine->status();
     EXPECT_TRUE(s.running);
     EXPECT_NE(s.message, "Reached 1 clicks");

@@ -146,7 +146,8 @@ TEST(StatusJson, NumbersAndTextInTheirWireForm) {
     s.message = "Clicking (XTest \xE2\x80\x94 \"quoted\" \\ \n)";
     EXPECT_EQ(status_json(s),
               "{\"running\":true,\"count\":18446744073709551615,\"elapsed\":10.0,\"actualCps\":null,"
-              "\"targetCps\":null,\"intervalMs\":1e+300,\"message\":\"Clicking (XTest \xE2\x80\x94 \\\"quoted\\\" \\\\ \\n)\"}");
+              "\"targetCps\":null,\"intervalMs\":1e+300,\"message\":\"Clicking (XTest \xE2\x80\x94 \\\"quoted\\\" \\\\ "
+              "\\n)\"}");
     s.elapsed = 0.1;
     s.intervalMs = 5e-324;
     const std::string text = status_json(s);

@@ -47,7 +47,8 @@ TEST(DueWait, SleepsInSlicesOfAtMostTwentyMillisecondsThenSpinsTheMargin) {
 
 TEST(DueWait, TheSpinMarginIsAParameter) {
     StepClock clock;
-    DueWait wait(clock, [] { return true; }, 250us);
+    DueWait wait(
+        clock, [] { return true; }, 250us);
     ASSERT_TRUE(wait.until(clock.t + 100ms));
     EXPECT_EQ(clock.spins, 250);
 }

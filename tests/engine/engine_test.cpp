@@ -32,7 +32,12 @@ TEST_F(EngineControl, FreshEngineReportsReadyAndTheInitialCadence) {
 }
 
 TEST_F(EngineControl, StartWithoutValidIntervalIsRefusedAndReportsZeroCadence) {
-    for (const Config& c : {with_rate(0), with_rate(0.1), [] { Config d; d.rateMode = "delay"; d.delayMs = 0; return d; }()}) {
+    for (const Config& c : {with_rate(0), with_rate(0.1), [] {
+                                Config d;
+                                d.rateMode = "delay";
+                                d.delayMs = 0;
+                                return d;
+                            }()}) {
         engine->apply_config(c);
         engine->start();
         const Status s = engine->status();

@@ -67,16 +67,12 @@ TEST_F(Hotkey, ModifiersMustMatchExactlyInBothDirections) {
         bool pressed;
     };
     const Row rows[] = {
-        {kF6, false, false, false, {kF6}, true},
-        {kF6, false, false, false, {kCtrl, kF6}, false},
-        {kF8, true, false, false, {kCtrl, kF8}, true},
-        {kF8, true, false, false, {kCtrl, kShift, kF8}, false},
-        {kF8, true, false, false, {kCtrl}, false},
-        {kF8, true, true, true, {kCtrl, kShift, kAlt, kF8}, true},
-        {kF8, false, false, true, {kAlt, kF8}, true},
-        {kF8, false, false, true, {kF8}, false},
+        {kF6, false, false, false, {kF6}, true},       {kF6, false, false, false, {kCtrl, kF6}, false},
+        {kF8, true, false, false, {kCtrl, kF8}, true}, {kF8, true, false, false, {kCtrl, kShift, kF8}, false},
+        {kF8, true, false, false, {kCtrl}, false},     {kF8, true, true, true, {kCtrl, kShift, kAlt, kF8}, true},
+        {kF8, false, false, true, {kAlt, kF8}, true},  {kF8, false, false, true, {kF8}, false},
         {kF6, false, false, false, {kWin, kF6}, true},  // the logo keys are never read
-        {0, false, false, false, {kF6}, false},          // no hotkey
+        {0, false, false, false, {kF6}, false},         // no hotkey
     };
     for (const Row& r : rows) {
         engine->stop();
@@ -166,12 +162,14 @@ TEST_F(Hotkey, WhatAPollSawIsIgnoredWhenTheSettingsChangedMeanwhile) {
         std::function<void(Engine&)> change;
     };
     const Case cases[] = {
-        {"a new hotkey", [](Engine& e) {
+        {"a new hotkey",
+         [](Engine& e) {
              Config c;
              c.hotkeyVk = kF8;
              e.apply_config(c);
          }},
-        {"a capture begun and ended", [](Engine& e) {
+        {"a capture begun and ended",
+         [](Engine& e) {
              e.set_capturing(true);
              Config c;
              c.hotkeyVk = kF8;
@@ -254,7 +252,7 @@ TEST_F(Hotkey, PreviousStateIsHeldReleasedThroughACapture) {
     engine->set_capturing(true);
     poll({kF6});
     engine->set_capturing(false);
-    poll({});  // re-arms
+    poll({});     // re-arms
     poll({kF6});  // a fresh press after capture: previous was held at "not pressed"
     EXPECT_FALSE(running());
 }

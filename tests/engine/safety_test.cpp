@@ -14,13 +14,25 @@ struct CursorCase {
 
 TEST(Failsafes, ZonesOnA1920By1080PrimaryMonitor) {
     const CursorCase cases[] = {
-        {0, 0, true, true},         {2, 2, true, true},          {8, 8, true, false},
-        {9, 8, false, false},       {1912, 1072, true, false},   {1911, 1079, false, true},
-        {2, 500, false, true},      {3, 500, false, false},      {1918, 500, false, true},
-        {1917, 500, false, false},  {500, 1078, false, true},    {500, 1077, false, false},
+        {0, 0, true, true},
+        {2, 2, true, true},
+        {8, 8, true, false},
+        {9, 8, false, false},
+        {1912, 1072, true, false},
+        {1911, 1079, false, true},
+        {2, 500, false, true},
+        {3, 500, false, false},
+        {1918, 500, false, true},
+        {1917, 500, false, false},
+        {500, 1078, false, true},
+        {500, 1077, false, false},
         // Other monitors: left of / above the primary one, or beyond it.
-        {-1, 500, false, true},     {500, -300, false, true},    {2500, 500, false, true},
-        {-40, -40, true, true},     {2500, 1500, true, true},    {-40, 500, false, true},
+        {-1, 500, false, true},
+        {500, -300, false, true},
+        {2500, 500, false, true},
+        {-40, -40, true, true},
+        {2500, 1500, true, true},
+        {-40, 500, false, true},
     };
     for (const auto& c : cases) {
         const CursorSample s{c.x, c.y, 1920, 1080};

@@ -14,8 +14,8 @@ namespace {
 // Counts what passed, like a device would.
 class CountingMember final : public InputGate::Member {
 public:
-    int down = 0;          // presses minus releases that reached the device
-    int after_close = 0;   // anything that reached it after its release
+    int down = 0;         // presses minus releases that reached the device
+    int after_close = 0;  // anything that reached it after its release
     int releases_held = 0;
     bool gone = false;
     void release_held() override {

@@ -116,11 +116,11 @@ TEST_F(X11Failsafe, RunsEndAtTheEdgesOfThePrimaryMonitor) {
         const char* message;
     };
     const Case cases[] = {
-        {100 + 400, 50 + 1, "Failsafe: cursor at edge"},        // top edge of the primary monitor
-        {100 + 798, 50 + 300, "Failsafe: cursor at edge"},      // its right edge, not the screen's
-        {1500, 300, "Failsafe: cursor at edge"},                // beyond it, on the rest of the screen
-        {1500, 900, "Failsafe: cursor in corner"},              // beyond it in both directions
-        {100 + 795, 50 + 595, "Failsafe: cursor in corner"},    // its bottom-right corner
+        {100 + 400, 50 + 1, "Failsafe: cursor at edge"},      // top edge of the primary monitor
+        {100 + 798, 50 + 300, "Failsafe: cursor at edge"},    // its right edge, not the screen's
+        {1500, 300, "Failsafe: cursor at edge"},              // beyond it, on the rest of the screen
+        {1500, 900, "Failsafe: cursor in corner"},            // beyond it in both directions
+        {100 + 795, 50 + 595, "Failsafe: cursor in corner"},  // its bottom-right corner
         {100 + 4, 50 + 4, "Failsafe: cursor in corner"},
     };
     for (const Case& k : cases) {

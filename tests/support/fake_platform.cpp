@@ -26,9 +26,7 @@ private:
 class ScriptedCursor final : public CursorProbe {
 public:
     explicit ScriptedCursor(std::shared_ptr<FakePlatform> p) : platform_(std::move(p)) {}
-    std::optional<CursorSample> sample() override {
-        return platform_->cursor ? platform_->cursor() : std::nullopt;
-    }
+    std::optional<CursorSample> sample() override { return platform_->cursor ? platform_->cursor() : std::nullopt; }
 
 private:
     std::shared_ptr<FakePlatform> platform_;

@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
             src << ' ' << static_cast<unsigned>(static_cast<unsigned char>(packed[i])) << ',';
         }
         src << "\n};\n\n";
-        table << "    {" << cpp_literal(path) << ", " << cpp_literal(strikeloom::embed::mime_type(path)) << ", {file" << index
-              << ", sizeof file" << index << "}, " << data.size() << "u},\n";
+        table << "    {" << cpp_literal(path) << ", " << cpp_literal(strikeloom::embed::mime_type(path)) << ", {file"
+              << index << ", sizeof file" << index << "}, " << data.size() << "u},\n";
         ++index;
     }
     if (!files.empty()) src << "const strikeloom::EmbeddedFile files[] = {\n" << table.str() << "};\n\n";
@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
     const std::string space = colons == std::string::npos ? "" : function.substr(0, colons);
     const std::string name = colons == std::string::npos ? function : function.substr(colons + 2);
     if (!space.empty()) src << "namespace " << space << " {\n\n";
-    src << "std::span<const strikeloom::EmbeddedFile> " << name << "() { return "
-        << (files.empty() ? "{}" : "files") << "; }\n";
+    src << "std::span<const strikeloom::EmbeddedFile> " << name << "() { return " << (files.empty() ? "{}" : "files")
+        << "; }\n";
     if (!space.empty()) src << "\n}  // namespace " << space << "\n";
 
     const std::string text = src.str();

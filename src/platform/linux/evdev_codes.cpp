@@ -8,9 +8,12 @@ std::uint16_t key_code(std::uint32_t vk) noexcept { return linux_keys::linux_key
 
 std::uint16_t button_code(MouseButton button) noexcept {
     switch (button) {
-        case MouseButton::Right: return BTN_RIGHT;
-        case MouseButton::Middle: return BTN_MIDDLE;
-        case MouseButton::Left: break;
+    case MouseButton::Right:
+        return BTN_RIGHT;
+    case MouseButton::Middle:
+        return BTN_MIDDLE;
+    case MouseButton::Left:
+        break;
     }
     return BTN_LEFT;
 }

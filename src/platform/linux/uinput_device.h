@@ -26,8 +26,7 @@ class Device {
 public:
     // Creates a device named `name`; an empty device (and the reason) when
     // the uinput node cannot be opened or refuses.
-    static Device create(DeviceKind kind, const std::string& name, std::string& why,
-                         const char* path = kDevicePath);
+    static Device create(DeviceKind kind, const std::string& name, std::string& why, const char* path = kDevicePath);
     // Writes into an open file that stands in for a device (a pipe or a
     // file); destroying it only closes the descriptor.
     static Device over_file(int fd) { return Device(fd, false); }

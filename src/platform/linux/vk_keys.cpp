@@ -1,7 +1,7 @@
 #include "platform/linux/vk_keys.h"
 
-#include <linux/input-event-codes.h>
 #include <X11/keysym.h>
+#include <linux/input-event-codes.h>
 
 #include <algorithm>
 #include <array>

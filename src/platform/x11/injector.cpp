@@ -105,9 +105,12 @@ BuiltInjector nothing(InputPath path) { return {std::make_unique<no_input::NoInj
 
 unsigned int button_number(MouseButton button) noexcept {
     switch (button) {
-        case MouseButton::Right: return 3;
-        case MouseButton::Middle: return 2;
-        case MouseButton::Left: break;
+    case MouseButton::Right:
+        return 3;
+    case MouseButton::Middle:
+        return 2;
+    case MouseButton::Left:
+        break;
     }
     return 1;
 }
@@ -115,8 +118,8 @@ unsigned int button_number(MouseButton button) noexcept {
 std::unique_ptr<Injector> make_xtest_injector(std::shared_ptr<InputGate> gate, Connection connection,
                                               std::vector<FakeInput> press, std::vector<FakeInput> release,
                                               KeySet held_keys) {
-    return std::make_unique<XTestInjector>(std::move(gate), std::move(connection), std::move(press),
-                                           std::move(release), held_keys);
+    return std::make_unique<XTestInjector>(std::move(gate), std::move(connection), std::move(press), std::move(release),
+                                           held_keys);
 }
 
 BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorSpec& spec) {

@@ -70,8 +70,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<KeyStateReader> open_key_reader() {
-    return std::make_unique<KeyReader>(Connection::open());
-}
+std::unique_ptr<KeyStateReader> open_key_reader() { return std::make_unique<KeyReader>(Connection::open()); }
 
 }  // namespace strikeloom::x11

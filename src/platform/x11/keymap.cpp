@@ -74,10 +74,21 @@ std::vector<KeyCode> KeyMap::watched(std::uint32_t vk) const {
         }
     };
     switch (vk::key_of(vk)) {
-        case vk::kShift: add(vk::kLeftShift); add(vk::kRightShift); break;
-        case vk::kControl: add(vk::kLeftControl); add(vk::kRightControl); break;
-        case vk::kAlt: add(vk::kLeftAlt); add(vk::kRightAlt); break;
-        default: add(vk); break;
+    case vk::kShift:
+        add(vk::kLeftShift);
+        add(vk::kRightShift);
+        break;
+    case vk::kControl:
+        add(vk::kLeftControl);
+        add(vk::kRightControl);
+        break;
+    case vk::kAlt:
+        add(vk::kLeftAlt);
+        add(vk::kRightAlt);
+        break;
+    default:
+        add(vk);
+        break;
     }
     return codes;
 }

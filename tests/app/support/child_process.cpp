@@ -39,7 +39,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Env& env)
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-        setpgid(0, 0);  // its own group, so that its helpers can be ended with it
+        setpgid(0, 0);                     // its own group, so that its helpers can be ended with it
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // and it ends with the test, even when that is killed
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
