@@ -5,6 +5,7 @@
 //
 //   build/main/bench/worker_bench [seconds-per-rate]   (default 5)
 #include <sys/resource.h>
+#include <cmath>
 
 #include <algorithm>
 #include <atomic>
@@ -79,7 +80,7 @@ double cpu_seconds() {
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    const auto i = static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1)));
     return v[i];
 }
 

@@ -136,7 +136,7 @@ TEST_F(Worker, VariationBoundsAgainstTheTrueOrigin) {
     const auto ev = fake->events();
     double low = 1, high = -1;
     for (std::size_t i = 0; i < ev.size(); i += 2) {
-        const double off = seconds_between(t0, ev[i].at) - static_cast<double>(i / 2) * 0.1;
+        const double off = seconds_between(t0, ev[i].at) - static_cast<double>(i) * 0.05;
         low = std::min(low, off);
         high = std::max(high, off);
     }
@@ -205,7 +205,7 @@ TEST_F(Worker, RecentInstantsHoldTheLastTwentyPresses) {
     const Status s = run_to_end(c);
     const auto ev = fake->events();
     ASSERT_EQ(ev.size(), 50u);
-    const double span = seconds_between(ev[2 * 5].at, ev[2 * 24].at);  // clicks 6 to 25
+    const double span = seconds_between(ev[10].at, ev[48].at);  // clicks 6 to 25
     EXPECT_DOUBLE_EQ(s.actualCps, 19 / span);
 }
 

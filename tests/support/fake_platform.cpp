@@ -37,7 +37,7 @@ public:
     HeldKeys(const std::set<std::uint32_t>& keys, std::mutex& m) : keys_(keys), mutex_(m) {}
     bool is_down(std::uint32_t vk) override {
         std::lock_guard lock(mutex_);
-        return keys_.count(vk) > 0;
+        return keys_.contains(vk);
     }
 
 private:

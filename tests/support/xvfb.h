@@ -36,6 +36,7 @@ public:
         std::vector<std::string> args = {"Xvfb", "-displayfd", fd_arg, "-screen", "0",
                                          screen, "-nolisten",  "tcp",  "-noreset"};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
 

@@ -117,7 +117,7 @@ bool LinuxSystem::spawn_detached(std::function<void()> task) {
     const int rc = pthread_create(&thread, &attr, thread_main, owned.get());
     pthread_attr_destroy(&attr);
     if (rc != 0) return false;
-    owned.release();  // the thread owns it now
+    static_cast<void>(owned.release());  // the thread owns it now
     return true;
 }
 

@@ -67,7 +67,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, RunCodes codes) {
+std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes) {
     return std::make_unique<DeviceInjector>(std::move(gate), std::move(device), codes);
 }
 

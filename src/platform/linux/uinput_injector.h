@@ -27,6 +27,6 @@ RunCodes run_codes(const InjectorSpec& spec);
 // An injector that writes the press codes (down) at press and the release
 // codes (up) at release, each as one batch, to `device`. It belongs to
 // `gate` while it lives. Codes of 0 are sent as nothing.
-std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, RunCodes codes);
+std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes);
 
 }  // namespace strikeloom::uinput

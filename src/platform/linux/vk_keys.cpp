@@ -31,8 +31,8 @@ std::span<const VkKey> all() { return kKeys; }
 
 const VkKey* find(std::uint32_t vk) noexcept {
     const std::uint32_t code = vk::key_of(vk);
-    const auto it = std::lower_bound(std::begin(kKeys), std::end(kKeys), code,
-                                     [](const VkKey& k, std::uint32_t c) { return k.vk < c; });
+    const auto* const it = std::lower_bound(std::begin(kKeys), std::end(kKeys), code,
+                                            [](const VkKey& k, std::uint32_t c) { return k.vk < c; });
     return it != std::end(kKeys) && it->vk == code ? &*it : nullptr;
 }
 

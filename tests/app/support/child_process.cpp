@@ -14,8 +14,6 @@
 #include <sstream>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace strikeloom::testing {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Env& env) {
@@ -28,11 +26,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Env& env)
         throw std::runtime_error("pipe failed");
     }
     std::vector<std::string> env_text;
+    env_text.reserve(env.size());
     for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(env_text.size() + 1);
     for (auto& e : env_text) envp.push_back(e.data());
     envp.push_back(nullptr);
 

@@ -69,7 +69,7 @@ public:
                                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
     Geometry geometry(XWindow window);
     std::vector<std::string> state(XWindow window);  // _NET_WM_STATE atom names
-    bool has_state(XWindow window, const std::string& atom);
+    bool has_state(XWindow window, const std::string& name);
     std::optional<std::pair<int, int>> min_size(XWindow window);  // from WM_NORMAL_HINTS
     std::vector<long> frame_extents(XWindow window);              // _NET_FRAME_EXTENTS
     std::optional<XWindow> active_window();
