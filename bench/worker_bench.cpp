@@ -5,6 +5,7 @@
 //
 //   build/main/bench/worker_bench [seconds-per-rate]   (default 5)
 #include <sys/resource.h>
+#include <cmath>
 
 #include <algorithm>
 #include <atomic>
@@ -17,8 +18,8 @@
 
 #include "engine/engine.h"
 #include "engine/time_math.h"
+#include "platform/common/no_input.h"
 #include "platform/linux/linux_system.h"
-#include "platform/null/no_input.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ public:
         }
     }
     std::vector<Instant> snapshot() const {
-        return {instants_.begin(), instants_.begin() + static_cast<std::ptrdiff_t>(size_.load(std::memory_order_acquire))};
+        return {instants_.begin(),
+                instants_.begin() + static_cast<std::ptrdiff_t>(size_.load(std::memory_order_acquire))};
     }
 
 private:
@@ -45,24 +47,26 @@ private:
 
 class RecordingInjector final : public Injector {
 public:
-    RecordingInjector(Platform& p, PressLog& log) : platform_(p), log_(log) {}
-    void press() override { log_.add(platform_.now()); }
+    explicit RecordingInjector(PressLog& log) : log_(log) {}
+    void press() override { log_.add(clock_.now()); }
     void release() override {}
 
 private:
-    Platform& platform_;
     PressLog& log_;
+    linux_system::LinuxSystem clock_;
 };
 
-// The real Linux clock, sleep and thread tuning; injection only recorded.
-class BenchPlatform final : public linux_system::LinuxSystem {
+// Injection only recorded; the real Linux clock, sleep and thread tuning
+// come with the platform.
+class RecordingInput final : public Input {
 public:
-    explicit BenchPlatform(std::size_t capacity) : log(capacity) {}
-    std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<null_backend::NoCursor>(); }
-    std::unique_ptr<KeyStateReader> open_key_reader() override { return std::make_unique<null_backend::NoKeys>(); }
-    BuiltInjector build_injector(const Config&, bool) override {
-        return {std::make_unique<RecordingInjector>(*this, log), "Clicking"};
+    explicit RecordingInput(std::size_t capacity) : log(capacity) {}
+    std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<no_input::NoCursor>(); }
+    std::unique_ptr<KeyStateReader> open_key_reader() override { return std::make_unique<no_input::NoKeys>(); }
+    BuiltInjector build_injector(const InjectorSpec&) override {
+        return {std::make_unique<RecordingInjector>(log), InputPath::Normal};
     }
+    KeySet held_keys() override { return {}; }
     void release_held_input() override {}
     PressLog log;
 };
@@ -76,14 +80,14 @@ double cpu_seconds() {
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    const auto i = static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1)));
     return v[i];
 }
 
 void measure(double rate, double seconds) {
     const auto clicks = static_cast<std::uint64_t>(rate * seconds);
-    auto platform = std::make_shared<BenchPlatform>(clicks + 16);
-    auto engine = Engine::create(platform);
+    auto input = std::make_shared<RecordingInput>(clicks + 16);
+    auto engine = Engine::create(linux_system::platform_with(input));
     Config c;
     c.rate = rate;
     c.cpsOffsetEnabled = false;
@@ -96,7 +100,7 @@ void measure(double rate, double seconds) {
     engine->wait_for_workers(std::chrono::seconds(5));
     const double cpu = cpu_seconds() - cpu0;
 
-    const auto presses = platform->log.snapshot();
+    const auto presses = input->log.snapshot();
     if (presses.size() < 2) {
         std::printf("%8.0f/s  too few presses\n", rate);
         return;
@@ -112,10 +116,11 @@ void measure(double rate, double seconds) {
     }
     const double span = seconds_between(presses.front(), presses.back());
     const double achieved = static_cast<double>(presses.size() - 1) / span;
-    std::printf("%8.0f/s  %7zu clicks  achieved %11.3f/s  error %+8.4f %%  late ms: median %.4f  p99 %.4f  max %.4f"
-                "  cpu %.3f s per s\n",
-                rate, presses.size(), achieved, (achieved - rate) / rate * 100, percentile(late, 0.5),
-                percentile(late, 0.99), *std::max_element(late.begin(), late.end()), cpu / span);
+    std::printf(
+        "%8.0f/s  %7zu clicks  achieved %11.3f/s  error %+8.4f %%  late ms: median %.4f  p99 %.4f  max %.4f"
+        "  cpu %.3f s per s\n",
+        rate, presses.size(), achieved, (achieved - rate) / rate * 100, percentile(late, 0.5), percentile(late, 0.99),
+        *std::max_element(late.begin(), late.end()), cpu / span);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // hotkey's key-down (sent with XTest) to the first press at the listener.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/x11/platform.h"
+#include "platform/backends.h"
 #include "support/xvfb.h"
 
 // Xlib last: its macros (None, Status, Bool) would clash with the names above.
@@ -55,9 +56,7 @@ Measured measure(const std::vector<SeenEvent>& events) {
     return m;
 }
 
-bool enough(const std::vector<SeenEvent>& e, int n) {
-    return strikeloom::testing::count_of(e, ButtonRelease, 1) >= n;
-}
+bool enough(const std::vector<SeenEvent>& e, int n) { return strikeloom::testing::count_of(e, ButtonRelease, 1) >= n; }
 
 Config quiet_config() {
     Config c;
@@ -129,7 +128,8 @@ std::vector<double> hotkey_latencies(Engine& engine, Listener& listener, Display
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         XTestFakeKeyEvent(control, f6, True, CurrentTime);
         XSync(control, False);
-        for (int w = 0; w < 200 && engine.status().running; ++w) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int w = 0; w < 200 && engine.status().running; ++w)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         XTestFakeKeyEvent(control, f6, False, CurrentTime);
         XSync(control, False);
         engine.wait_for_workers(std::chrono::seconds(5));
@@ -143,7 +143,7 @@ std::vector<double> hotkey_latencies(Engine& engine, Listener& listener, Display
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    const auto i = static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1)));
     return v[std::min(i, v.size() - 1)];
 }
 
@@ -160,16 +160,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     setenv("DISPLAY", server.display().c_str(), 1);
-    auto platform = strikeloom::x11::create(why);
-    if (!platform) {
-        std::fprintf(stderr, "x11_bench: %s\n", why.c_str());
+    const strikeloom::BackendChoice x11 = strikeloom::open_backend("x11");
+    if (!x11.platform) {
+        std::fprintf(stderr, "x11_bench: %s\n", x11.error.c_str());
         return 1;
     }
     Listener listener;
     Display* control = XOpenDisplay(nullptr);
     XTestFakeMotionEvent(control, 0, 960, 540, CurrentTime);
     XSync(control, False);
-    auto engine = Engine::create(platform);
+    auto engine = Engine::create(x11.platform);
     engine->apply_config(quiet_config());
 
     std::printf("x11_bench on Xvfb %s, %.0f s per measurement\n\n", server.display().c_str(), seconds);

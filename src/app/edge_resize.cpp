@@ -76,9 +76,9 @@ void add_edge_resize(GtkWindow* window, GtkOverlay* overlay) {
         gtk_overlay_add_overlay(overlay, box);
         resize->boxes.push_back(box);
     }
-    g_signal_connect_data(window, "window-state-event", G_CALLBACK(on_window_state), resize,
-                          [](gpointer data, GClosure*) { delete static_cast<EdgeResize*>(data); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        window, "window-state-event", G_CALLBACK(on_window_state), resize,
+        [](gpointer data, GClosure*) { delete static_cast<EdgeResize*>(data); }, GConnectFlags(0));
 }
 
 }  // namespace strikeloom::app

@@ -18,9 +18,8 @@ std::optional<std::string> decompress(const EmbeddedFile& file) noexcept {
     try {
         std::string out(file.size, '\0');
         std::size_t size = file.size;
-        const BrotliDecoderResult result =
-            BrotliDecoderDecompress(file.brotli.size(), file.brotli.data(), &size,
-                                    reinterpret_cast<std::uint8_t*>(out.data()));
+        const BrotliDecoderResult result = BrotliDecoderDecompress(file.brotli.size(), file.brotli.data(), &size,
+                                                                   reinterpret_cast<std::uint8_t*>(out.data()));
         if (result != BROTLI_DECODER_RESULT_SUCCESS || size != file.size) return std::nullopt;
         return out;
     } catch (...) {

@@ -14,9 +14,7 @@ bool is_plain_object(JSCValue* value) {
     return value && jsc_value_is_object(value) && !jsc_value_is_array(value) && !jsc_value_is_function(value);
 }
 
-ValuePtr member(JSCValue* object, const char* name) {
-    return adopt(jsc_value_object_get_property(object, name));
-}
+ValuePtr member(JSCValue* object, const char* name) { return adopt(jsc_value_object_get_property(object, name)); }
 
 bool absent(JSCValue* value) { return !value || jsc_value_is_undefined(value); }
 
@@ -44,8 +42,8 @@ bool read_side(JSCValue* object, const char* name, int& out, std::string& error)
     }
     const double d = std::round(jsc_value_to_double(v.get()));
     if (!std::isfinite(d) || d < 1 || d > kMaxWindowSide) {
-        error = std::string("\"") + name + "\" must be between 1 and " + std::to_string(kMaxWindowSide) +
-                ", got " + describe(v.get());
+        error = std::string("\"") + name + "\" must be between 1 and " + std::to_string(kMaxWindowSide) + ", got " +
+                describe(v.get());
         return false;
     }
     out = static_cast<int>(d);
@@ -70,21 +68,40 @@ constexpr OpName kOps[] = {
 }  // namespace
 
 Decoded<CommandCall> decode_command_message(JSCValue* value) {
-    if (!is_plain_object(value)) {
-        return {std::nullopt, "a command is an object {cmd, args}, got " + describe(value)};
+    // The message in JSON form for the command layer's envelope: a plain
+    // object's name and arguments; any other value stays null (not an
+    // object). A member without a JSON form (undefined) counts as absent.
+    using Json = nlohmann::ordered_json;
+    const bool object = is_plain_object(value);
+    const ValuePtr cmd = object ? member(value, kCallName) : nullptr;
+    Json message;
+    bool arguments_unreadable = false;
+    if (object) {
+        message = Json::object();
+        if (jsc_value_is_string(cmd.get())) {
+            message[kCallName] = text_of(cmd.get());
+        } else if (!absent(cmd.get())) {
+            message[kCallName] = nullptr;  // not a name, whatever it is
+        }
+        const ValuePtr args = member(value, kCallArguments);
+        if (!absent(args.get())) {
+            GCharPtr json(jsc_value_to_json(args.get(), 0));
+            if (json) {
+                message[kCallArguments] = Json::parse(json.get(), nullptr, /*allow_exceptions=*/false);
+            } else {
+                arguments_unreadable = true;
+            }
+        }
     }
-    const ValuePtr cmd = member(value, "cmd");
-    if (!jsc_value_is_string(cmd.get())) {
+    CallDecoding decoded = decode_call(message);
+    if (!decoded.call) {
+        if (decoded.fault == CallFault::NotAnObject) {
+            return {std::nullopt, "a command is an object {cmd, args}, got " + describe(value)};
+        }
         return {std::nullopt, "\"cmd\" must be the command's name, got " + describe(cmd.get())};
     }
-    CommandCall call{text_of(cmd.get()), "{}"};
-    const ValuePtr args = member(value, "args");
-    if (!absent(args.get())) {
-        GCharPtr json(jsc_value_to_json(args.get(), 0));
-        if (!json) return {std::nullopt, call.name + ": the arguments cannot be read as JSON"};
-        call.arguments = json.get();
-    }
-    return {std::move(call), {}};
+    if (arguments_unreadable) return {std::nullopt, decoded.call->name + ": the arguments cannot be read as JSON"};
+    return {std::move(*decoded.call), {}};
 }
 
 Decoded<WindowRequest> decode_window_message(JSCValue* value) {

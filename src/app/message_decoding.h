@@ -8,15 +8,9 @@
 #include <optional>
 #include <string>
 
-namespace strikeloom::app {
+#include "commands/command_call.h"
 
-// {cmd: NAME, args: {...}}: the command's name and its arguments as JSON
-// text ("{}" when absent). Whether the name and arguments are acceptable is
-// the command layer's judgement.
-struct CommandCall {
-    std::string name;
-    std::string arguments;
-};
+namespace strikeloom::app {
 
 enum class WindowOp {
     SetSize,
@@ -31,7 +25,7 @@ enum class WindowOp {
 
 struct WindowRequest {
     WindowOp op = WindowOp::Center;
-    int width = 0;   // SetSize, SetMinSize: logical pixels
+    int width = 0;  // SetSize, SetMinSize: logical pixels
     int height = 0;
     bool value = false;  // SetAlwaysOnTop
 };
@@ -43,6 +37,9 @@ struct Decoded {
     std::string error;
 };
 
+// {cmd: NAME, args: {...}}, read by the command layer's rules: the name and
+// the arguments in their JSON form (an empty object when absent). Whether
+// the name and arguments are acceptable is the command layer's judgement.
 Decoded<CommandCall> decode_command_message(JSCValue* value);
 Decoded<WindowRequest> decode_window_message(JSCValue* value);
 

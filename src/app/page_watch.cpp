@@ -23,9 +23,9 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 
 void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* watch = static_cast<Watch*>(data);
-    const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED              ? "crashed"
+    const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
-                                                                            : "was ended";
+                                                                           : "was ended";
     if (!watch->loaded || watch->reloads >= kMaxReloads) {
         std::fprintf(stderr, "strikeloom: the web view could not show the page: its process %s\n", why);
         watch->exit.leave(1);
@@ -40,8 +40,9 @@ void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason
 
 void watch_page(WebKitWebView* view, ExitPath& exit) {
     auto* watch = new Watch{exit};
-    g_signal_connect_data(view, "load-changed", G_CALLBACK(on_load_changed), watch,
-                          [](gpointer data, GClosure*) { delete static_cast<Watch*>(data); }, GConnectFlags(0));
+    g_signal_connect_data(
+        view, "load-changed", G_CALLBACK(on_load_changed), watch,
+        [](gpointer data, GClosure*) { delete static_cast<Watch*>(data); }, GConnectFlags(0));
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_terminated), watch);
 }
 

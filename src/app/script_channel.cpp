@@ -33,9 +33,9 @@ void open_script_channel(WebKitWebView* view, const char* name, ChannelHandler h
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, name, nullptr);
     const std::string signal = std::string("script-message-with-reply-received::") + name;
-    g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message),
-                          new Channel{view, name, std::move(handler)},
-                          [](gpointer data, GClosure*) { delete static_cast<Channel*>(data); }, GConnectFlags(0));
+    g_signal_connect_data(
+        manager, signal.c_str(), G_CALLBACK(on_message), new Channel{view, name, std::move(handler)},
+        [](gpointer data, GClosure*) { delete static_cast<Channel*>(data); }, GConnectFlags(0));
 }
 
 }  // namespace strikeloom::app

@@ -16,7 +16,8 @@ void flush_storage(WebKitWebView* view, guint timeout_ms) {
     webkit_website_data_manager_fetch(
         data, WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer l) {
-            GList* found = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+            GList* found =
+                webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
             g_list_free_full(found, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
             g_main_loop_quit(static_cast<GMainLoop*>(l));
             g_main_loop_unref(static_cast<GMainLoop*>(l));

@@ -32,9 +32,8 @@ void inject_scripts(WebKitUserContentManager* manager, std::span<const EmbeddedF
             g_warning("the shell's script %.*s is damaged", static_cast<int>(file.path.size()), file.path.data());
             continue;
         }
-        WebKitUserScript* script =
-            webkit_user_script_new(source->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+        WebKitUserScript* script = webkit_user_script_new(source->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
         webkit_user_content_manager_add_script(manager, script);
         webkit_user_script_unref(script);
     }

@@ -159,7 +159,8 @@ gboolean WindowOps::on_window_state(GtkWidget*, GdkEventWindowState* event, gpoi
 }
 
 gboolean WindowOps::on_property(GtkWidget*, GdkEventProperty* event, gpointer self) {
-    if (event->atom == gdk_atom_intern_static_string("_NET_WM_STATE")) static_cast<WindowOps*>(self)->settle_above(false);
+    if (event->atom == gdk_atom_intern_static_string("_NET_WM_STATE"))
+        static_cast<WindowOps*>(self)->settle_above(false);
     return FALSE;
 }
 

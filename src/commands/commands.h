@@ -1,11 +1,13 @@
 // The six commands between the page and the engine, free of any transport:
-// a command name and its argument object as JSON text in, the status record
-// as JSON text (or the reason of a failure) out.
+// a command's name and its argument object in, the status record as JSON
+// text (or the reason of a failure) out.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "commands/command_call.h"
 
 namespace strikeloom {
 
@@ -18,9 +20,11 @@ struct CommandResult {
 };
 
 // Runs set_config, start, stop, toggle, get_status or set_capturing.
-// `arguments` is a JSON object (empty text counts as {}); members a command
-// does not take are ignored. A failure leaves the engine untouched. Never
-// throws.
+// Members of the arguments that a command does not take are ignored. A
+// failure leaves the engine untouched. Never throws.
+CommandResult run_command(const std::shared_ptr<Engine>& engine, const CommandCall& call) noexcept;
+
+// The same with the arguments as JSON text (empty text counts as {}).
 CommandResult run_command(const std::shared_ptr<Engine>& engine, std::string_view name,
                           std::string_view arguments) noexcept;
 

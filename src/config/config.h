@@ -8,26 +8,26 @@
 namespace strikeloom {
 
 struct Config {
-    double rate = 10;                   // clicks per `unit` in rate mode
-    std::string unit = "s";             // s, m, h, d, w, mo, y; anything else: seconds
-    std::string rateMode = "rate";      // "delay" selects delay mode
-    double delayMs = 100;               // milliseconds between clicks in delay mode
-    std::string button = "left";        // "right", "middle"; anything else: left
-    std::string clickType = "single";   // "double" selects double clicks
-    std::string mode = "toggle";        // "hold" selects hold mode
-    std::string inputType = "mouse";    // "keyboard" with a key selects a keyboard run
-    std::uint32_t keyVk = 0;            // Windows virtual-key code of the run's key; 0: none
-    std::uint32_t hotkeyVk = 117;       // Windows virtual-key code of the hotkey (F6); 0: none
+    double rate = 10;                  // clicks per `unit` in rate mode
+    std::string unit = "s";            // s, m, h, d, w, mo, y; anything else: seconds
+    std::string rateMode = "rate";     // "delay" selects delay mode
+    double delayMs = 100;              // milliseconds between clicks in delay mode
+    std::string button = "left";       // "right", "middle"; anything else: left
+    std::string clickType = "single";  // "double" selects double clicks
+    std::string mode = "toggle";       // "hold" selects hold mode
+    std::string inputType = "mouse";   // "keyboard" with a key selects a keyboard run
+    std::uint32_t keyVk = 0;           // Windows virtual-key code of the run's key; 0: none
+    std::uint32_t hotkeyVk = 117;      // Windows virtual-key code of the hotkey (F6); 0: none
     bool hotkeyCtrl = false;
     bool hotkeyShift = false;
     bool hotkeyAlt = false;
-    std::uint64_t clickLimit = 0;       // 0: no limit
-    double timeLimit = 0;               // seconds; 0 or less: no limit
-    double dutyCycle = 0;               // percent of the interval a press is held
-    double variation = 0;               // percent spread of each due time
-    double cpsOffset = -0.2;            // clicks per `unit` added when enabled
+    std::uint64_t clickLimit = 0;  // 0: no limit
+    double timeLimit = 0;          // seconds; 0 or less: no limit
+    double dutyCycle = 0;          // percent of the interval a press is held
+    double variation = 0;          // percent spread of each due time
+    double cpsOffset = -0.2;       // clicks per `unit` added when enabled
     bool cpsOffsetEnabled = true;
-    bool keyUpper = false;              // letters typed with Shift held
+    bool keyUpper = false;  // letters typed with Shift held
     bool failsafeCorner = false;
     bool failsafeEdge = false;
 

@@ -27,10 +27,18 @@ struct Field {
 };
 
 constexpr Field float_field(std::string_view n, bool req, double Config::*m) { return {n, Kind::Float, req, m}; }
-constexpr Field text_field(std::string_view n, bool req, std::string Config::*m) { return {n, Kind::Text, req, nullptr, m}; }
-constexpr Field u32_field(std::string_view n, bool req, std::uint32_t Config::*m) { return {n, Kind::U32, req, nullptr, nullptr, m}; }
-constexpr Field u64_field(std::string_view n, bool req, std::uint64_t Config::*m) { return {n, Kind::U64, req, nullptr, nullptr, nullptr, m}; }
-constexpr Field bool_field(std::string_view n, bool req, bool Config::*m) { return {n, Kind::Bool, req, nullptr, nullptr, nullptr, nullptr, m}; }
+constexpr Field text_field(std::string_view n, bool req, std::string Config::*m) {
+    return {n, Kind::Text, req, nullptr, m};
+}
+constexpr Field u32_field(std::string_view n, bool req, std::uint32_t Config::*m) {
+    return {n, Kind::U32, req, nullptr, nullptr, m};
+}
+constexpr Field u64_field(std::string_view n, bool req, std::uint64_t Config::*m) {
+    return {n, Kind::U64, req, nullptr, nullptr, nullptr, m};
+}
+constexpr Field bool_field(std::string_view n, bool req, bool Config::*m) {
+    return {n, Kind::Bool, req, nullptr, nullptr, nullptr, nullptr, m};
+}
 
 // Declaration order: the order of the array form and of the search for
 // missing required fields.
@@ -78,11 +86,16 @@ Config absent_defaults() {
 
 std::string_view expected(Kind kind) {
     switch (kind) {
-    case Kind::Float: return "a number";
-    case Kind::Text: return "a string";
-    case Kind::U32: return "an unsigned 32-bit integer (0 to 4294967295, without fraction or exponent)";
-    case Kind::U64: return "an unsigned 64-bit integer (0 to 18446744073709551615, without fraction or exponent)";
-    case Kind::Bool: return "true or false";
+    case Kind::Float:
+        return "a number";
+    case Kind::Text:
+        return "a string";
+    case Kind::U32:
+        return "an unsigned 32-bit integer (0 to 4294967295, without fraction or exponent)";
+    case Kind::U64:
+        return "an unsigned 64-bit integer (0 to 18446744073709551615, without fraction or exponent)";
+    case Kind::Bool:
+        return "true or false";
     }
     return "a value";
 }
@@ -131,8 +144,8 @@ ConfigDecoding refuse(std::string text) {
 }
 
 std::string wrong_value(const Field& f, const Json& v) {
-    return "field \"" + std::string(f.name) + "\" must be " + std::string(expected(f.kind)) +
-           ", got " + describe_json(v);
+    return "field \"" + std::string(f.name) + "\" must be " + std::string(expected(f.kind)) + ", got " +
+           describe_json(v);
 }
 
 ConfigDecoding decode_object(const Json& object) {

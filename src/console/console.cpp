@@ -15,16 +15,20 @@ namespace strikeloom {
 std::string console_answer(const std::shared_ptr<Engine>& engine, std::string_view line) {
     if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
     using Json = nlohmann::ordered_json;
-    const Json request = Json::parse(line, nullptr, /*allow_exceptions=*/false);
-    if (request.is_discarded()) return "error: the line is not valid JSON";
-    if (!request.is_object()) return "error: expected an object {\"cmd\": NAME, \"args\": {...}}, got " + describe_json(request);
-    const auto cmd = request.find("cmd");
-    if (cmd == request.end()) return "error: the line has no \"cmd\"";
-    if (!cmd->is_string()) return "error: \"cmd\" must be a string, got " + describe_json(*cmd);
-    const auto args = request.find("args");
-    const std::string arguments =
-        args == request.end() ? std::string() : args->dump(-1, ' ', false, Json::error_handler_t::replace);
-    CommandResult result = run_command(engine, cmd->get<std::string>(), arguments);
+    const Json message = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+    if (message.is_discarded()) return "error: the line is not valid JSON";
+    const CallDecoding decoded = decode_call(message);
+    if (!decoded.call) {
+        switch (decoded.fault) {
+        case CallFault::NotAnObject:
+            return "error: expected an object {\"cmd\": NAME, \"args\": {...}}, got " + describe_json(message);
+        case CallFault::NoName:
+            return "error: the line has no \"cmd\"";
+        case CallFault::NameNotText:
+            return "error: \"cmd\" must be a string, got " + describe_json(message[kCallName]);
+        }
+    }
+    CommandResult result = run_command(engine, *decoded.call);
     return result.ok ? std::move(result.text) : "error: " + result.text;
 }
 

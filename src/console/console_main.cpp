@@ -1,6 +1,7 @@
 // strikeloom-console: the engine without a window, driven line by line from
 // standard input. See console.h for the protocol.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -61,5 +62,11 @@ int main(int argc, char** argv) {
     }
     std::ios::sync_with_stdio(false);
     strikeloom::run_console(engine, std::cin, std::cout);
-    return 0;
+    // The hotkey watcher's thread never ends, and may still be inside the
+    // display library: leave without running the libraries' finalisers
+    // under it (a return from main crashed now and then, as the watcher was
+    // still opening its connection).
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

@@ -1,26 +1,26 @@
-// The thread of one run: clicks on an absolute schedule from the run's
-// origin, holds each press for its duration, checks the safety stops before
-// and the limits after each click, and keeps the engine's counters current.
+// The thread of one run: sets the run up, drives its steps (click_run.h)
+// through the waits, and ends it. Everything it changes in the engine goes
+// through the engine's run operations.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <optional>
+#include <string>
 
 #include "config/config.h"
+#include "engine/click_run.h"
+#include "engine/due_wait.h"
 
 namespace strikeloom {
 
 class Engine;
 
-class ClickWorker {
-public:
-    // Starts the worker on a new detached thread; false when the thread
-    // cannot be created.
-    static bool launch(std::shared_ptr<Engine> engine, Config config, std::uint64_t generation,
-                       double interval_seconds);
+// The run of `generation` at `interval_seconds`, from set-up to its end, on
+// the calling thread.
+void run_click_worker(Engine& engine, const Config& config, std::uint64_t generation, double interval_seconds);
 
-private:
-    class Run;
-};
+// Steps `run` to its end, waiting where it asks: the reason when the run
+// ended by itself, nothing when a wait was given up (the run was stopped).
+std::optional<std::string> drive(ClickRun& run, DueWait& wait, System& system);
 
 }  // namespace strikeloom

@@ -6,59 +6,81 @@
 #include "engine/interval.h"
 #include "engine/messages.h"
 #include "engine/time_math.h"
-#include "hotkey/hotkey_watcher.h"
 
 namespace strikeloom {
+
+// Lock order: the settings lock and the run lock are never held together;
+// each operation takes one, copies or updates, and lets go before it takes
+// the other.
 
 Engine::Engine(std::shared_ptr<Platform> platform)
     : platform_(std::move(platform)), config_(initial_config()), message_(messages::kReady) {}
 
 std::shared_ptr<Engine> Engine::create(std::shared_ptr<Platform> platform) {
     std::shared_ptr<Engine> engine(new Engine(std::move(platform)));
-    if (!HotkeyWatcher::launch(engine)) return nullptr;
+    if (!HotkeyWatcher::launch(engine, engine->platform_)) return nullptr;
     return engine;
 }
 
 Config Engine::config_copy() const {
-    std::lock_guard lock(config_mutex_);
+    std::lock_guard lock(settings_mutex_);
     return config_;
 }
 
-void Engine::set_message(std::string text) {
-    std::lock_guard lock(message_mutex_);
-    message_ = std::move(text);
-}
-
 void Engine::apply_config(const Config& config) noexcept {
-    std::lock_guard lock(config_mutex_);
+    std::lock_guard lock(settings_mutex_);
     config_ = config;
-    // Under the same lock the watcher reads the hotkey with, so it never acts
-    // on the new hotkey before it has seen it released.
-    rearm_.exchange(false);
+    // The watcher acts only on settings of this version, and only once it
+    // has seen the new hotkey released.
+    rearm_ = false;
+    ++settings_version_;
 }
 
-void Engine::start() noexcept {
-    Config copy = config_copy();
-    const auto interval = click_interval(copy);
+void Engine::start() noexcept { start_with(config_copy()); }
+
+void Engine::start_with(Config config) noexcept {
+    const auto interval = click_interval(config);
     if (!interval) {
-        set_message(std::string(messages::kRateInvalid));
+        std::lock_guard lock(run_mutex_);
+        message_ = messages::kRateInvalid;
         return;
     }
-    if (running_.exchange(true)) return;
-    const std::uint64_t generation = generation_.fetch_add(1) + 1;
-    if (!ClickWorker::launch(shared_from_this(), std::move(copy), generation, *interval)) {
-        // No worker: leave the engine idle, not running without a thread.
-        if (generation_.load() == generation && running_.exchange(false)) {
-            generation_.fetch_add(1);
-        }
-        set_message(std::string(messages::kNoWorkerThread));
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(run_mutex_);
+        if (running_.load()) return;
+        running_.store(true);
+        generation = generation_.load() + 1;
+        generation_.store(generation);
     }
+    if (launch_worker(std::move(config), generation, *interval)) return;
+    // No worker: leave the engine idle, not running without a thread.
+    std::lock_guard lock(run_mutex_);
+    if (generation_.load() == generation) {
+        running_.store(false);
+        generation_.store(generation + 1);
+    }
+    message_ = messages::kNoWorkerThread;
+}
+
+bool Engine::launch_worker(Config config, std::uint64_t generation, double interval) noexcept {
+    live_workers_.fetch_add(1);
+    const bool started = platform_->system().spawn_detached(
+        [engine = shared_from_this(), config = std::move(config), generation, interval]() mutable {
+            run_click_worker(*engine, config, generation, interval);
+            engine->live_workers_.fetch_sub(1);
+            engine.reset();
+        });
+    if (!started) live_workers_.fetch_sub(1);
+    return started;
 }
 
 void Engine::stop() noexcept {
-    if (!running_.exchange(false)) return;
-    generation_.fetch_add(1);
-    set_message(std::string(messages::kStopped));
+    std::lock_guard lock(run_mutex_);
+    if (!running_.load()) return;
+    running_.store(false);
+    generation_.store(generation_.load() + 1);
+    message_ = messages::kStopped;
 }
 
 void Engine::toggle() noexcept {
@@ -70,47 +92,33 @@ void Engine::toggle() noexcept {
 }
 
 void Engine::set_capturing(bool capturing) noexcept {
-    capturing_.exchange(capturing);
-    if (capturing) rearm_.exchange(false);
+    std::lock_guard lock(settings_mutex_);
+    capturing_ = capturing;
+    if (capturing) rearm_ = false;
+    ++settings_version_;
 }
 
 Status Engine::status() const noexcept {
     Status s;
-    const Config config = config_copy();
-    s.running = running_.load();
-    s.count = count_.load(std::memory_order_relaxed);
-
-    if (s.running) {
-        std::lock_guard start_lock(start_mutex_);
-        if (run_start_) {
-            s.elapsed = seconds_between(*run_start_, platform_->now());
-        } else {
-            std::lock_guard elapsed_lock(elapsed_mutex_);
-            s.elapsed = stored_elapsed_;
-        }
-    } else {
-        std::lock_guard elapsed_lock(elapsed_mutex_);
-        s.elapsed = stored_elapsed_;
-    }
-
-    {
-        std::lock_guard lock(recent_mutex_);
-        const std::size_t n = recent_.size();
-        if (n >= 2) {
-            double span = seconds_between(recent_.oldest(), recent_.newest());
-            if (!(span > 0)) span = 0;
-            s.actualCps = span > 0 ? static_cast<double>(n - 1) / span : 0;
-        } else {
-            s.actualCps = (s.count > 0 && s.elapsed > 0) ? static_cast<double>(s.count) / s.elapsed : 0;
-        }
-    }
-
-    if (const auto interval = click_interval(config)) {
+    if (const auto interval = click_interval(config_copy())) {
         s.targetCps = 1 / *interval;
         s.intervalMs = 1000 * *interval;
     }
 
-    std::lock_guard lock(message_mutex_);
+    std::lock_guard lock(run_mutex_);
+    s.running = running_.load();
+    s.count = count_;
+    // Live while a run is active; until its worker has begun, that is the
+    // time since the previous run's start.
+    s.elapsed = s.running && run_start_ ? seconds_between(*run_start_, platform_->system().now()) : stored_elapsed_;
+    const std::size_t n = recent_.size();
+    if (n >= 2) {
+        double span = seconds_between(recent_.oldest(), recent_.newest());
+        if (!(span > 0)) span = 0;
+        s.actualCps = span > 0 ? static_cast<double>(n - 1) / span : 0;
+    } else {
+        s.actualCps = (s.count > 0 && s.elapsed > 0) ? static_cast<double>(s.count) / s.elapsed : 0;
+    }
     s.message = message_;
     return s;
 }
@@ -119,9 +127,82 @@ bool Engine::wait_for_workers(Nanos timeout) const noexcept {
     constexpr Nanos kPoll = std::chrono::milliseconds(1);
     for (Nanos waited{0}; live_workers_.load() > 0; waited += kPoll) {
         if (waited >= timeout) return false;
-        platform_->sleep_for(kPoll);
+        platform_->system().sleep_for(kPoll);
     }
     return true;
+}
+
+bool Engine::run_current(std::uint64_t generation) const noexcept {
+    return running_.load() && generation_.load() == generation;
+}
+
+bool Engine::begin_run(std::uint64_t generation, Instant start, InputPath path) noexcept {
+    std::lock_guard lock(run_mutex_);
+    if (!run_current(generation)) return false;
+    figures_generation_ = generation;
+    count_ = 0;
+    recent_.clear();
+    run_start_ = start;
+    message_ = messages::clicking(path);
+    return true;
+}
+
+void Engine::record_click(std::uint64_t generation, std::uint64_t count, Instant pressed_at, double elapsed) noexcept {
+    std::lock_guard lock(run_mutex_);
+    if (figures_generation_ != generation) return;
+    count_ = count;
+    recent_.push(pressed_at);
+    stored_elapsed_ = elapsed;
+}
+
+void Engine::end_run(std::uint64_t generation, double elapsed, std::optional<std::string> reason) noexcept {
+    std::lock_guard lock(run_mutex_);
+    if (figures_generation_ == generation) stored_elapsed_ = elapsed;
+    // Only the current run ends itself, so a late reason never ends or
+    // relabels a newer run.
+    if (reason && run_current(generation)) {
+        running_.store(false);
+        generation_.store(generation + 1);
+        message_ = std::move(*reason);
+    }
+}
+
+HotkeySettings Engine::hotkey_settings() const noexcept {
+    std::lock_guard lock(settings_mutex_);
+    HotkeySettings s;
+    s.vk = config_.hotkeyVk;
+    s.ctrl = config_.hotkeyCtrl;
+    s.shift = config_.hotkeyShift;
+    s.alt = config_.hotkeyAlt;
+    s.hold_mode = config_.mode == "hold";
+    s.capturing = capturing_;
+    s.version = settings_version_;
+    return s;
+}
+
+void Engine::hotkey_seen(const HotkeySettings& seen_with, bool pressed, bool previous) noexcept {
+    enum class Act { None, Start, Stop } act = Act::None;
+    Config config;
+    {
+        std::lock_guard lock(settings_mutex_);
+        if (seen_with.version != settings_version_ || capturing_) return;
+        if (!rearm_) {
+            // Disarmed: wait for the combination to be up; act from the next poll.
+            if (!pressed) rearm_ = true;
+            return;
+        }
+        const bool running = running_.load();
+        if (seen_with.hold_mode) {
+            if (pressed && !running) act = Act::Start;
+            if (!pressed && running) act = Act::Stop;
+        } else if (pressed && !previous) {
+            act = running ? Act::Stop : Act::Start;
+        }
+        // The run starts from the configuration the decision was made with.
+        if (act == Act::Start) config = config_;
+    }
+    if (act == Act::Start) start_with(std::move(config));
+    if (act == Act::Stop) stop();
 }
 
 }  // namespace strikeloom

@@ -1,10 +1,23 @@
 // The one shared click engine: the current configuration, the running state,
-// the counters and the status message, and the operations that the commands
-// and the hotkey watcher call. Shared by counted references: the application,
-// the hotkey watcher for its life, each click worker for its run.
+// the counters and the status message, and the operations that the commands,
+// the click worker and the hotkey watcher call. Shared by counted
+// references: the application, the hotkey watcher for its life, each click
+// worker for its run.
 //
 // No operation throws or reports an error to its caller; every outcome the
 // user must see is a message read through the status snapshot.
+//
+// The engine keeps its state and its locks to itself (engine.cpp): the worker
+// and the watcher see only the narrow operations below, each of which takes
+// what lock it needs and lets go before it returns. There are two locks, and
+// no operation holds both at once:
+//   - the settings lock: the configuration, the hotkey's re-arm and capture
+//     flags and the count of their changes;
+//   - the run lock: the message, the counters and instants of the last run,
+//     and every change of the running flag and the run generation (both are
+//     also atomics, so the worker's waits read them without a lock).
+// No lock is held while sleeping, injecting, reading the keyboard or
+// creating a thread.
 #pragma once
 
 #include <atomic>
@@ -17,11 +30,12 @@
 #include "config/config.h"
 #include "engine/recent_clicks.h"
 #include "engine/status.h"
+#include "hotkey/hotkey_watcher.h"
 #include "platform/platform.h"
 
 namespace strikeloom {
 
-class Engine : public std::enable_shared_from_this<Engine> {
+class Engine final : public std::enable_shared_from_this<Engine>, public HotkeyTarget {
 public:
     // Creates the engine with the initial configuration and starts the
     // hotkey watcher thread on it. Nothing when that thread cannot be
@@ -30,6 +44,8 @@ public:
 
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
+
+    // --- The commands ---
 
     // Replaces the configuration and disarms the hotkey until it is next
     // seen released. A run in progress keeps the cadence it started with.
@@ -50,37 +66,64 @@ public:
 
     Platform& platform() const noexcept { return *platform_; }
 
-private:
-    friend class ClickWorker;
-    friend class HotkeyWatcher;
+    // --- The click worker of a run, with the generation start gave it ---
 
+    // Whether the run is still the current one (not stopped, not replaced).
+    // Lock-free: the worker asks it in every step of its waits.
+    bool run_current(std::uint64_t generation) const noexcept;
+    // The run's set-up: counters to zero, the start instant, the message for
+    // its input path. Does nothing and returns false once the run is no
+    // longer current, so a run stopped before its set-up never touches the
+    // figures of a newer one.
+    bool begin_run(std::uint64_t generation, Instant start, InputPath path) noexcept;
+    // A click is made: the run's count, its first press and the time since
+    // the schedule's origin. Ignored once a newer run has begun.
+    void record_click(std::uint64_t generation, std::uint64_t count, Instant pressed_at, double elapsed) noexcept;
+    // The run is over after `elapsed` seconds. With a reason (a failsafe or a
+    // limit) it ends the run, while the run is still current: not running,
+    // the reason as the message. A late reason is dropped.
+    void end_run(std::uint64_t generation, double elapsed, std::optional<std::string> reason) noexcept;
+
+    // --- The hotkey watcher ---
+
+    // A copy of what the watcher needs for one poll.
+    HotkeySettings hotkey_settings() const noexcept override;
+    // What one poll saw of the combination of `seen_with`, and whether it
+    // was down at the poll before. Re-arms a disarmed watcher once the
+    // combination is up, or starts / stops the engine by the mode. Ignored
+    // when the settings changed after they were read (the configuration was
+    // applied or a capture began meanwhile), so the watcher never acts on a
+    // hotkey it has not yet seen released.
+    void hotkey_seen(const HotkeySettings& seen_with, bool pressed, bool previous) noexcept override;
+
+private:
     explicit Engine(std::shared_ptr<Platform> platform);
 
     Config config_copy() const;
-    void set_message(std::string text);
+    void start_with(Config config) noexcept;
+    bool launch_worker(Config config, std::uint64_t generation, double interval) noexcept;
 
     std::shared_ptr<Platform> platform_;
 
-    mutable std::mutex config_mutex_;
+    // The settings lock.
+    mutable std::mutex settings_mutex_;
     Config config_;
+    bool rearm_ = true;       // the watcher may act
+    bool capturing_ = false;  // a key is being recorded
+    std::uint64_t settings_version_ = 0;
 
-    mutable std::mutex message_mutex_;
+    // The run lock.
+    mutable std::mutex run_mutex_;
     std::string message_;
-
-    mutable std::mutex elapsed_mutex_;
+    std::uint64_t count_ = 0;
     double stored_elapsed_ = 0;
-
-    mutable std::mutex start_mutex_;
     std::optional<Instant> run_start_;
-
-    mutable std::mutex recent_mutex_;
     RecentClicks recent_;
-
+    // The run whose figures the status shows: the last one that began.
+    std::uint64_t figures_generation_ = 0;
+    // Written under the run lock, read without it.
     std::atomic<bool> running_{false};
-    std::atomic<bool> rearm_{true};
-    std::atomic<bool> capturing_{false};
     std::atomic<std::uint64_t> generation_{0};
-    std::atomic<std::uint64_t> count_{0};
 
     // Click workers still alive (including stopped ones finishing their last
     // wait), for wait_for_workers only.

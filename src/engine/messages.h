@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/input.h"
+
 namespace strikeloom::messages {
 
 inline constexpr std::string_view kReady = "Ready";
@@ -20,8 +22,19 @@ inline constexpr std::string_view kEdgeFailsafe = "Failsafe: cursor at edge";
 inline constexpr std::string_view kTimeLimit = "Time limit reached";
 inline constexpr std::string_view kNoWorkerThread = "Could not start clicking: no thread for the run";
 
-inline std::string click_limit_reached(std::uint64_t limit) {
-    return "Reached " + std::to_string(limit) + " clicks";
+// The message of a run, by the way its input goes.
+constexpr std::string_view clicking(InputPath path) noexcept {
+    switch (path) {
+    case InputPath::Kernel:
+        return kClickingKernel;
+    case InputPath::Fallback:
+        return kClickingXTest;
+    case InputPath::Normal:
+        break;
+    }
+    return kClicking;
 }
+
+inline std::string click_limit_reached(std::uint64_t limit) { return "Reached " + std::to_string(limit) + " clicks"; }
 
 }  // namespace strikeloom::messages

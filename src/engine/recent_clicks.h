@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace strikeloom {
 
@@ -25,7 +25,6 @@ public:
     std::size_t size() const noexcept { return size_; }
     Instant oldest() const noexcept { return slots_[first_]; }
     Instant newest() const noexcept { return slots_[(first_ + size_ - 1) % kCapacity]; }
-    Instant at(std::size_t i) const noexcept { return slots_[(first_ + i) % kCapacity]; }
 
 private:
     std::array<Instant, kCapacity> slots_{};

@@ -14,20 +14,15 @@ bool cursor_at_edge(const CursorSample& s) noexcept {
     return s.y >= s.height - 2 || s.x < 3 || s.x >= s.width - 2 || s.y < 3;
 }
 
-std::optional<std::string> cursor_stop(CursorProbe* probe, bool corner, bool edge) {
-    if (probe == nullptr) return std::nullopt;
+std::optional<std::string> cursor_stop(CursorProbe& probe, bool corner, bool edge) {
     if (corner) {
-        if (const auto s = probe->sample(); s && cursor_in_corner(*s)) return std::string(messages::kCornerFailsafe);
+        if (const auto s = probe.sample(); s && cursor_in_corner(*s)) return std::string(messages::kCornerFailsafe);
     }
     if (edge) {
-        if (const auto s = probe->sample(); s && cursor_at_edge(*s)) return std::string(messages::kEdgeFailsafe);
+        if (const auto s = probe.sample(); s && cursor_at_edge(*s)) return std::string(messages::kEdgeFailsafe);
     }
     return std::nullopt;
 }
-
-}  // namespace strikeloom
-
-namespace strikeloom {
 
 std::optional<std::string> limit_stop(std::uint64_t click_limit, double time_limit, std::uint64_t clicks,
                                       double seconds_since_origin) {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/input.h"
 
 namespace strikeloom {
 
@@ -18,7 +18,7 @@ bool cursor_at_edge(const CursorSample& s) noexcept;
 
 // Before each click: the corner failsafe, then the edge failsafe, each on a
 // fresh sample; a sample that cannot be read skips that check.
-std::optional<std::string> cursor_stop(CursorProbe* probe, bool corner, bool edge);
+std::optional<std::string> cursor_stop(CursorProbe& probe, bool corner, bool edge);
 
 // After each click, with `clicks` made so far: the click limit (0: none),
 // then the time limit (0 or less: none), against the seconds since the

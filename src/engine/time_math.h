@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace strikeloom {
 
@@ -26,8 +26,6 @@ inline Instant add_seconds(Instant t, double seconds) noexcept {
 }
 
 // b - a in seconds.
-inline double seconds_between(Instant a, Instant b) noexcept {
-    return static_cast<double>((b - a).count()) / 1e9;
-}
+inline double seconds_between(Instant a, Instant b) noexcept { return static_cast<double>((b - a).count()) / 1e9; }
 
 }  // namespace strikeloom

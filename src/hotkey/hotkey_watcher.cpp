@@ -1,80 +1,69 @@
 #include "hotkey/hotkey_watcher.h"
 
-#include <mutex>
 #include <utility>
 
-#include "engine/engine.h"
+#include "config/virtual_keys.h"
 
 namespace strikeloom {
-namespace {
-constexpr std::uint32_t kVkShift = 0x10;
-constexpr std::uint32_t kVkControl = 0x11;
-constexpr std::uint32_t kVkMenu = 0x12;  // Alt
-}  // namespace
 
-bool HotkeyWatcher::launch(std::shared_ptr<Engine> engine) {
-    Platform& platform = engine->platform();
-    return platform.spawn_detached([engine = std::move(engine)]() mutable {
-        auto keys = engine->platform().open_key_reader();
-        HotkeyWatcher watcher(std::move(engine), std::move(keys));
-        watcher.run();
+bool HotkeyWatcher::launch(std::shared_ptr<HotkeyTarget> target, std::shared_ptr<Platform> platform) {
+    System& system = platform->system();
+    return system.spawn_detached([target = std::move(target), platform = std::move(platform)]() mutable {
+        HotkeyWatcher watcher(std::move(target), platform->input().open_key_reader(), platform->input());
+        for (;;) {
+            platform->system().sleep_for(watcher.poll());
+            watcher.settle();
+        }
     });
 }
 
-HotkeyWatcher::HotkeyWatcher(std::shared_ptr<Engine> engine, std::unique_ptr<KeyStateReader> keys)
-    : engine_(std::move(engine)), keys_(std::move(keys)) {}
+namespace {
 
-void HotkeyWatcher::run() {
-    Platform& platform = engine_->platform();
-    for (;;) {
-        platform.sleep_for(poll());
-        settle();
-    }
-}
+struct Modifier {
+    std::uint32_t either;  // the code that counts both hands
+    std::uint32_t left;
+    std::uint32_t right;
+    bool HotkeySettings::*wanted;
+};
 
-// Under the configuration lock, so one poll sees one configuration. The
-// modifiers must match exactly in both directions; a modifier that does not
-// match ends the reading early.
-bool HotkeyWatcher::read_pressed(bool& hold_mode) {
-    Engine& e = *engine_;
-    std::lock_guard lock(e.config_mutex_);
-    const Config& c = e.config_;
-    hold_mode = c.mode == "hold";
-    if (c.hotkeyVk == 0 || !keys_) return false;
+// In the order they are read.
+constexpr Modifier kModifiers[] = {
+    {vk::kControl, vk::kLeftControl, vk::kRightControl, &HotkeySettings::ctrl},
+    {vk::kShift, vk::kLeftShift, vk::kRightShift, &HotkeySettings::shift},
+    {vk::kAlt, vk::kLeftAlt, vk::kRightAlt, &HotkeySettings::alt},
+};
+
+}  // namespace
+
+HotkeyWatcher::HotkeyWatcher(std::shared_ptr<HotkeyTarget> target, std::unique_ptr<KeyStateReader> keys, Input& input)
+    : target_(std::move(target)), keys_(std::move(keys)), input_(input) {}
+
+// The modifiers must match exactly in both directions; a modifier that does
+// not match ends the reading early. A modifier that this program's own run
+// holds (the Shift around an upper-case letter) is left out: the reading
+// cannot tell it from the user's, and taking it for the user's would read
+// the held hotkey as let go and pressed again. The target's locks are not
+// held meanwhile: the settings are a copy.
+bool HotkeyWatcher::read_pressed(const HotkeySettings& hotkey) {
+    if (hotkey.vk == 0 || !keys_) return false;
     keys_->read_keyboard();
-    if (keys_->is_down(kVkControl) != c.hotkeyCtrl) return false;
-    if (keys_->is_down(kVkShift) != c.hotkeyShift) return false;
-    if (keys_->is_down(kVkMenu) != c.hotkeyAlt) return false;
-    return keys_->is_down(c.hotkeyVk);
+    // Asked after the reading, so a press the reading shows is known here.
+    const KeySet own = input_.held_keys();
+    for (const Modifier& m : kModifiers) {
+        if (own.contains(m.either) || own.contains(m.left) || own.contains(m.right)) continue;
+        if (keys_->is_down(m.either) != hotkey.*m.wanted) return false;
+    }
+    return keys_->is_down(hotkey.vk);
 }
 
 Nanos HotkeyWatcher::poll() {
-    Engine& e = *engine_;
-    if (e.capturing_.load()) {
-        e.rearm_.exchange(false);
+    const HotkeySettings hotkey = target_->hotkey_settings();
+    if (hotkey.capturing) {
         pressed_ = false;  // held at "not pressed" through the capture
         return kCapturePollInterval;
     }
-
-    bool hold_mode = false;
-    pressed_ = read_pressed(hold_mode);
-
-    if (!e.rearm_.load()) {
-        if (!pressed_) e.rearm_.exchange(true);
-        return kPollInterval;
-    }
-
-    const bool running = e.running_.load();
-    if (hold_mode) {
-        if (pressed_ && !running) e.start();
-        if (!pressed_ && running) e.stop();
-    } else if (pressed_ && !previous_) {
-        if (running) {
-            e.stop();
-        } else {
-            e.start();
-        }
-    }
+    pressed_ = read_pressed(hotkey);
+    target_->hotkey_seen(hotkey, pressed_, previous_);
     return kPollInterval;
 }
 

@@ -4,39 +4,63 @@
 // is left to undo when the program ends.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/platform.h"
 
 namespace strikeloom {
 
-class Engine;
+// What the watcher reads once per poll: the combination, the mode,
+// whether a key is being recorded, and which version of these it saw.
+struct HotkeySettings {
+    std::uint32_t vk = 0;  // 0: no hotkey
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+    bool hold_mode = false;
+    bool capturing = false;
+    std::uint64_t version = 0;  // advanced by every change of the others
+};
+
+// What the watcher acts on: the engine.
+class HotkeyTarget {
+public:
+    virtual ~HotkeyTarget() = default;
+    // A copy of what one poll needs.
+    virtual HotkeySettings hotkey_settings() const noexcept = 0;
+    // What one poll saw of the combination of `seen_with`, and whether it
+    // was down at the poll before.
+    virtual void hotkey_seen(const HotkeySettings& seen_with, bool pressed, bool previous) noexcept = 0;
+};
 
 class HotkeyWatcher {
 public:
     static constexpr Nanos kPollInterval = std::chrono::milliseconds(5);
     static constexpr Nanos kCapturePollInterval = std::chrono::milliseconds(10);
 
-    // Starts the watcher on a detached thread that holds the engine for the
-    // rest of the process; false when the thread cannot be created.
-    static bool launch(std::shared_ptr<Engine> engine);
+    // Starts the watcher on a detached thread that holds the target and the
+    // platform for the rest of the process; false when the thread cannot be
+    // created.
+    static bool launch(std::shared_ptr<HotkeyTarget> target, std::shared_ptr<Platform> platform);
 
-    HotkeyWatcher(std::shared_ptr<Engine> engine, std::unique_ptr<KeyStateReader> keys);
+    // `input` tells which keys this program's own runs hold; it outlives
+    // the watcher.
+    HotkeyWatcher(std::shared_ptr<HotkeyTarget> target, std::unique_ptr<KeyStateReader> keys, Input& input);
 
-    // One poll: reads the combination, acts on the engine, and tells how long
-    // to sleep before the next poll. The caller sleeps, then calls settle().
+    // One poll: reads the combination, hands it to the target, and tells how
+    // long to sleep before the next poll. The caller sleeps, then calls
+    // settle().
     Nanos poll();
     // Remembers this poll's pressed state as the previous one.
     void settle() noexcept { previous_ = pressed_; }
 
-    // Polls for ever.
-    [[noreturn]] void run();
-
 private:
-    bool read_pressed(bool& hold_mode);
+    bool read_pressed(const HotkeySettings& hotkey);
 
-    std::shared_ptr<Engine> engine_;
+    std::shared_ptr<HotkeyTarget> target_;
     std::unique_ptr<KeyStateReader> keys_;
+    Input& input_;
     bool previous_ = false;
     bool pressed_ = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/backends.h"
 
-#include "platform/null/null_platform.h"
+#include "platform/linux/linux_system.h"
+#include "platform/null/platform.h"
 #include "platform/uinput/platform.h"
 #include "platform/x11/platform.h"
 
@@ -10,18 +11,18 @@ namespace {
 struct Backend {
     std::string_view name;
     // Returns nothing (with a reason) when the backend cannot run here.
-    std::shared_ptr<Platform> (*create)(std::string& why);
+    std::shared_ptr<Input> (*create)(std::string& why);
     // Whether the default choice may take it; others run only when named.
     bool by_default;
 };
 
-std::shared_ptr<Platform> create_null(std::string&) { return null_backend::create(); }
+std::shared_ptr<Input> create_null(std::string&) { return null_backend::create(); }
 
 // In order of preference; the null backend always accepts. The uinput
 // backend clicks blind (no cursor, no hotkey), so only on request.
 const Backend kBackends[] = {
     {"x11", x11::create, true},
-    {"uinput", uinput::create, false},
+    {"uinput", uinput_backend::create, false},
     {"null", create_null, true},
 };
 
@@ -38,7 +39,7 @@ BackendChoice open_backend(std::string_view name) {
     for (const Backend& b : kBackends) {
         if (name.empty() ? !b.by_default : b.name != name) continue;
         std::string why;
-        if (auto platform = b.create(why)) return {std::move(platform), std::string(b.name), {}};
+        if (auto input = b.create(why)) return {linux_system::platform_with(std::move(input)), std::string(b.name), {}};
         if (!name.empty()) return {nullptr, std::string(b.name), why};
     }
     choice.error = name.empty() ? "no backend can run here" : "unknown backend \"" + std::string(name) + "\"";

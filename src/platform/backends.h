@@ -14,7 +14,7 @@ namespace strikeloom {
 struct BackendChoice {
     std::shared_ptr<Platform> platform;  // empty when the backend declined or is unknown
     std::string name;
-    std::string error;                   // why, when empty
+    std::string error;  // why, when empty
 };
 
 std::vector<std::string_view> backend_names();

@@ -31,8 +31,8 @@ Config keys(Config c, std::uint32_t vk = 0x41) {
 }
 
 struct Stroke {
-    double pressed;   // seconds since the schedule origin
-    double held;      // seconds from press to release
+    double pressed;  // seconds since the schedule origin
+    double held;     // seconds from press to release
 };
 
 class Worker : public EngineTest {
@@ -104,7 +104,7 @@ TEST_F(Worker, PressDurations) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fake = std::make_shared<testing::FakePlatform>();
-        engine = Engine::create(fake);
+        engine = Engine::create(fake->platform());
         run_to_end(c.config);
         const auto st = strokes();
         ASSERT_EQ(st.size(), c.config.clickLimit);
@@ -136,7 +136,7 @@ TEST_F(Worker, VariationBoundsAgainstTheTrueOrigin) {
     const auto ev = fake->events();
     double low = 1, high = -1;
     for (std::size_t i = 0; i < ev.size(); i += 2) {
-        const double off = seconds_between(t0, ev[i].at) - static_cast<double>(i / 2) * 0.1;
+        const double off = seconds_between(t0, ev[i].at) - static_cast<double>(i) * 0.05;
         low = std::min(low, off);
         high = std::max(high, off);
     }
@@ -205,7 +205,7 @@ TEST_F(Worker, RecentInstantsHoldTheLastTwentyPresses) {
     const Status s = run_to_end(c);
     const auto ev = fake->events();
     ASSERT_EQ(ev.size(), 50u);
-    const double span = seconds_between(ev[2 * 5].at, ev[2 * 24].at);  // clicks 6 to 25
+    const double span = seconds_between(ev[10].at, ev[48].at);  // clicks 6 to 25
     EXPECT_DOUBLE_EQ(s.actualCps, 19 / span);
 }
 
@@ -240,7 +240,7 @@ TEST_F(Worker, StopDuringAPressReleasesAndDoesNotCountTheClick) {
     };
     engine->apply_config(c);
     engine->start();
-    ASSERT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
+    ASSERT_TRUE(testing::workers_ended(*engine));
     const Status s = engine->status();
     EXPECT_EQ(s.count, 3u);
     EXPECT_EQ(s.message, "Stopped");
@@ -258,7 +258,7 @@ TEST_F(Worker, StopDuringTheKeyGapEndsWithNothingHeld) {
     };
     engine->apply_config(c);
     engine->start();
-    ASSERT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
+    ASSERT_TRUE(testing::workers_ended(*engine));
     const auto ev = fake->events();
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(engine->status().count, 0u);
@@ -272,7 +272,7 @@ TEST_F(Worker, ALateReasonNeverEndsANewerRun) {
     const auto stopper = stop_runs_at_end();  // the hook reads these locals
     fake->on_input = [&](const InputEvent& e) {
         if (e.kind == InputEvent::Press && !claimed.exchange(true)) {  // A's first press only
-            engine->apply_config(per_second(0.001, 0));  // B: one click, then a long wait
+            engine->apply_config(per_second(0.001, 0));                // B: one click, then a long wait
             engine->stop();
             engine->start();
             b_started = true;
@@ -282,9 +282,8 @@ TEST_F(Worker, ALateReasonNeverEndsANewerRun) {
     engine->start();
     // After the switch the message is "Stopped" until B's set-up says
     // "Clicking"; A has ended once a single run is left.
-    ASSERT_TRUE(eventually([&] {
-        return b_started.load() && fake->tunings_alive() == 1 && engine->status().message == "Clicking";
-    }));
+    ASSERT_TRUE(eventually(
+        [&] { return b_started.load() && fake->tunings_alive() == 1 && engine->status().message == "Clicking"; }));
     const Status s = engine->status();
     EXPECT_TRUE(s.running);
     EXPECT_NE(s.message, "Reached 1 clicks");
@@ -303,12 +302,12 @@ TEST_F(Worker, ADueTimeBeyondTheClockNeitherFailsNorSpinsAndStaysStoppable) {
     EXPECT_EQ(fake->spins.load(), spins);
     EXPECT_TRUE(engine->status().running);
     engine->stop();
-    EXPECT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
+    EXPECT_TRUE(testing::workers_ended(*engine));
 }
 
 TEST_F(Worker, RunMessageComesFromTheInjector) {
     run_to_end(keys(per_second(10, 2)));
-    EXPECT_TRUE(fake->last_key_active());
+    EXPECT_TRUE(fake->last_spec().key);
     // The fake names its key path like the kernel-input path.
     engine->apply_config(keys(per_second(10, 0)));
     engine->start();
@@ -320,6 +319,7 @@ TEST_F(Worker, WaitsSleepInSlicesOfAtMostTwentyMillisecondsThenSpinTheLastOnePoi
     const auto spins_before = fake->spins.load();
     run_to_end(c);
     EXPECT_EQ(fake->spins.load() - spins_before, 1500u);  // 1.5 ms at 1 µs per hint
+    EXPECT_EQ(fake->longest_worker_sleep_ns.load(), 20'000'000) << "a stop must be noticed within 20 ms";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -99,6 +100,41 @@ TEST_F(Commands, SetCapturingAnswersAStatusAndDisarmsTheHotkey) {
     EXPECT_EQ(run("set_capturing", R"({"capturing":false,"extra":1})").text, kFresh);
 }
 
+// The envelope that the console's lines and the page's messages share.
+TEST(CommandEnvelope, NameAndArgumentsOrWhatIsWrong) {
+    struct Case {
+        const char* message;
+        std::optional<CallFault> fault;
+        const char* name;
+        const char* arguments;
+    };
+    const Case cases[] = {
+        {R"({"cmd":"get_status"})", std::nullopt, "get_status", "{}"},
+        {R"({"cmd":"set_capturing","args":{"capturing":true},"extra":[1]})", std::nullopt, "set_capturing",
+         R"({"capturing":true})"},
+        {R"({"args":{"x":1},"cmd":"nope"})", std::nullopt, "nope", R"({"x":1})"},
+        {R"({"cmd":"start","args":[1,2]})", std::nullopt, "start", "[1,2]"},  // judged by the command
+        {R"({"cmd":"start","args":null})", std::nullopt, "start", "null"},
+        {R"(["get_status"])", CallFault::NotAnObject, "", ""},
+        {R"("get_status")", CallFault::NotAnObject, "", ""},
+        {"null", CallFault::NotAnObject, "", ""},
+        {R"({"args":{}})", CallFault::NoName, "", ""},
+        {R"({"cmd":7})", CallFault::NameNotText, "", ""},
+        {R"({"cmd":null})", CallFault::NameNotText, "", ""},
+    };
+    for (const Case& c : cases) {
+        const CallDecoding d = decode_call(nlohmann::ordered_json::parse(c.message));
+        if (c.fault) {
+            EXPECT_FALSE(d.call) << c.message;
+            EXPECT_EQ(d.fault, *c.fault) << c.message;
+        } else {
+            ASSERT_TRUE(d.call) << c.message;
+            EXPECT_EQ(d.call->name, c.name);
+            EXPECT_EQ(d.call->arguments.dump(), c.arguments);
+        }
+    }
+}
+
 TEST(StatusJson, NumbersAndTextInTheirWireForm) {
     Status s;
     s.running = true;
@@ -110,7 +146,8 @@ TEST(StatusJson, NumbersAndTextInTheirWireForm) {
     s.message = "Clicking (XTest \xE2\x80\x94 \"quoted\" \\ \n)";
     EXPECT_EQ(status_json(s),
               "{\"running\":true,\"count\":18446744073709551615,\"elapsed\":10.0,\"actualCps\":null,"
-              "\"targetCps\":null,\"intervalMs\":1e+300,\"message\":\"Clicking (XTest \xE2\x80\x94 \\\"quoted\\\" \\\\ \\n)\"}");
+              "\"targetCps\":null,\"intervalMs\":1e+300,\"message\":\"Clicking (XTest \xE2\x80\x94 \\\"quoted\\\" \\\\ "
+              "\\n)\"}");
     s.elapsed = 0.1;
     s.intervalMs = 5e-324;
     const std::string text = status_json(s);

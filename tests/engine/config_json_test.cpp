@@ -33,7 +33,7 @@ TEST(ConfigJson, RequiredFieldsAloneTakeTheAbsentDefaults) {
     const ConfigDecoding d = decode_config(required_only());
     ASSERT_TRUE(d.ok) << d.error;
     EXPECT_EQ(d.config.rateMode, "rate");
-    EXPECT_EQ(d.config.delayMs, 0);  // not the initial 100
+    EXPECT_EQ(d.config.delayMs, 0);    // not the initial 100
     EXPECT_EQ(d.config.cpsOffset, 0);  // not the initial -0.2
     EXPECT_TRUE(d.config.cpsOffsetEnabled);
     EXPECT_EQ(d.config.dutyCycle, 0);
@@ -52,8 +52,8 @@ TEST(ConfigJson, MissingRequiredFieldsAreNamedInDeclarationOrder) {
     const ConfigDecoding d = decode_config(j);
     EXPECT_FALSE(d.ok);
     EXPECT_NE(d.error.find("\"unit\""), std::string::npos) << d.error;
-    for (const char* key : {"rate", "unit", "button", "clickType", "mode", "inputType", "keyVk", "hotkeyVk",
-                            "clickLimit", "timeLimit"}) {
+    for (const char* key :
+         {"rate", "unit", "button", "clickType", "mode", "inputType", "keyVk", "hotkeyVk", "clickLimit", "timeLimit"}) {
         Json without = required_only();
         without.erase(key);
         const ConfigDecoding r = decode_config(without);
@@ -89,13 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"keyVk", "65", true}, ValueCase{"keyVk", "4294967295", true}, ValueCase{"keyVk", "-0", true},
         ValueCase{"keyVk", "65.5", false}, ValueCase{"keyVk", "65.0", false}, ValueCase{"keyVk", "-1", false},
         ValueCase{"keyVk", "4294967296", false}, ValueCase{"keyVk", "\"65\"", false},
-        ValueCase{"keyVk", "6.5e1", false}, ValueCase{"hotkeyVk", "true", false},
-        ValueCase{"clickLimit", "1000", true}, ValueCase{"clickLimit", "18446744073709551615", true},
-        ValueCase{"clickLimit", "-5", false}, ValueCase{"clickLimit", "1e3", false},
-        ValueCase{"clickLimit", "18446744073709551616", false}, ValueCase{"rate", "10.0", true},
-        ValueCase{"rate", "-3", true}, ValueCase{"rate", "1e308", true}, ValueCase{"rate", "\"10\"", false},
-        ValueCase{"rate", "null", false}, ValueCase{"delayMs", "null", false}, ValueCase{"timeLimit", "[]", false},
-        ValueCase{"keyUpper", "0", false}, ValueCase{"keyUpper", "1", false},
+        ValueCase{"keyVk", "6.5e1", false}, ValueCase{"hotkeyVk", "true", false}, ValueCase{"clickLimit", "1000", true},
+        ValueCase{"clickLimit", "18446744073709551615", true}, ValueCase{"clickLimit", "-5", false},
+        ValueCase{"clickLimit", "1e3", false}, ValueCase{"clickLimit", "18446744073709551616", false},
+        ValueCase{"rate", "10.0", true}, ValueCase{"rate", "-3", true}, ValueCase{"rate", "1e308", true},
+        ValueCase{"rate", "\"10\"", false}, ValueCase{"rate", "null", false}, ValueCase{"delayMs", "null", false},
+        ValueCase{"timeLimit", "[]", false}, ValueCase{"keyUpper", "0", false}, ValueCase{"keyUpper", "1", false},
         ValueCase{"failsafeEdge", "\"true\"", false}, ValueCase{"cpsOffsetEnabled", "null", false},
         ValueCase{"button", "\"Right\"", true}, ValueCase{"unit", "\"min\"", true}, ValueCase{"unit", "\"\"", true},
         ValueCase{"mode", "1", false}, ValueCase{"inputType", "{}", false},
@@ -164,7 +163,8 @@ TEST(ConfigJson, ArrayFormHoldsFifteenToTwentyTwoValuesInDeclarationOrder) {
 
     EXPECT_FALSE(decode_text(R"([20,"m","delay",250,"right","double","hold","keyboard",65,118,true,false,true,7])").ok);
     EXPECT_FALSE(decode_text("[" + first15 + R"(,50,25,-0.5,false,true,true,true,1])").ok);
-    EXPECT_FALSE(decode_text(R"([20,"m","delay",250,"right","double","hold","keyboard",65.0,118,true,false,true,7,1.5])").ok);
+    EXPECT_FALSE(
+        decode_text(R"([20,"m","delay",250,"right","double","hold","keyboard",65.0,118,true,false,true,7,1.5])").ok);
 }
 
 TEST(ConfigJson, OtherJsonValuesAreRefusedAsNotARecord) {

@@ -45,7 +45,10 @@ TEST_F(Console, EndOfInputStopsTheRunAndWaitsForItsRelease) {
     run_console(engine, in, out);
     EXPECT_EQ(out.str(), "");
     EXPECT_FALSE(engine->status().running);
-    EXPECT_EQ(fake->tunings_alive(), 0);  // the worker has ended
+    // The worker has ended, or (on a machine too loaded for the console's
+    // wait) what it holds was released for it.
+    EXPECT_TRUE(fake->tunings_alive() == 0 || fake->release_held_calls() == 1);
+    ASSERT_TRUE(testing::workers_ended(*engine));
     const auto ev = fake->events();
     ASSERT_FALSE(ev.empty());
     EXPECT_EQ(ev.back().kind, testing::InputEvent::Release);

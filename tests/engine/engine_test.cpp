@@ -32,7 +32,12 @@ TEST_F(EngineControl, FreshEngineReportsReadyAndTheInitialCadence) {
 }
 
 TEST_F(EngineControl, StartWithoutValidIntervalIsRefusedAndReportsZeroCadence) {
-    for (const Config& c : {with_rate(0), with_rate(0.1), [] { Config d; d.rateMode = "delay"; d.delayMs = 0; return d; }()}) {
+    for (const Config& c : {with_rate(0), with_rate(0.1), [] {
+                                Config d;
+                                d.rateMode = "delay";
+                                d.delayMs = 0;
+                                return d;
+                            }()}) {
         engine->apply_config(c);
         engine->start();
         const Status s = engine->status();
@@ -111,10 +116,32 @@ TEST_F(EngineControl, AThreadThatCannotBeCreatedLeavesTheEngineIdleAndSaysSo) {
     EXPECT_TRUE(s.running);
 }
 
+// start, stop, start (click limit 1) in a burst: the first run's worker is
+// scheduled only after the second run has made its click and ended. Its
+// set-up must then do nothing, or the engine ends idle with no click and
+// "Clicking".
+TEST_F(EngineControl, ARunStoppedBeforeItsSetUpLeavesTheNewerRunsFiguresAlone) {
+    engine->start();  // run A, parked
+    engine->stop();
+    Config one;
+    one.clickLimit = 1;
+    engine->apply_config(one);
+    engine->start();  // run B, parked
+    fake->release_parked_worker(1);
+    ASSERT_TRUE(eventually([&] { return !engine->status().running; }));
+    fake->release_parked_worker(0);
+    ASSERT_TRUE(testing::workers_ended(*engine));
+    const Status s = engine->status();
+    EXPECT_FALSE(s.running);
+    EXPECT_EQ(s.count, 1u);
+    EXPECT_EQ(s.message, "Reached 1 clicks");
+    EXPECT_EQ(fake->events().size(), 2u) << "run A clicked";
+}
+
 TEST(EngineCreation, FailsWhenTheWatcherThreadCannotBeCreated) {
     auto fake = std::make_shared<testing::FakePlatform>();
     fake->refuse_threads = true;
-    EXPECT_EQ(Engine::create(fake), nullptr);
+    EXPECT_EQ(Engine::create(fake->platform()), nullptr);
 }
 
 TEST_F(EngineControl, ElapsedIsLiveFromTheRunStartWhileRunning) {
@@ -134,7 +161,7 @@ TEST_F(EngineRuns, AStoppedEngineKeepsTheLastRunsFigures) {
     engine->start();
     ASSERT_TRUE(eventually([&] { return engine->status().count >= 50; }));
     engine->stop();
-    ASSERT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
+    ASSERT_TRUE(testing::workers_ended(*engine));
     const Status stopped = engine->status();
     EXPECT_EQ(stopped.message, "Stopped");
     EXPECT_GE(stopped.count, 50u);

@@ -1,5 +1,6 @@
 #include "hotkey/hotkey_watcher.h"
 
+#include <functional>
 #include <initializer_list>
 
 #include "support/engine_fixture.h"
@@ -9,6 +10,23 @@ namespace {
 
 constexpr std::uint32_t kShift = 0x10, kCtrl = 0x11, kAlt = 0x12, kF6 = 0x75, kF8 = 0x77, kWin = 0x5B;
 
+// A key reader that runs `change` while it reads the keyboard, as another
+// thread might between the watcher's reading of the settings and its acting.
+class ChangingKeys final : public KeyStateReader {
+public:
+    ChangingKeys(std::unique_ptr<KeyStateReader> keys, std::function<void()> on_read)
+        : change(std::move(on_read)), keys_(std::move(keys)) {}
+    void read_keyboard() override {
+        if (change) change();
+        keys_->read_keyboard();
+    }
+    bool is_down(std::uint32_t vk) override { return keys_->is_down(vk); }
+    std::function<void()> change;
+
+private:
+    std::unique_ptr<KeyStateReader> keys_;
+};
+
 // The engine's own watcher thread is parked; each test polls a watcher of
 // its own by hand, one poll at a time. Workers are parked too: only the
 // running flag matters here.
@@ -17,7 +35,7 @@ protected:
     void prepare(testing::FakePlatform& f) override { f.park_workers = true; }
     void SetUp() override {
         EngineTest::SetUp();
-        watcher = std::make_unique<HotkeyWatcher>(engine, fake->open_key_reader());
+        watcher = std::make_unique<HotkeyWatcher>(engine, fake->open_key_reader(), *fake);
     }
     // Holds exactly these keys, polls once, and returns the poll's sleep.
     Nanos poll(std::initializer_list<std::uint32_t> keys) {
@@ -49,16 +67,12 @@ TEST_F(Hotkey, ModifiersMustMatchExactlyInBothDirections) {
         bool pressed;
     };
     const Row rows[] = {
-        {kF6, false, false, false, {kF6}, true},
-        {kF6, false, false, false, {kCtrl, kF6}, false},
-        {kF8, true, false, false, {kCtrl, kF8}, true},
-        {kF8, true, false, false, {kCtrl, kShift, kF8}, false},
-        {kF8, true, false, false, {kCtrl}, false},
-        {kF8, true, true, true, {kCtrl, kShift, kAlt, kF8}, true},
-        {kF8, false, false, true, {kAlt, kF8}, true},
-        {kF8, false, false, true, {kF8}, false},
+        {kF6, false, false, false, {kF6}, true},       {kF6, false, false, false, {kCtrl, kF6}, false},
+        {kF8, true, false, false, {kCtrl, kF8}, true}, {kF8, true, false, false, {kCtrl, kShift, kF8}, false},
+        {kF8, true, false, false, {kCtrl}, false},     {kF8, true, true, true, {kCtrl, kShift, kAlt, kF8}, true},
+        {kF8, false, false, true, {kAlt, kF8}, true},  {kF8, false, false, true, {kF8}, false},
         {kF6, false, false, false, {kWin, kF6}, true},  // the logo keys are never read
-        {0, false, false, false, {kF6}, false},          // no hotkey
+        {0, false, false, false, {kF6}, false},         // no hotkey
     };
     for (const Row& r : rows) {
         engine->stop();
@@ -122,6 +136,99 @@ TEST_F(Hotkey, AConfigurationChangeWhileHeldDisarmsUntilReleased) {
     EXPECT_FALSE(running());
 }
 
+// In hold mode the held key would start the run again at once after a stop.
+TEST_F(Hotkey, InHoldModeAConfigurationChangeWhileHeldKeepsAStoppedRunStopped) {
+    configure(kF6, false, false, false, "hold");
+    poll({kF6});
+    ASSERT_TRUE(running());
+    Config c;
+    c.mode = "hold";
+    engine->apply_config(c);  // the same hotkey, e.g. a slider moved while F6 is held
+    engine->stop();
+    poll({kF6});
+    poll({kF6});
+    EXPECT_FALSE(running()) << "the held hotkey restarted the run";
+    poll({});
+    poll({kF6});
+    EXPECT_TRUE(running()) << "armed again once released";
+}
+
+// The watcher reads the settings, then the keyboard with no engine lock
+// held: a change that lands in between must not count as "seen released"
+// for the new hotkey.
+TEST_F(Hotkey, WhatAPollSawIsIgnoredWhenTheSettingsChangedMeanwhile) {
+    struct Case {
+        const char* what;
+        std::function<void(Engine&)> change;
+    };
+    const Case cases[] = {
+        {"a new hotkey",
+         [](Engine& e) {
+             Config c;
+             c.hotkeyVk = kF8;
+             e.apply_config(c);
+         }},
+        {"a capture begun and ended",
+         [](Engine& e) {
+             e.set_capturing(true);
+             Config c;
+             c.hotkeyVk = kF8;
+             e.apply_config(c);
+             e.set_capturing(false);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        engine->stop();
+        configure(kF6, false, false, false);
+        // F8 is already held while the poll reads the keyboard for F6.
+        fake->hold_key(kF8, true);
+        ChangingKeys* keys = nullptr;
+        auto reader = std::make_unique<ChangingKeys>(fake->open_key_reader(), [&] { k.change(*engine); });
+        keys = reader.get();
+        HotkeyWatcher racing(engine, std::move(reader), *fake);
+        racing.poll();  // F6 is up: for the old settings that would re-arm
+        racing.settle();
+        keys->change = nullptr;
+        racing.poll();  // F8, the new hotkey, is held: not yet seen released
+        racing.settle();
+        EXPECT_FALSE(running()) << "acted on a hotkey it never saw released";
+        fake->hold_key(kF8, false);
+        racing.poll();
+        racing.settle();
+        fake->hold_key(kF8, true);
+        racing.poll();
+        EXPECT_TRUE(running());
+        fake->hold_key(kF8, false);
+    }
+}
+
+// A keyboard run of an upper-case letter holds Shift around each key: the
+// watcher must not take that Shift for the user's, which would read the held
+// hotkey as let go and pressed again and stop the run after one key.
+TEST_F(Hotkey, AModifierThatTheRunHoldsIsLeftOut) {
+    KeySet shift;
+    shift.add(kShift);
+    for (const char* mode : {"toggle", "hold"}) {
+        SCOPED_TRACE(mode);
+        engine->stop();
+        configure(kF6, false, false, false, mode);
+        poll({kF6, kShift});
+        EXPECT_FALSE(running()) << "the user's own Shift still counts";
+        poll({});
+        poll({kF6});
+        ASSERT_TRUE(running());
+        for (int i = 0; i < 3; ++i) {
+            fake->set_held_by_runs(shift);  // the run's Shift is down
+            poll({kF6, kShift});
+            fake->set_held_by_runs({});
+            poll({kF6});
+        }
+        EXPECT_TRUE(running()) << "the run's own Shift switched it";
+        fake->set_held_by_runs({});
+    }
+}
+
 TEST_F(Hotkey, CaptureSilencesTheWatcherUntilTheRecordedKeyIsReleased) {
     engine->set_capturing(true);
     EXPECT_EQ(poll({kF6}), HotkeyWatcher::kCapturePollInterval);
@@ -145,7 +252,7 @@ TEST_F(Hotkey, PreviousStateIsHeldReleasedThroughACapture) {
     engine->set_capturing(true);
     poll({kF6});
     engine->set_capturing(false);
-    poll({});  // re-arms
+    poll({});     // re-arms
     poll({kF6});  // a fresh press after capture: previous was held at "not pressed"
     EXPECT_FALSE(running());
 }
@@ -167,12 +274,18 @@ TEST(HotkeyThread, TheWatcherThreadStartsAndStopsTheEngine) {
     auto fake = std::make_shared<testing::FakePlatform>();
     fake->run_watcher = true;
     fake->park_workers = true;
-    auto engine = Engine::create(fake);
+    auto engine = Engine::create(fake->platform());
     ASSERT_TRUE(engine);
+    // Two more polls: the second began after the keys changed and has acted.
+    const auto fresh_poll = [&] {
+        const std::uint64_t polls = fake->watcher_polls.load();
+        return testing::eventually([&] { return fake->watcher_polls.load() >= polls + 2; });
+    };
     fake->hold_key(kF6, true);
     EXPECT_TRUE(testing::eventually([&] { return engine->status().running; }));
     fake->hold_key(kF6, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(fresh_poll());  // the release was seen
+    EXPECT_TRUE(engine->status().running);
     fake->hold_key(kF6, true);
     EXPECT_TRUE(testing::eventually([&] { return !engine->status().running; }));
 }

@@ -63,7 +63,13 @@ TEST(Interval, Table) {
         {"negative delay", delay(-5), std::nullopt},
         {"NaN delay", delay(kNaN), std::nullopt},
         {"delay below 0.1 ms is raised to it", delay(0.05), 0.0001},
-        {"Delay with a capital is rate mode", [] { Config c = delay(0); c.rateMode = "Delay"; return c; }(), 1 / 9.8},
+        {"Delay with a capital is rate mode",
+         [] {
+             Config c = delay(0);
+             c.rateMode = "Delay";
+             return c;
+         }(),
+         1 / 9.8},
     };
     for (const auto& c : cases) {
         const auto got = click_interval(c.config);

@@ -14,13 +14,25 @@ struct CursorCase {
 
 TEST(Failsafes, ZonesOnA1920By1080PrimaryMonitor) {
     const CursorCase cases[] = {
-        {0, 0, true, true},         {2, 2, true, true},          {8, 8, true, false},
-        {9, 8, false, false},       {1912, 1072, true, false},   {1911, 1079, false, true},
-        {2, 500, false, true},      {3, 500, false, false},      {1918, 500, false, true},
-        {1917, 500, false, false},  {500, 1078, false, true},    {500, 1077, false, false},
+        {0, 0, true, true},
+        {2, 2, true, true},
+        {8, 8, true, false},
+        {9, 8, false, false},
+        {1912, 1072, true, false},
+        {1911, 1079, false, true},
+        {2, 500, false, true},
+        {3, 500, false, false},
+        {1918, 500, false, true},
+        {1917, 500, false, false},
+        {500, 1078, false, true},
+        {500, 1077, false, false},
         // Other monitors: left of / above the primary one, or beyond it.
-        {-1, 500, false, true},     {500, -300, false, true},    {2500, 500, false, true},
-        {-40, -40, true, true},     {2500, 1500, true, true},    {-40, 500, false, true},
+        {-1, 500, false, true},
+        {500, -300, false, true},
+        {2500, 500, false, true},
+        {-40, -40, true, true},
+        {2500, 1500, true, true},
+        {-40, 500, false, true},
     };
     for (const auto& c : cases) {
         const CursorSample s{c.x, c.y, 1920, 1080};
@@ -42,12 +54,12 @@ public:
 TEST(Failsafes, CornerIsCheckedFirstAndAnUnreadableCursorSkipsTheCheck) {
     Probe p;
     p.next = CursorSample{0, 0, 1920, 1080};
-    EXPECT_EQ(cursor_stop(&p, true, true), "Failsafe: cursor in corner");
-    EXPECT_EQ(cursor_stop(&p, false, true), "Failsafe: cursor at edge");
-    EXPECT_EQ(cursor_stop(&p, false, false), std::nullopt);
+    EXPECT_EQ(cursor_stop(p, true, true), "Failsafe: cursor in corner");
+    EXPECT_EQ(cursor_stop(p, false, true), "Failsafe: cursor at edge");
+    EXPECT_EQ(cursor_stop(p, false, false), std::nullopt);
     p.next.reset();
     p.samples = 0;
-    EXPECT_EQ(cursor_stop(&p, true, true), std::nullopt);
+    EXPECT_EQ(cursor_stop(p, true, true), std::nullopt);
     EXPECT_EQ(p.samples, 2);  // each check samples afresh
 }
 
@@ -66,7 +78,19 @@ TEST(Limits, ClickLimitThenTimeLimit) {
 using testing::EngineTest;
 using testing::eventually;
 
-class FailsafeRuns : public EngineTest {};
+class FailsafeRuns : public EngineTest {
+protected:
+    // 100 clicks a second (10 ms slots) with these failsafes and limit.
+    static Config every_10ms(bool corner, bool edge, std::uint64_t limit) {
+        Config c;
+        c.rate = 100;
+        c.cpsOffsetEnabled = false;
+        c.failsafeCorner = corner;
+        c.failsafeEdge = edge;
+        c.clickLimit = limit;
+        return c;
+    }
+};
 
 TEST_F(FailsafeRuns, ACursorInAZoneEndsTheRunBeforeTheNextClick) {
     std::atomic<int> samples{0};
@@ -93,6 +117,45 @@ TEST_F(FailsafeRuns, AnUnreadableCursorNeverStopsTheRun) {
     c.failsafeCorner = c.failsafeEdge = true;
     c.clickLimit = 50;
     EXPECT_EQ(run_to_end(c).message, "Reached 50 clicks");
+}
+
+// The display refuses the run's cursor probe three times (its client slots
+// are full): with a failsafe on, no click is made until the cursor can be
+// watched. The slots of that time pass unused, with no burst afterwards,
+// and the probe is tried again at most every 100 ms.
+TEST_F(FailsafeRuns, ACursorThatCannotBeWatchedMakesNoClickUntilItCan) {
+    fake->refuse_cursor_probes = 3;
+    fake->cursor = [] { return CursorSample{0, 0, 1920, 1080}; };  // in the corner
+    const Instant t0 = fake->now();
+    const Status s = run_to_end(every_10ms(false, true, 50));
+    EXPECT_EQ(s.message, "Failsafe: cursor at edge");
+    EXPECT_EQ(s.count, 0u);
+    EXPECT_TRUE(fake->events().empty()) << "clicked with the cursor unwatched";
+
+    const auto attempts = fake->probe_attempts();
+    ASSERT_EQ(attempts.size(), 4u);
+    EXPECT_EQ(attempts[0], t0);
+    for (std::size_t i = 1; i < attempts.size(); ++i) {
+        EXPECT_EQ(attempts[i] - attempts[i - 1], std::chrono::milliseconds(100)) << i;
+    }
+}
+
+TEST_F(FailsafeRuns, SlotsWithoutAWatchedCursorPassUnusedAndTheCountHasOnlyRealClicks) {
+    fake->refuse_cursor_probes = 2;
+    fake->cursor = [] { return CursorSample{900, 500, 1920, 1080}; };
+    const Instant t0 = fake->now();
+    const Status s = run_to_end(every_10ms(true, false, 5));
+    EXPECT_EQ(s.message, "Reached 5 clicks");
+    EXPECT_EQ(s.count, 5u);
+    const auto ev = fake->events();
+    ASSERT_EQ(ev.size(), 10u);
+    // Opened on the third try, at 200 ms: the next slot is the first click,
+    // and the clicks keep to the 10 ms slots of the schedule.
+    for (std::size_t i = 0; i < ev.size(); i += 2) {
+        const auto due = std::chrono::milliseconds(210 + 10 * static_cast<int>(i / 2));
+        EXPECT_GE(ev[i].at - t0, due) << i;
+        EXPECT_LT(ev[i].at - t0, due + std::chrono::microseconds(1)) << i;
+    }
 }
 
 }  // namespace

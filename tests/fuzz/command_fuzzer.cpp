@@ -10,12 +10,12 @@
 
 #include "commands/commands.h"
 #include "engine/engine.h"
-#include "platform/null/null_platform.h"
+#include "platform/backends.h"
 
 namespace {
 
 std::shared_ptr<strikeloom::Engine> shared_engine() {
-    static const auto engine = strikeloom::Engine::create(strikeloom::null_backend::create());
+    static const auto engine = strikeloom::Engine::create(strikeloom::open_backend("null").platform);
     return engine;
 }
 

@@ -1,6 +1,6 @@
 // The input gate: after close_and_release() nothing passes, and what a live
 // member held was released exactly once, even while another thread presses.
-#include "platform/input_gate.h"
+#include "platform/common/input_gate.h"
 
 #include <atomic>
 #include <thread>
@@ -14,8 +14,8 @@ namespace {
 // Counts what passed, like a device would.
 class CountingMember final : public InputGate::Member {
 public:
-    int down = 0;          // presses minus releases that reached the device
-    int after_close = 0;   // anything that reached it after its release
+    int down = 0;         // presses minus releases that reached the device
+    int after_close = 0;  // anything that reached it after its release
     int releases_held = 0;
     bool gone = false;
     void release_held() override {
@@ -23,6 +23,7 @@ public:
         down = 0;
         gone = true;
     }
+    void add_held_keys(KeySet&, HeldInput::Clock::time_point) const override {}
 };
 
 TEST(InputGate, NothingPassesAfterTheReleaseAndNothingStaysDown) {
@@ -54,6 +55,38 @@ TEST(InputGate, NothingPassesAfterTheReleaseAndNothingStaysDown) {
         EXPECT_EQ(member.releases_held, 1);
         EXPECT_TRUE(gate.closed());
     }
+}
+
+// A run's keys count as held from its press to a little after its release,
+// while a display server may still show them down.
+TEST(HeldInput, KeysFromThePressToShortlyAfterTheRelease) {
+    using namespace std::chrono_literals;
+    KeySet shift_a;
+    shift_a.add(0x10);
+    shift_a.add(0x41);
+    HeldInput held(shift_a);
+    const HeldInput::Clock::time_point t0{};
+    auto keys_at = [&](HeldInput::Clock::duration at) {
+        KeySet keys;
+        held.add_keys(keys, t0 + at);
+        return keys;
+    };
+    EXPECT_TRUE(keys_at(0ms).empty());
+    held.pressed();
+    EXPECT_TRUE(held.down());
+    EXPECT_TRUE(keys_at(5ms).contains(0x10));
+    EXPECT_TRUE(keys_at(5ms).contains(0x41));
+    held.released(t0 + 10ms);
+    EXPECT_FALSE(held.down());
+    EXPECT_TRUE(keys_at(10ms + HeldInput::kAfterRelease - 1ns).contains(0x10));
+    EXPECT_TRUE(keys_at(10ms + HeldInput::kAfterRelease).empty());
+    EXPECT_EQ(HeldInput::kAfterRelease, 100ms);
+
+    HeldInput button{KeySet{}};  // a mouse run holds no key
+    button.pressed();
+    KeySet none;
+    button.add_keys(none, t0);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST(InputGate, AMemberThatLeftIsNotReleased) {

@@ -14,11 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input_gate.h"
-#include "platform/uinput/device.h"
-#include "platform/uinput/injector.h"
-#include "platform/uinput/pickup.h"
-#include "platform/uinput/platform.h"
+#include "engine/run_plan.h"
+#include "platform/common/input_gate.h"
+#include "platform/linux/uinput_device.h"
+#include "platform/linux/uinput_injector.h"
+#include "platform/linux/uinput_pickup.h"
 
 namespace strikeloom {
 namespace {
@@ -49,10 +49,10 @@ protected:
         if (fds_[0] >= 0) close(fds_[0]);
     }
     std::unique_ptr<Injector> injector_for(const Config& config, bool key_active) {
-        std::vector<std::uint16_t> press, release;
-        uinput::run_codes(config, key_active, press, release);
+        InjectorSpec spec = injector_spec(config);
+        spec.key = key_active;
         const int write_end = std::exchange(fds_[1], -1);
-        return uinput::make_injector(gate, uinput::Device::over_file(write_end), press, release);
+        return uinput::make_injector(gate, uinput::Device::over_file(write_end), uinput::run_codes(spec));
     }
     // Everything written since the last read; `closed` tells whether the
     // writer has closed its end.
@@ -208,7 +208,7 @@ TEST_F(OpenWatchTest, SeesTheFirstOpenOfItsNode) {
     uinput::OpenWatch watch(dir.string());
     ASSERT_TRUE(watch);
     open_later("event7", 50ms);
-    EXPECT_TRUE(watch.wait_for_open("event7", 5000ms));
+    EXPECT_TRUE(watch.wait_for_open("event7", std::chrono::hours(1)));  // no limit a loaded machine meets
     opener.join();
 }
 

@@ -12,8 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
-#include "platform/x11/platform.h"
+#include "platform/backends.h"
 #include "support/engine_fixture.h"
+#include "support/poll_counting.h"
 
 // Xlib last: its macros (None, Status, Bool) would clash with the names above.
 #include <X11/Xlib.h>
@@ -28,9 +29,10 @@ namespace strikeloom::testing {
 class X11EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string why;
-        platform = x11::create(why);
-        ASSERT_TRUE(platform) << why;
+        BackendChoice x11 = open_backend("x11");
+        ASSERT_TRUE(x11.platform) << x11.error;
+        watcher = std::make_unique<PollCounting>(x11.platform);
+        platform = watcher->platform();
         listener = std::make_unique<Listener>();
         ASSERT_NE(listener->display(), nullptr);
         control = XOpenDisplay(nullptr);
@@ -50,7 +52,7 @@ protected:
             quiet.hotkeyVk = 0;
             engine->apply_config(quiet);
             engine->stop();
-            EXPECT_TRUE(engine->wait_for_workers(std::chrono::seconds(5)));
+            EXPECT_TRUE(workers_ended(*engine));
         }
         if (control != nullptr) {
             for (int k = 8; k < 256; ++k) XTestFakeKeyEvent(control, static_cast<unsigned>(k), False, CurrentTime);
@@ -89,7 +91,7 @@ protected:
         engine->apply_config(config);
         engine->start();
         EXPECT_TRUE(eventually([&] { return !engine->status().running; })) << "the run did not end";
-        EXPECT_TRUE(engine->wait_for_workers(std::chrono::seconds(5)));
+        EXPECT_TRUE(workers_ended(*engine));
         return engine->status();
     }
     static Config quiet_config() {
@@ -99,6 +101,11 @@ protected:
         return c;
     }
 
+    // Returns once the hotkey watcher has polled the keyboard as it is now.
+    void settle() const { watcher->wait_for_a_fresh_poll(); }
+
+    // The x11 platform, with the watcher's polls counted.
+    std::unique_ptr<PollCounting> watcher;
     std::shared_ptr<Platform> platform;
     std::unique_ptr<Listener> listener;
     Display* control = nullptr;

@@ -3,12 +3,13 @@
 // the rest of the screen counts as beyond an edge.
 #include "x11_engine_fixture.h"
 
+#include <vector>
+
 #include "platform/x11/cursor.h"
 
 namespace strikeloom {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::eventually;
 
 class X11Failsafe : public testing::X11EngineTest {
@@ -59,6 +60,7 @@ protected:
 
 TEST_F(X11Failsafe, SamplesAreRelativeToThePrimaryMonitor) {
     auto probe = x11::open_cursor_probe();
+    ASSERT_TRUE(probe);
     move_pointer(300, 200);
     auto s = probe->sample();
     ASSERT_TRUE(s);
@@ -86,9 +88,24 @@ TEST_F(X11Failsafe, SamplesAreRelativeToThePrimaryMonitor) {
     EXPECT_EQ(s->x, 20);
 }
 
+// A server whose client slots are all taken refuses the probe's connection:
+// the probe is reported missing (the run then makes no click until one
+// opens), not handed out as one that never reads. Once a slot is free, a
+// probe opens again.
+TEST_F(X11Failsafe, AProbeTheDisplayRefusesIsMissing) {
+    std::vector<Display*> taken;
+    while (Display* d = XOpenDisplay(nullptr)) taken.push_back(d);
+    ASSERT_FALSE(taken.empty());
+    EXPECT_FALSE(x11::open_cursor_probe());
+    for (Display* d : taken) XCloseDisplay(d);
+    EXPECT_TRUE(eventually([] { return x11::open_cursor_probe() != nullptr; }));
+}
+
 TEST_F(X11Failsafe, RunsEndAtTheEdgesOfThePrimaryMonitor) {
     set_primary(100, 50, 800, 600);
-    std::this_thread::sleep_for(150ms);
+    auto probe = x11::open_cursor_probe();
+    ASSERT_TRUE(probe);
+    ASSERT_TRUE(sample_sized(*probe, 800)) << "the server does not show the monitor yet";
     Config c = quiet_config();
     c.rate = 100;
     c.failsafeEdge = true;
@@ -99,11 +116,11 @@ TEST_F(X11Failsafe, RunsEndAtTheEdgesOfThePrimaryMonitor) {
         const char* message;
     };
     const Case cases[] = {
-        {100 + 400, 50 + 1, "Failsafe: cursor at edge"},        // top edge of the primary monitor
-        {100 + 798, 50 + 300, "Failsafe: cursor at edge"},      // its right edge, not the screen's
-        {1500, 300, "Failsafe: cursor at edge"},                // beyond it, on the rest of the screen
-        {1500, 900, "Failsafe: cursor in corner"},              // beyond it in both directions
-        {100 + 795, 50 + 595, "Failsafe: cursor in corner"},    // its bottom-right corner
+        {100 + 400, 50 + 1, "Failsafe: cursor at edge"},      // top edge of the primary monitor
+        {100 + 798, 50 + 300, "Failsafe: cursor at edge"},    // its right edge, not the screen's
+        {1500, 300, "Failsafe: cursor at edge"},              // beyond it, on the rest of the screen
+        {1500, 900, "Failsafe: cursor in corner"},            // beyond it in both directions
+        {100 + 795, 50 + 595, "Failsafe: cursor in corner"},  // its bottom-right corner
         {100 + 4, 50 + 4, "Failsafe: cursor in corner"},
     };
     for (const Case& k : cases) {

@@ -4,10 +4,11 @@
 
 #include <X11/keysym.h>
 
+#include <string_view>
+
 namespace strikeloom {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::eventually;
 
 class X11Hotkey : public testing::X11EngineTest {
@@ -21,8 +22,6 @@ protected:
         return c;
     }
     bool running() { return engine->status().running; }
-    // Long enough for several 5 ms polls.
-    static void settle() { std::this_thread::sleep_for(60ms); }
 };
 
 TEST_F(X11Hotkey, ToggleModeStartsAndStops) {
@@ -90,7 +89,6 @@ TEST_F(X11Hotkey, ConfigurationChangeWhileHeldDisarms) {
     engine->apply_config(c);
     engine->stop();
     settle();
-    settle();
     EXPECT_FALSE(running()) << "the held key started a run after the change";
     key(XK_F12, false);
     settle();
@@ -115,6 +113,38 @@ TEST_F(X11Hotkey, CaptureKeepsTheWatcherQuiet) {
     key(XK_F7, true);
     ASSERT_TRUE(eventually([&] { return running(); }));
     key(XK_F7, false);
+}
+
+// A keyboard run of an upper-case letter sends Shift around every key while
+// the user still holds the hotkey: the watcher must not take that Shift for
+// the user's (it would read the hotkey as let go and pressed again, and stop
+// the run after one key), in either mode.
+TEST_F(X11Hotkey, TheRunsOwnShiftDoesNotSwitchIt) {
+    for (const char* mode : {"toggle", "hold"}) {
+        SCOPED_TRACE(mode);
+        Config c = hotkey(0x77, false, mode);  // F8
+        c.rate = 50;
+        c.inputType = "keyboard";
+        c.keyVk = 0x41;
+        c.keyUpper = true;
+        engine->apply_config(c);
+        settle();
+        key(XK_F8, true);
+        ASSERT_TRUE(eventually([&] { return running(); }));
+        ASSERT_TRUE(eventually([&] { return engine->status().count >= 3; }));
+        for (int i = 0; i < 10; ++i) settle();  // polls with the run's Shift going down and up
+        EXPECT_TRUE(running()) << "stopped while the hotkey was held";
+        key(XK_F8, false);
+        if (std::string_view(mode) == "toggle") {
+            settle();
+            EXPECT_TRUE(running());
+            key(XK_F8, true);  // pressed again: stops
+            settle();
+            key(XK_F8, false);
+        }
+        ASSERT_TRUE(eventually([&] { return !running(); }));
+        ASSERT_TRUE(testing::workers_ended(*engine));
+    }
 }
 
 }  // namespace

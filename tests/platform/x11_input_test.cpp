@@ -22,9 +22,7 @@ TEST_F(X11Input, ClickLimitDeliversExactlyThatManyClicksOfTheRightButton) {
     const Status s = run_to_end(c);
     EXPECT_EQ(s.count, 50u);
     EXPECT_EQ(s.message, "Reached 50 clicks");
-    listener->collect(seen, 300'000'000, [](const std::vector<SeenEvent>& e) {
-        return count_of(e, ButtonRelease, 3) >= 50;
-    });
+    listener->collect_until(seen, [](const std::vector<SeenEvent>& e) { return count_of(e, ButtonRelease, 3) >= 50; });
     listener->collect(seen, 200'000'000);  // nothing more may come
     EXPECT_EQ(count_of(seen, ButtonPress, 3), 50);
     EXPECT_EQ(count_of(seen, ButtonRelease, 3), 50);
@@ -48,7 +46,7 @@ TEST_F(X11Input, ButtonsByName) {
         c.clickLimit = 3;
         EXPECT_EQ(run_to_end(c).count, 3u);
         seen.clear();
-        listener->collect(seen, 300'000'000, [&](const std::vector<SeenEvent>& e) {
+        listener->collect_until(seen, [&](const std::vector<SeenEvent>& e) {
             return count_of(e, ButtonRelease, k.number) >= 3;
         });
         EXPECT_EQ(count_of(seen, ButtonPress, k.number), 3);
@@ -68,11 +66,15 @@ TEST_F(X11Input, UpperCaseKeyIsShiftPlusTheLetterThroughXTest) {
     ASSERT_TRUE(testing::eventually([&] { return engine->status().count >= 3; }));
     EXPECT_EQ(engine->status().message, "Clicking (XTest \u2014 enable uinput for kernel input)");
     engine->stop();
-    ASSERT_TRUE(engine->wait_for_workers(std::chrono::seconds(5)));
-    listener->collect(seen, 300'000'000);
-
+    ASSERT_TRUE(testing::workers_ended(*engine));
+    // Every click made, and the one a stop may have cut short, ends with
+    // Shift coming up.
     const x11::KeyMap map(listener->display());
     const unsigned shift = map.keycode(0x10), a = map.keycode(0x41);
+    const std::size_t clicks = engine->status().count;
+    listener->collect_until(seen, [&](const std::vector<SeenEvent>& e) {
+        return e.size() >= 4 * clicks && e.size() % 4 == 0 && e.back().type == KeyRelease && e.back().detail == shift;
+    });
     ASSERT_GE(seen.size(), 12u);
     ASSERT_EQ(seen.size() % 4, 0u) << "whole clicks only";
     for (std::size_t i = 0; i < seen.size(); i += 4) {
@@ -98,7 +100,7 @@ TEST_F(X11Input, KeysWithoutShiftAndKeysWithoutAKey) {
 
     c.keyVk = 0x7C;  // F13: the key where the kernel puts it
     EXPECT_EQ(run_to_end(c).count, 2u);
-    listener->collect(seen, 300'000'000, [](const std::vector<SeenEvent>& e) { return e.size() >= 4; });
+    listener->collect_until(seen, [](const std::vector<SeenEvent>& e) { return e.size() >= 4; });
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(count_of(seen, KeyPress, 191), 2);
 
@@ -123,23 +125,24 @@ TEST_F(X11Input, MouseRunsSayClicking) {
 }
 
 // The way out of the process: the run is not stopped, yet nothing stays
-// down and nothing is pressed after the release.
+// down and nothing is pressed after the release. Each press is held 4.75 s
+// of every 5 s, longer than the test takes to look even on a loaded machine;
+// after the release it waits for the run's next click, which must not land.
 TEST_F(X11Input, ReleaseHeldInputLeavesNoButtonDown) {
     Config c = quiet_config();
-    c.rate = 2;
-    c.dutyCycle = 95;  // held 475 ms of every 500
+    c.rate = 0.2;
+    c.dutyCycle = 95;
     engine->apply_config(c);
     engine->start();
-    listener->collect(seen, 2'000'000'000, [](const std::vector<SeenEvent>& e) {
-        return count_of(e, ButtonPress, 1) >= 1;
-    });
+    listener->collect_until(seen, [](const std::vector<SeenEvent>& e) { return count_of(e, ButtonPress, 1) >= 1; });
     ASSERT_EQ(count_of(seen, ButtonPress, 1), 1);
     ASSERT_EQ(pointer_buttons(), static_cast<unsigned>(Button1Mask)) << "pressed while the test looks";
     platform->release_held_input();
     EXPECT_EQ(pointer_buttons(), 0u);
 
     seen.clear();
-    listener->collect(seen, 1'200'000'000);  // two more intervals
+    ASSERT_TRUE(testing::eventually([&] { return engine->status().count >= 2; }));
+    listener->collect(seen, 200'000'000);
     EXPECT_EQ(count_of(seen, ButtonPress, 1), 0) << "a press landed after the release";
     EXPECT_EQ(pointer_buttons(), 0u);
     EXPECT_TRUE(engine->status().running) << "the run itself goes on";
@@ -147,21 +150,22 @@ TEST_F(X11Input, ReleaseHeldInputLeavesNoButtonDown) {
 
 TEST_F(X11Input, ReleaseHeldInputLeavesNoKeyDown) {
     Config c = quiet_config();
-    c.rate = 2;
+    c.rate = 0.2;
     c.dutyCycle = 95;
     c.inputType = "keyboard";
     c.keyVk = 0x51;
     c.keyUpper = true;
     engine->apply_config(c);
     engine->start();
-    listener->collect(seen, 2'000'000'000, [](const std::vector<SeenEvent>& e) {
+    listener->collect_until(seen, [](const std::vector<SeenEvent>& e) {
         return count_of(e, KeyPress, 24) >= 1;  // Q
     });
     ASSERT_TRUE(any_key_down());
     platform->release_held_input();
     EXPECT_FALSE(any_key_down());
     seen.clear();
-    listener->collect(seen, 1'200'000'000);
+    ASSERT_TRUE(testing::eventually([&] { return engine->status().count >= 2; }));
+    listener->collect(seen, 200'000'000);
     EXPECT_EQ(count_of(seen, KeyPress, 24), 0);
     EXPECT_FALSE(any_key_down());
 }

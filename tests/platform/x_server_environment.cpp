@@ -1,6 +1,11 @@
 // The x11 tests' main: starts a private Xvfb for the whole run and points
 // DISPLAY at it. A server that cannot start fails the run; nothing here is
 // skipped for want of a display.
+//
+// The engines' hotkey watchers live on in their threads, inside the display
+// library, to the end of the process: the run ends with _Exit, without the
+// libraries' finalisers, and the server goes with the process (it is told
+// to end when its parent does) rather than before it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,7 +26,6 @@ public:
         }
         setenv("DISPLAY", server_.display().c_str(), 1);
     }
-    void TearDown() override { server_.stop(); }
 
 private:
     strikeloom::testing::Xvfb server_;
@@ -32,5 +36,7 @@ private:
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new XServer);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::fflush(nullptr);
+    std::_Exit(result);
 }

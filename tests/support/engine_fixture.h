@@ -14,29 +14,30 @@
 
 namespace strikeloom::testing {
 
-// Polls `done` in real time for up to ten seconds.
+// Polls `done` in real time until it holds. There is no time limit of its
+// own, which a loaded machine could reach: the test runner's timeout ends a
+// test that waits for ever. True, to be asserted like a condition.
 inline bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    while (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
     return true;
 }
+
+// Waits until every click worker of the engine has ended.
+inline bool workers_ended(const Engine& engine) { return engine.wait_for_workers(Nanos::max()); }
 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fake = std::make_shared<FakePlatform>();
         prepare(*fake);
-        engine = Engine::create(fake);
+        engine = Engine::create(fake->platform());
         ASSERT_TRUE(engine);
     }
     void TearDown() override {
         if (engine) {
             engine->stop();
             fake->release_parked_workers();
-            EXPECT_TRUE(engine->wait_for_workers(std::chrono::seconds(10)));
+            EXPECT_TRUE(workers_ended(*engine));
         }
     }
     // Stops every run and waits for its worker when it goes out of scope:
@@ -47,7 +48,7 @@ protected:
         Engine& engine;
         ~RunStopper() {
             engine.stop();
-            EXPECT_TRUE(engine.wait_for_workers(std::chrono::seconds(10)));
+            EXPECT_TRUE(workers_ended(engine));
         }
     };
     RunStopper stop_runs_at_end() { return RunStopper{*engine}; }

@@ -1,28 +1,32 @@
 #include "support/fake_platform.h"
 
+#include <algorithm>
 #include <thread>
+
+#include "platform/linux/key_strokes.h"
 
 namespace strikeloom::testing {
 namespace {
 
 thread_local bool on_worker_thread = false;
+thread_local bool on_watcher_thread = false;
 
 class RecordingInjector final : public Injector {
 public:
-    explicit RecordingInjector(std::shared_ptr<FakePlatform> p) : platform_(std::move(p)) {}
-    void press() override { platform_->record(InputEvent::Press); }
-    void release() override { platform_->record(InputEvent::Release); }
+    RecordingInjector(std::shared_ptr<FakePlatform> p, const InjectorSpec& spec)
+        : platform_(std::move(p)), spec_(spec) {}
+    void press() override { platform_->record(InputEvent::Press, spec_); }
+    void release() override { platform_->record(InputEvent::Release, spec_); }
 
 private:
     std::shared_ptr<FakePlatform> platform_;
+    const InjectorSpec spec_;
 };
 
 class ScriptedCursor final : public CursorProbe {
 public:
     explicit ScriptedCursor(std::shared_ptr<FakePlatform> p) : platform_(std::move(p)) {}
-    std::optional<CursorSample> sample() override {
-        return platform_->cursor ? platform_->cursor() : std::nullopt;
-    }
+    std::optional<CursorSample> sample() override { return platform_->cursor ? platform_->cursor() : std::nullopt; }
 
 private:
     std::shared_ptr<FakePlatform> platform_;
@@ -33,7 +37,7 @@ public:
     HeldKeys(const std::set<std::uint32_t>& keys, std::mutex& m) : keys_(keys), mutex_(m) {}
     bool is_down(std::uint32_t vk) override {
         std::lock_guard lock(mutex_);
-        return keys_.count(vk) > 0;
+        return keys_.contains(vk);
     }
 
 private:
@@ -52,6 +56,12 @@ private:
 
 }  // namespace
 
+std::shared_ptr<Platform> FakePlatform::platform() {
+    const std::shared_ptr<FakePlatform> self = shared_from_this();
+    return std::make_shared<Platform>(std::shared_ptr<System>(self, self.get()),
+                                      std::shared_ptr<Input>(self, self.get()));
+}
+
 void FakePlatform::hold_key(std::uint32_t vk, bool down) {
     std::lock_guard lock(mutex_);
     if (down) {
@@ -61,27 +71,48 @@ void FakePlatform::hold_key(std::uint32_t vk, bool down) {
     }
 }
 
+void FakePlatform::set_held_by_runs(const KeySet& keys) {
+    std::lock_guard lock(mutex_);
+    held_ = keys;
+}
+
 std::vector<InputEvent> FakePlatform::events() const {
     std::lock_guard lock(mutex_);
     return events_;
 }
 
-std::string FakePlatform::last_message_built() const {
+InjectorSpec FakePlatform::last_spec() const {
     std::lock_guard lock(mutex_);
-    return message_;
+    return spec_;
 }
 
-bool FakePlatform::last_key_active() const {
+std::vector<Instant> FakePlatform::probe_attempts() const {
     std::lock_guard lock(mutex_);
-    return key_active_;
+    return probe_attempts_;
 }
 
 void FakePlatform::sleep_for(Nanos duration) {
-    if (!on_worker_thread) {
-        std::this_thread::sleep_for(duration);
+    if (on_worker_thread) {
+        sleep_until(now() + duration);
         return;
     }
-    if (duration > Nanos::zero()) clock_ns.fetch_add(duration.count());
+    if (on_watcher_thread) watcher_polls.fetch_add(1);
+    std::this_thread::sleep_for(duration);
+}
+
+void FakePlatform::sleep_until(Instant deadline) {
+    if (!on_worker_thread) {
+        std::this_thread::sleep_for(deadline - now());
+        return;
+    }
+    const std::int64_t target = deadline.time_since_epoch().count();
+    std::int64_t current = clock_ns.load();
+    const std::int64_t asked = target - current;
+    std::int64_t longest = longest_worker_sleep_ns.load();
+    while (asked > longest && !longest_worker_sleep_ns.compare_exchange_weak(longest, asked)) {
+    }
+    while (target > current && !clock_ns.compare_exchange_weak(current, target)) {
+    }
 }
 
 void FakePlatform::spin_hint() {
@@ -94,7 +125,10 @@ bool FakePlatform::spawn_detached(std::function<void()> task) {
     threads_started.fetch_add(1);
     if (!watcher_spawned_.exchange(true)) {
         if (!run_watcher) return true;  // parked: the test polls by hand
-        std::thread(std::move(task)).detach();
+        std::thread([task = std::move(task)] {
+            on_watcher_thread = true;
+            task();
+        }).detach();
         return true;
     }
     if (park_workers.load()) {
@@ -117,9 +151,20 @@ void FakePlatform::release_parked_workers() {
     std::vector<std::function<void()>> tasks;
     {
         std::lock_guard lock(mutex_);
-        tasks.swap(parked_);
+        for (auto& task : parked_) {
+            if (task) tasks.push_back(std::exchange(task, nullptr));
+        }
     }
     for (auto& task : tasks) start_worker(std::move(task));
+}
+
+void FakePlatform::release_parked_worker(std::size_t index) {
+    std::function<void()> task;
+    {
+        std::lock_guard lock(mutex_);
+        if (index < parked_.size()) task = std::exchange(parked_[index], nullptr);
+    }
+    if (task) start_worker(std::move(task));
 }
 
 std::unique_ptr<ThreadTuning> FakePlatform::tune_worker_thread() {
@@ -127,6 +172,14 @@ std::unique_ptr<ThreadTuning> FakePlatform::tune_worker_thread() {
 }
 
 std::unique_ptr<CursorProbe> FakePlatform::open_cursor_probe() {
+    {
+        std::lock_guard lock(mutex_);
+        probe_attempts_.push_back(now());
+    }
+    int refused = refuse_cursor_probes.load();
+    while (refused > 0 && !refuse_cursor_probes.compare_exchange_weak(refused, refused - 1)) {
+    }
+    if (refused > 0) return nullptr;
     return std::make_unique<ScriptedCursor>(shared_from_this());
 }
 
@@ -134,21 +187,30 @@ std::unique_ptr<KeyStateReader> FakePlatform::open_key_reader() {
     return std::make_unique<HeldKeys>(keys_down_, mutex_);
 }
 
-BuiltInjector FakePlatform::build_injector(const Config& config, bool key_active) {
+BuiltInjector FakePlatform::build_injector(const InjectorSpec& spec) {
     {
         std::lock_guard lock(mutex_);
-        key_active_ = key_active;
-        message_ = key_active ? "Clicking (kernel input)" : "Clicking";
+        spec_ = spec;
     }
-    (void)config;
-    return {std::make_unique<RecordingInjector>(shared_from_this()), last_message_built()};
+    return {std::make_unique<RecordingInjector>(shared_from_this(), spec),
+            spec.key ? InputPath::Kernel : InputPath::Normal};
 }
 
-void FakePlatform::record(InputEvent::Kind kind) {
+KeySet FakePlatform::held_keys() {
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
+void FakePlatform::record(InputEvent::Kind kind, const InjectorSpec& spec) {
     const InputEvent e{kind, now()};
     {
         std::lock_guard lock(mutex_);
         events_.push_back(e);
+        held_ = {};
+        if (kind == InputEvent::Press && spec.key) {
+            const KeyStrokes strokes = key_strokes(spec.key_vk, spec.upper);
+            for (const std::uint32_t vk : strokes.press_list()) held_.add(vk);
+        }
     }
     if (on_input) on_input(e);
 }

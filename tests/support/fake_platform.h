@@ -11,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -23,10 +22,13 @@ struct InputEvent {
     Instant at;
 };
 
-class FakePlatform : public Platform, public std::enable_shared_from_this<FakePlatform> {
+class FakePlatform : public System, public Input, public std::enable_shared_from_this<FakePlatform> {
 public:
     // The clock starts at an arbitrary positive reading.
     static constexpr std::int64_t kStart = 5'000'000'000;
+
+    // The engine's view: this fake as both the system and the input part.
+    std::shared_ptr<Platform> platform();
 
     // Clock: advanced by the sleeps (exactly) and spin hints (by spin_step)
     // of click workers. Every other thread (the test's, the watcher's)
@@ -34,48 +36,66 @@ public:
     std::atomic<std::int64_t> clock_ns{kStart};
     std::atomic<std::int64_t> spin_step_ns{1000};
     std::atomic<std::uint64_t> spins{0};
+    // The longest sleep a click worker asked for.
+    std::atomic<std::int64_t> longest_worker_sleep_ns{0};
 
     // Threads. The first thread asked for is the hotkey watcher's; it is
     // parked (never run) unless run_watcher is set, so tests drive the
     // watcher's polls themselves. Click workers run on real threads unless
-    // park_workers is set: then they wait until release_parked_workers(), as
-    // threads that have not been scheduled yet.
+    // park_workers is set: then they wait, as threads that have not been
+    // scheduled yet, until released.
     bool run_watcher = false;
     std::atomic<bool> park_workers{false};
     std::atomic<bool> refuse_threads{false};
     std::atomic<int> threads_started{0};
     void release_parked_workers();
+    // Releases the parked worker of the `index`-th run parked (from 0).
+    void release_parked_worker(std::size_t index);
+    // Polls the running watcher thread has completed (one sleep each).
+    std::atomic<std::uint64_t> watcher_polls{0};
 
     std::uint64_t seed = 0x1234'5678'9abc'def0ull;
 
     // Cursor: called at every sample; nothing = cannot be read.
     std::function<std::optional<CursorSample>()> cursor;
+    // The next this many probes cannot be opened (the display refuses).
+    std::atomic<int> refuse_cursor_probes{0};
+    // Every attempt to open a probe, opened or not, on the fake clock.
+    std::vector<Instant> probe_attempts() const;
 
     // Keys held down, by virtual-key code.
     void hold_key(std::uint32_t vk, bool down);
+    // What held_keys() answers until the next press or release of a run.
+    void set_held_by_runs(const KeySet& keys);
 
     // Called after each recorded press / release, on the worker thread.
     std::function<void(const InputEvent&)> on_input;
 
     // What the injectors recorded, in order.
     std::vector<InputEvent> events() const;
-    std::string last_message_built() const;
-    bool last_key_active() const;
+    // The spec of the last injector built.
+    InjectorSpec last_spec() const;
     int tunings_alive() const { return tunings_alive_.load(); }
     int release_held_calls() const { return release_held_calls_.load(); }
 
+    // System.
     Instant now() override { return Instant(Nanos(clock_ns.load())); }
     void sleep_for(Nanos duration) override;
+    void sleep_until(Instant deadline) override;
     void spin_hint() override;
     bool spawn_detached(std::function<void()> task) override;
     std::unique_ptr<ThreadTuning> tune_worker_thread() override;
     std::uint64_t random_seed() override { return seed; }
+
+    // Input. A key run's injector is a kernel-input one, a mouse run's the
+    // normal one; while a key run's press is down it holds its keys.
     std::unique_ptr<CursorProbe> open_cursor_probe() override;
     std::unique_ptr<KeyStateReader> open_key_reader() override;
-    BuiltInjector build_injector(const Config& config, bool key_active) override;
+    BuiltInjector build_injector(const InjectorSpec& spec) override;
+    KeySet held_keys() override;
     void release_held_input() override { release_held_calls_.fetch_add(1); }
 
-    void record(InputEvent::Kind kind);
+    void record(InputEvent::Kind kind, const InjectorSpec& spec);
 
 private:
     static void start_worker(std::function<void()> task);
@@ -83,8 +103,9 @@ private:
     mutable std::mutex mutex_;
     std::vector<InputEvent> events_;
     std::set<std::uint32_t> keys_down_;
-    std::string message_;
-    bool key_active_ = false;
+    InjectorSpec spec_;
+    KeySet held_;
+    std::vector<Instant> probe_attempts_;
     std::vector<std::function<void()>> parked_;
     std::atomic<bool> watcher_spawned_{false};
     std::atomic<int> tunings_alive_{0};

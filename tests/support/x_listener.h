@@ -22,10 +22,10 @@ inline std::int64_t monotonic_now_ns() {
 }
 
 struct SeenEvent {
-    int type;            // ButtonPress, ButtonRelease, KeyPress, KeyRelease
-    unsigned int detail; // button number or keycode
-    unsigned int state;  // modifier and button state before the event
-    KeySym keysym;       // for keys: what the event types, with its modifiers
+    int type;                  // ButtonPress, ButtonRelease, KeyPress, KeyRelease
+    unsigned int detail;       // button number or keycode
+    unsigned int state;        // modifier and button state before the event
+    KeySym keysym;             // for keys: what the event types, with its modifiers
     std::int64_t received_ns;  // monotonic, when the listener read it
 };
 
@@ -78,6 +78,19 @@ public:
         }
     }
 
+    // Reads what arrives until `done` holds, however long that takes.
+    void collect_until(std::vector<SeenEvent>& into, const std::function<bool(const std::vector<SeenEvent>&)>& done) {
+        for (;;) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                record(event, into);
+            }
+            if (done(into)) return;
+            wait_readable(100'000'000);
+        }
+    }
+
     // Blocks until an event can be read or `ns` passed.
     void wait_readable(std::int64_t ns) {
         const int fd = ConnectionNumber(display_);
@@ -92,20 +105,20 @@ public:
     bool record(XEvent& event, std::vector<SeenEvent>& into) {
         const std::int64_t at = monotonic_now_ns();
         switch (event.type) {
-            case ButtonPress:
-            case ButtonRelease:
-                into.push_back({event.type, event.xbutton.button, event.xbutton.state, NoSymbol, at});
-                return true;
-            case KeyPress:
-            case KeyRelease: {
-                char text[8];
-                KeySym sym = NoSymbol;
-                XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
-                into.push_back({event.type, event.xkey.keycode, event.xkey.state, sym, at});
-                return true;
-            }
-            default:
-                return false;
+        case ButtonPress:
+        case ButtonRelease:
+            into.push_back({event.type, event.xbutton.button, event.xbutton.state, NoSymbol, at});
+            return true;
+        case KeyPress:
+        case KeyRelease: {
+            char text[8];
+            KeySym sym = NoSymbol;
+            XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
+            into.push_back({event.type, event.xkey.keycode, event.xkey.state, sym, at});
+            return true;
+        }
+        default:
+            return false;
         }
     }
 
@@ -113,7 +126,8 @@ private:
     void open(int x, int y, unsigned width, unsigned height) {
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
-        attributes.event_mask = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+        attributes.event_mask = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask |
+                                StructureNotifyMask;
         window_ = XCreateWindow(display_, DefaultRootWindow(display_), x, y, width, height, 0, CopyFromParent,
                                 InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
         XMapRaised(display_, window_);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,9 +33,10 @@ public:
         }
         const std::string fd_arg = std::to_string(fds[1]);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd_arg, "-screen", "0", screen,
-                                         "-nolisten", "tcp", "-noreset"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd_arg, "-screen", "0",
+                                         screen, "-nolisten",  "tcp",  "-noreset"};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
 
@@ -46,7 +48,8 @@ public:
             return false;
         }
         if (pid_ == 0) {
-            fcntl(fds[1], F_SETFD, 0);  // the server writes its display number here
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server ends with the test, however it ends
+            fcntl(fds[1], F_SETFD, 0);         // the server writes its display number here
             const int null = open("/dev/null", O_RDWR);
             if (null >= 0) {
                 dup2(null, 0);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -86,6 +87,18 @@ void LinuxSystem::sleep_for(Nanos duration) {
     }
 }
 
+// An absolute deadline on the same clock as now(): a sleep that is
+// interrupted or starts late still ends at the deadline.
+void LinuxSystem::sleep_until(Instant deadline) {
+    const std::int64_t ns = deadline.time_since_epoch().count();
+    if (ns <= 0) return;
+    timespec at{};
+    at.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    at.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+}
+
 void LinuxSystem::spin_hint() {
 #if defined(__x86_64__) || defined(__i386__)
     _mm_pause();
@@ -104,7 +117,7 @@ bool LinuxSystem::spawn_detached(std::function<void()> task) {
     const int rc = pthread_create(&thread, &attr, thread_main, owned.get());
     pthread_attr_destroy(&attr);
     if (rc != 0) return false;
-    owned.release();  // the thread owns it now
+    static_cast<void>(owned.release());  // the thread owns it now
     return true;
 }
 
@@ -115,6 +128,12 @@ std::uint64_t LinuxSystem::random_seed() {
     if (getrandom(&seed, sizeof seed, 0) == static_cast<ssize_t>(sizeof seed)) return seed;
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+std::shared_ptr<Platform> platform_with(std::shared_ptr<Input> input) {
+    // One system for every platform of the process: it holds no state.
+    static const auto system = std::make_shared<LinuxSystem>();
+    return std::make_shared<Platform>(system, std::move(input));
 }
 
 }  // namespace strikeloom::linux_system

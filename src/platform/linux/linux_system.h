@@ -1,20 +1,25 @@
-// Time, sleeping, threads and randomness on Linux: the part of the platform
-// every Linux backend shares.
+// Time, sleeping, threads and randomness on Linux: the system part of the
+// platform, the same under every Linux input backend.
 #pragma once
+
+#include <memory>
 
 #include "platform/platform.h"
 
 namespace strikeloom::linux_system {
 
-// A base for Linux backends: implements the time and thread services.
-class LinuxSystem : public Platform {
+class LinuxSystem final : public System {
 public:
     Instant now() override;
     void sleep_for(Nanos duration) override;
+    void sleep_until(Instant deadline) override;
     void spin_hint() override;
     bool spawn_detached(std::function<void()> task) override;
     std::unique_ptr<ThreadTuning> tune_worker_thread() override;
     std::uint64_t random_seed() override;
 };
+
+// The platform of this machine with the given input backend.
+std::shared_ptr<Platform> platform_with(std::shared_ptr<Input> input);
 
 }  // namespace strikeloom::linux_system

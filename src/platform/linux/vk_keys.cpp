@@ -1,10 +1,12 @@
 #include "platform/linux/vk_keys.h"
 
-#include <linux/input-event-codes.h>
 #include <X11/keysym.h>
+#include <linux/input-event-codes.h>
 
 #include <algorithm>
 #include <array>
+
+#include "config/virtual_keys.h"
 
 namespace strikeloom::linux_keys {
 namespace {
@@ -28,9 +30,9 @@ static_assert(ascending(), "vk_keys.def must list each code once, in ascending o
 std::span<const VkKey> all() { return kKeys; }
 
 const VkKey* find(std::uint32_t vk) noexcept {
-    const std::uint32_t code = vk & 0xFFFF;
-    const auto it = std::lower_bound(std::begin(kKeys), std::end(kKeys), code,
-                                     [](const VkKey& k, std::uint32_t c) { return k.vk < c; });
+    const std::uint32_t code = vk::key_of(vk);
+    const auto* const it = std::lower_bound(std::begin(kKeys), std::end(kKeys), code,
+                                            [](const VkKey& k, std::uint32_t c) { return k.vk < c; });
     return it != std::end(kKeys) && it->vk == code ? &*it : nullptr;
 }
 

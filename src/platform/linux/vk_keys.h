@@ -18,7 +18,7 @@ struct VkKey {
 // Every key, in ascending order of the code.
 std::span<const VkKey> all();
 
-// The entry of a code, or nothing. Only the low 16 bits of the code count.
+// The entry of a code, or nothing.
 const VkKey* find(std::uint32_t vk) noexcept;
 
 // 0 when the code has no key.

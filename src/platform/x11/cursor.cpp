@@ -29,7 +29,6 @@ struct Rect {
 class PointerProbe final : public CursorProbe {
 public:
     explicit PointerProbe(Connection connection) : connection_(std::move(connection)) {
-        if (!connection_) return;
         Display* display = connection_.get();
         int error_base = 0;
         int major = 0, minor = 0;
@@ -42,7 +41,6 @@ public:
     }
 
     std::optional<CursorSample> sample() override {
-        if (!connection_) return std::nullopt;
         Display* display = connection_.get();
         Window root_return = 0, child = 0;
         int x = 0, y = 0, win_x = 0, win_y = 0;
@@ -113,7 +111,9 @@ private:
 }  // namespace
 
 std::unique_ptr<CursorProbe> open_cursor_probe() {
-    return std::make_unique<PointerProbe>(Connection::open());
+    Connection connection = Connection::open();
+    if (!connection) return nullptr;
+    return std::make_unique<PointerProbe>(std::move(connection));
 }
 
 }  // namespace strikeloom::x11

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "platform/platform.h"
+#include "platform/input.h"
 
 namespace strikeloom::x11 {
 
-// Opens a connection of the calling thread's own; without a display the
-// probe samples nothing.
+// Opens a connection of the calling thread's own; nothing when the display
+// refuses it.
 std::unique_ptr<CursorProbe> open_cursor_probe();
 
 }  // namespace strikeloom::x11

@@ -5,13 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "engine/messages.h"
-#include "platform/key_strokes.h"
-#include "platform/null/no_input.h"
-#include "platform/uinput/device.h"
-#include "platform/uinput/injector.h"
-#include "platform/uinput/pickup.h"
-#include "platform/uinput/platform.h"
+#include "platform/common/no_input.h"
+#include "platform/linux/key_strokes.h"
+#include "platform/linux/uinput_device.h"
+#include "platform/linux/uinput_injector.h"
+#include "platform/linux/uinput_pickup.h"
 #include "platform/x11/device_pickup.h"
 #include "platform/x11/keymap.h"
 
@@ -21,16 +19,17 @@ namespace {
 class XTestInjector final : public Injector, public InputGate::Member {
 public:
     XTestInjector(std::shared_ptr<InputGate> gate, Connection connection, std::vector<FakeInput> press,
-                  std::vector<FakeInput> release)
+                  std::vector<FakeInput> release, KeySet held_keys)
         : gate_(std::move(gate)),
           connection_(std::move(connection)),
           press_(std::move(press)),
-          release_(std::move(release)) {
+          release_(std::move(release)),
+          held_(held_keys) {
         gate_->join(*this);
     }
     ~XTestInjector() override {
         gate_->leave(*this);
-        if (held_) {
+        if (held_.down()) {
             send(release_, False);
             XSync(connection_.get(), False);
         }
@@ -41,13 +40,13 @@ public:
     void press() override {
         gate_->pass([&] {
             send(press_, True);
-            held_ = true;
+            held_.pressed();
         });
     }
     void release() override {
         gate_->pass([&] {
             send(release_, False);
-            held_ = false;
+            held_.released(HeldInput::Clock::now());
         });
     }
 
@@ -56,10 +55,11 @@ public:
     // cannot overtake a press sent earlier (over another connection it
     // could). XSync waits until the server has handled it.
     void release_held() override {
-        if (held_) send(release_, False);
-        held_ = false;
+        if (held_.down()) send(release_, False);
+        held_.released(HeldInput::Clock::now());
         XSync(connection_.get(), False);
     }
+    void add_held_keys(KeySet& keys, HeldInput::Clock::time_point now) const override { held_.add_keys(keys, now); }
 
 private:
     void send(const std::vector<FakeInput>& inputs, Bool down) {
@@ -78,13 +78,13 @@ private:
     Connection connection_;
     const std::vector<FakeInput> press_;
     const std::vector<FakeInput> release_;
-    bool held_ = false;  // guarded by the gate
+    HeldInput held_;  // guarded by the gate
 };
 
 // The uinput keyboard for a key run, once the display server has taken it
 // up (or the wait timed out); nothing when /dev/uinput cannot be written.
 std::unique_ptr<Injector> kernel_key_injector(const std::shared_ptr<InputGate>& gate, Display* display,
-                                              const Config& config) {
+                                              const InjectorSpec& spec) {
     std::string why;
     if (!uinput::available(why)) return nullptr;
     uinput::OpenWatch watch;  // before the device exists, so its first open is seen
@@ -96,49 +96,58 @@ std::unique_ptr<Injector> kernel_key_injector(const std::shared_ptr<InputGate>& 
     } else {
         watch.wait_for_open(device.event_node(), uinput::kPickupTimeout);
     }
-    std::vector<std::uint16_t> press, release;
-    uinput::run_codes(config, true, press, release);
-    return uinput::make_injector(gate, std::move(device), std::move(press), std::move(release));
+    return uinput::make_injector(gate, std::move(device), uinput::run_codes(spec));
 }
+
+BuiltInjector nothing(InputPath path) { return {std::make_unique<no_input::NoInjector>(), path}; }
 
 }  // namespace
 
-unsigned int button_number(std::string_view button) noexcept {
-    if (button == "right") return 3;
-    if (button == "middle") return 2;
+unsigned int button_number(MouseButton button) noexcept {
+    switch (button) {
+    case MouseButton::Right:
+        return 3;
+    case MouseButton::Middle:
+        return 2;
+    case MouseButton::Left:
+        break;
+    }
     return 1;
 }
 
 std::unique_ptr<Injector> make_xtest_injector(std::shared_ptr<InputGate> gate, Connection connection,
-                                              std::vector<FakeInput> press, std::vector<FakeInput> release) {
-    return std::make_unique<XTestInjector>(std::move(gate), std::move(connection), std::move(press),
-                                           std::move(release));
+                                              std::vector<FakeInput> press, std::vector<FakeInput> release,
+                                              KeySet held_keys) {
+    return std::make_unique<XTestInjector>(std::move(gate), std::move(connection), std::move(press), std::move(release),
+                                           held_keys);
 }
 
-BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const Config& config, bool key_active) {
+BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorSpec& spec) {
     Connection connection = Connection::open();
-    if (!key_active) {
-        if (!connection || gate->closed()) return {std::make_unique<null_backend::NoInput>(), std::string(messages::kClicking)};
-        const FakeInput button{true, button_number(config.button)};
-        return {make_xtest_injector(gate, std::move(connection), {button}, {button}), std::string(messages::kClicking)};
+    if (!spec.key) {
+        if (!connection || gate->closed()) return nothing(InputPath::Normal);
+        const FakeInput button{true, button_number(spec.button)};
+        return {make_xtest_injector(gate, std::move(connection), {button}, {button}, {}), InputPath::Normal};
     }
 
-    if (gate->closed()) return {std::make_unique<null_backend::NoInput>(), std::string(messages::kClickingXTest)};
-    if (auto kernel = kernel_key_injector(gate, connection.get(), config)) {
-        return {std::move(kernel), std::string(messages::kClickingKernel)};
-    }
-    if (!connection) return {std::make_unique<null_backend::NoInput>(), std::string(messages::kClickingXTest)};
+    if (gate->closed()) return nothing(InputPath::Fallback);
+    if (auto kernel = kernel_key_injector(gate, connection.get(), spec)) return {std::move(kernel), InputPath::Kernel};
+    if (!connection) return nothing(InputPath::Fallback);
 
     // A key without a keycode on this server is sent as nothing, Shift too.
     const KeyMap map(connection.get());
     std::vector<FakeInput> press, release;
-    if (map.keycode(config.keyVk) != 0) {
-        const KeyStrokes strokes = key_strokes(config.keyVk, config.keyUpper);
-        for (const std::uint32_t vk : strokes.press_list()) press.push_back({false, map.keycode(vk)});
+    KeySet held;
+    if (map.keycode(spec.key_vk) != 0) {
+        const KeyStrokes strokes = key_strokes(spec.key_vk, spec.upper);
+        for (const std::uint32_t vk : strokes.press_list()) {
+            press.push_back({false, map.keycode(vk)});
+            held.add(vk);
+        }
         for (const std::uint32_t vk : strokes.release_list()) release.push_back({false, map.keycode(vk)});
     }
-    return {make_xtest_injector(gate, std::move(connection), std::move(press), std::move(release)),
-            std::string(messages::kClickingXTest)};
+    return {make_xtest_injector(gate, std::move(connection), std::move(press), std::move(release), held),
+            InputPath::Fallback};
 }
 
 }  // namespace strikeloom::x11

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/input_gate.h"
-#include "platform/platform.h"
+#include "platform/common/input_gate.h"
+#include "platform/input.h"
 #include "platform/x11/connection.h"
 
 namespace strikeloom::x11 {
@@ -18,16 +18,18 @@ struct FakeInput {
 };
 
 // Builds the run's injector on a connection of its own (opened here, closed
-// at close) and says which path it takes.
-BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const Config& config, bool key_active);
+// at close) and says which path it takes: kernel input for keys when it can
+// be had, XTest as the fallback.
+BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorSpec& spec);
 
 // An XTest injector: press sends `press` (down, in order), release sends
-// `release` (up, in order), each as one flushed batch.
+// `release` (up, in order), each as one flushed batch. Between the two it
+// holds `held_keys`.
 std::unique_ptr<Injector> make_xtest_injector(std::shared_ptr<InputGate> gate, Connection connection,
-                                              std::vector<FakeInput> press, std::vector<FakeInput> release);
+                                              std::vector<FakeInput> press, std::vector<FakeInput> release,
+                                              KeySet held_keys);
 
-// The pointer button of the configuration's `button` text: "right",
-// "middle", anything else the left button.
-unsigned int button_number(std::string_view button) noexcept;
+// The pointer button's number.
+unsigned int button_number(MouseButton button) noexcept;
 
 }  // namespace strikeloom::x11

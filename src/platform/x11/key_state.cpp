@@ -7,14 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "config/virtual_keys.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/keymap.h"
 
 namespace strikeloom::x11 {
 namespace {
-
-constexpr std::uint32_t kVkLeftWindows = 0x5B;
-constexpr std::uint32_t kVkRightWindows = 0x5C;
 
 class KeyReader final : public KeyStateReader {
 public:
@@ -31,8 +29,8 @@ public:
     bool is_down(std::uint32_t vk) override {
         // The logo keys are never read, so a hotkey with the Windows key
         // held still counts.
-        const std::uint32_t code = vk & 0xFFFF;
-        if (!connection_ || code == kVkLeftWindows || code == kVkRightWindows) return false;
+        const std::uint32_t code = vk::key_of(vk);
+        if (!connection_ || code == vk::kLeftWindows || code == vk::kRightWindows) return false;
         for (const KeyCode k : codes_for(code)) {
             if ((static_cast<unsigned char>(keys_[k / 8]) >> (k % 8)) & 1u) return true;
         }
@@ -72,8 +70,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<KeyStateReader> open_key_reader() {
-    return std::make_unique<KeyReader>(Connection::open());
-}
+std::unique_ptr<KeyStateReader> open_key_reader() { return std::make_unique<KeyReader>(Connection::open()); }
 
 }  // namespace strikeloom::x11

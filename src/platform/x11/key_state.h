@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/platform.h"
+#include "platform/input.h"
 
 namespace strikeloom::x11 {
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "config/virtual_keys.h"
 #include "platform/linux/vk_keys.h"
 
 namespace strikeloom::x11 {
@@ -72,11 +73,22 @@ std::vector<KeyCode> KeyMap::watched(std::uint32_t vk) const {
             codes.push_back(k);
         }
     };
-    switch (vk & 0xFFFF) {
-        case 0x10: add(0xA0); add(0xA1); break;  // Shift: left and right
-        case 0x11: add(0xA2); add(0xA3); break;  // Ctrl
-        case 0x12: add(0xA4); add(0xA5); break;  // Alt
-        default: add(vk); break;
+    switch (vk::key_of(vk)) {
+    case vk::kShift:
+        add(vk::kLeftShift);
+        add(vk::kRightShift);
+        break;
+    case vk::kControl:
+        add(vk::kLeftControl);
+        add(vk::kRightControl);
+        break;
+    case vk::kAlt:
+        add(vk::kLeftAlt);
+        add(vk::kRightAlt);
+        break;
+    default:
+        add(vk);
+        break;
     }
     return codes;
 }

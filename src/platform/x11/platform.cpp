@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/input_gate.h"
-#include "platform/linux/linux_system.h"
+#include "platform/common/input_gate.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/cursor.h"
 #include "platform/x11/injector.h"
@@ -12,13 +11,12 @@
 namespace strikeloom::x11 {
 namespace {
 
-class X11Platform final : public linux_system::LinuxSystem {
+class X11Input final : public Input {
 public:
     std::unique_ptr<CursorProbe> open_cursor_probe() override { return x11::open_cursor_probe(); }
     std::unique_ptr<KeyStateReader> open_key_reader() override { return x11::open_key_reader(); }
-    BuiltInjector build_injector(const Config& config, bool key_active) override {
-        return x11::build_injector(gate_, config, key_active);
-    }
+    BuiltInjector build_injector(const InjectorSpec& spec) override { return x11::build_injector(gate_, spec); }
+    KeySet held_keys() override { return gate_->held_keys(); }
     // Opens no connection of its own and must not be called from a signal
     // handler (the shell calls it from its main loop).
     void release_held_input() override { gate_->close_and_release(); }
@@ -29,7 +27,7 @@ private:
 
 }  // namespace
 
-std::shared_ptr<Platform> create(std::string& why) {
+std::shared_ptr<Input> create(std::string& why) {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
         why = "no display (DISPLAY is not set)";
@@ -44,7 +42,7 @@ std::shared_ptr<Platform> create(std::string& why) {
         why = std::string("display ") + name + " has no XTest extension";
         return nullptr;
     }
-    return std::make_shared<X11Platform>();
+    return std::make_shared<X11Input>();
 }
 
 }  // namespace strikeloom::x11

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/input.h"
 
 namespace strikeloom::x11 {
 
 // Nothing (and the reason) when no display can be opened or it lacks XTest.
-std::shared_ptr<Platform> create(std::string& why);
+std::shared_ptr<Input> create(std::string& why);
 
 }  // namespace strikeloom::x11

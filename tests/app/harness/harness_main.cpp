@@ -65,7 +65,6 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     print_line({{"event", "load-finished"}, {"uri", uri ? uri : ""}});
 }
 
-
 // Lets navigation to the foreign test origin through before the shell's
 // guard sees it.
 gboolean allow_foreign(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
@@ -130,9 +129,8 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer view) {
     if (tab == std::string_view::npos) return G_SOURCE_CONTINUE;
     const std::string body(text.substr(tab + 1));
     webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(view), body.c_str(),
-                                                    static_cast<gssize>(body.size()), nullptr, nullptr, nullptr,
-                                                    nullptr, on_evaluated,
-                                                    new Evaluation{std::string(text.substr(0, tab))});
+                                                   static_cast<gssize>(body.size()), nullptr, nullptr, nullptr, nullptr,
+                                                   on_evaluated, new Evaluation{std::string(text.substr(0, tab))});
     return G_SOURCE_CONTINUE;
 }
 

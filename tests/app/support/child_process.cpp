@@ -14,8 +14,6 @@
 #include <sstream>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace strikeloom::testing {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Env& env) {
@@ -28,18 +26,21 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Env& env)
         throw std::runtime_error("pipe failed");
     }
     std::vector<std::string> env_text;
+    env_text.reserve(env.size());
     for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(env_text.size() + 1);
     for (auto& e : env_text) envp.push_back(e.data());
     envp.push_back(nullptr);
 
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-        setpgid(0, 0);  // its own group, so that its helpers can be ended with it
+        setpgid(0, 0);                     // its own group, so that its helpers can be ended with it
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // and it ends with the test, even when that is killed
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);

@@ -4,7 +4,7 @@
 
 #include "commands/commands.h"
 #include "engine/engine.h"
-#include "platform/null/null_platform.h"
+#include "platform/backends.h"
 
 namespace strikeloom::testing {
 
@@ -81,7 +81,7 @@ void ShellTest::drag(int from_x, int from_y, int to_x, int to_y) {
 }
 
 std::string fresh_engine_status() {
-    const auto engine = Engine::create(null_backend::create());
+    const auto engine = Engine::create(open_backend("null").platform);
     return run_command(engine, "get_status", "{}").text;
 }
 

@@ -1,7 +1,7 @@
 #include "support/x_session.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -32,9 +32,11 @@ void end(pid_t pid) {
 
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keep_fd = -1) {
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     const pid_t pid = fork();
@@ -156,8 +158,8 @@ std::optional<XWindow> XSession::find_window(const std::string& title, std::chro
             for (unsigned long i = 0; i < count && !found; ++i) {
                 unsigned char* name = nullptr;
                 unsigned long name_count = 0;
-                if (XGetWindowProperty(display_, windows[i], atom("_NET_WM_NAME"), 0, 256, False,
-                                       atom("UTF8_STRING"), &type, &format, &name_count, &after, &name) == Success &&
+                if (XGetWindowProperty(display_, windows[i], atom("_NET_WM_NAME"), 0, 256, False, atom("UTF8_STRING"),
+                                       &type, &format, &name_count, &after, &name) == Success &&
                     name && std::string(reinterpret_cast<char*>(name), name_count) == title) {
                     found = windows[i];
                 }
@@ -310,9 +312,8 @@ unsigned XSession::pointer_buttons() {
 
 std::vector<std::uint32_t> XSession::pixels(const Geometry& area) {
     std::vector<std::uint32_t> rgb;
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y,
-                              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes,
-                              ZPixmap);
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y, static_cast<unsigned>(area.width),
+                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
     if (!image) return rgb;
     // A channel of a true-colour pixel, by its mask, scaled to 8 bits.
     const auto channel = [](unsigned long pixel, unsigned long mask) -> std::uint32_t {
@@ -342,8 +343,7 @@ void XSession::request_close(XWindow window) {
     event.xclient.format = 32;
     event.xclient.data.l[0] = CurrentTime;
     event.xclient.data.l[1] = 2;  // a pager or taskbar asks
-    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display_);
 }
 

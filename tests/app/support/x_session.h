@@ -66,17 +66,17 @@ public:
 
     // The managed window with this title (_NET_WM_NAME), once it is mapped.
     std::optional<XWindow> find_window(const std::string& title,
-                                      std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
     Geometry geometry(XWindow window);
     std::vector<std::string> state(XWindow window);  // _NET_WM_STATE atom names
-    bool has_state(XWindow window, const std::string& atom);
+    bool has_state(XWindow window, const std::string& name);
     std::optional<std::pair<int, int>> min_size(XWindow window);  // from WM_NORMAL_HINTS
-    std::vector<long> frame_extents(XWindow window);             // _NET_FRAME_EXTENTS
+    std::vector<long> frame_extents(XWindow window);              // _NET_FRAME_EXTENTS
     std::optional<XWindow> active_window();
-    std::string wm_class(XWindow window);  // "instance/class"
+    std::string wm_class(XWindow window);                         // "instance/class"
     std::string text_property(XWindow window, const char* name);  // a STRING property, like WM_WINDOW_ROLE
     std::vector<unsigned long> icon_sizes(XWindow window);        // widths of the _NET_WM_ICON images
-    unsigned pointer_buttons();           // Button1Mask ... of the pointer's state
+    unsigned pointer_buttons();                                   // Button1Mask ... of the pointer's state
     // What the screen shows in `area` (root coordinates), row by row, each
     // pixel as 0xRRGGBB: what the user sees, for a page's state that shows
     // nowhere else.

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace strikeloom::app;
+using strikeloom::CommandCall;
 
 class MessageDecoding : public ::testing::Test {
 protected:
@@ -44,7 +45,7 @@ TEST_F(MessageDecoding, CommandsCarryTheirNameAndArgumentsAsJson) {
         const Decoded<CommandCall> decoded = decode_command_message(value(c.message).get());
         ASSERT_TRUE(decoded.message) << c.message << ": " << decoded.error;
         EXPECT_EQ(decoded.message->name, c.name) << c.message;
-        EXPECT_EQ(decoded.message->arguments, c.arguments) << c.message;
+        EXPECT_EQ(decoded.message->arguments.dump(), c.arguments) << c.message;
     }
 }
 
@@ -111,8 +112,7 @@ TEST_F(MessageDecoding, AnyOtherWindowRequestIsRefused) {
         {"{op: 'setSize', width: '800', height: 600}", "setSize: \"width\" must be a number of pixels, got \"800\""},
         {"{op: 'setSize', width: 0, height: 600}", "setSize: \"width\" must be between 1 and 32767, got 0"},
         {"{op: 'setSize', width: -5, height: 600}", "setSize: \"width\" must be between 1 and 32767, got -5"},
-        {"{op: 'setSize', width: 800, height: 40000}",
-         "setSize: \"height\" must be between 1 and 32767, got 40000"},
+        {"{op: 'setSize', width: 800, height: 40000}", "setSize: \"height\" must be between 1 and 32767, got 40000"},
         {"{op: 'setSize', width: NaN, height: 600}", "setSize: \"width\" must be between 1 and 32767, got null"},
         {"{op: 'setMinSize', width: Infinity, height: 600}",
          "setMinSize: \"width\" must be between 1 and 32767, got null"},

@@ -47,18 +47,12 @@ TEST(Origin, PageAddresses) {
 
 TEST(Origin, WebLinksAreHttpOrHttpsWithAHost) {
     const std::pair<const char*, bool> cases[] = {
-        {"https://example.com/", true},
-        {"http://example.com/path?q=1#f", true},
-        {"HTTPS://EXAMPLE.COM", true},
-        {"https://", false},
-        {"https:///path", false},
-        {"ftp://example.com/file", false},
-        {"file:///etc/passwd", false},
-        {"mailto:someone@example.com", false},
-        {"javascript:alert(1)", false},
-        {"strikeloom://app/index.html", false},
-        {"data:text/html,x", false},
-        {"", false},
+        {"https://example.com/", true}, {"http://example.com/path?q=1#f", true},
+        {"HTTPS://EXAMPLE.COM", true},  {"https://", false},
+        {"https:///path", false},       {"ftp://example.com/file", false},
+        {"file:///etc/passwd", false},  {"mailto:someone@example.com", false},
+        {"javascript:alert(1)", false}, {"strikeloom://app/index.html", false},
+        {"data:text/html,x", false},    {"", false},
     };
     for (const auto& [uri, web] : cases) EXPECT_EQ(is_web_link(uri), web) << uri;
 }

@@ -43,8 +43,7 @@ TEST_F(ShellTest, CommandsAnswerWithTheStatusAndFailuresRejectWithTheirText) {
         std::string expected;  // a part of the status text, or of the failure text
     };
     const Case cases[] = {
-        {"{cmd: 'set_config', args: {config: " + config_literal("rate: 5") + "}}", true,
-         R"("targetCps":4.8,)"},
+        {"{cmd: 'set_config', args: {config: " + config_literal("rate: 5") + "}}", true, R"("targetCps":4.8,)"},
         {"{cmd: 'toggle', args: {}}", true, R"({"running":true,)"},
         {"{cmd: 'toggle', args: {}}", true, R"("message":"Stopped"})"},
         {"{cmd: 'stop', args: {unused: [1, 2, 3]}}", true, R"({"running":false,)"},

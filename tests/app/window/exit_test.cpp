@@ -22,7 +22,8 @@ TEST_F(ShellTest, SignalsEndTheProgram) {
 TEST_F(ShellTest, PageComesBackWhenItsProcessEnds) {
     auto shell = start_shell("main.html");
     const auto loaded = [&] {
-        return shell->next_line([](const std::string& line) { return line.find("load-finished") != std::string::npos; });
+        return shell->next_line(
+            [](const std::string& line) { return line.find("load-finished") != std::string::npos; });
     };
     ASSERT_TRUE(loaded());
     for (int crash = 1; crash <= 3; ++crash) {

@@ -83,8 +83,8 @@ protected:
     bool capture_listening(XWindow window) {
         const Geometry at = x.geometry(window);
         int green = 0;
-        for (const std::uint32_t rgb : x.pixels({at.x + kCaptureButton.x, at.y + kCaptureButton.y,
-                                                 kCaptureButton.width, kCaptureButton.height})) {
+        for (const std::uint32_t rgb : x.pixels(
+                 {at.x + kCaptureButton.x, at.y + kCaptureButton.y, kCaptureButton.width, kCaptureButton.height})) {
             const int r = static_cast<int>(rgb >> 16 & 0xff);
             const int g = static_cast<int>(rgb >> 8 & 0xff);
             const int b = static_cast<int>(rgb & 0xff);

@@ -67,9 +67,8 @@ int main(int argc, char** argv) {
             if (event.type != EV_KEY) continue;
             char buffer[16];
             const auto key = vmtools::key_name(event.code, buffer);
-            std::printf("key %.*s %d %ld.%06ld\n", static_cast<int>(key.size()), key.data(),
-                        event.value, static_cast<long>(event.input_event_sec),
-                        static_cast<long>(event.input_event_usec));
+            std::printf("key %.*s %d %ld.%06ld\n", static_cast<int>(key.size()), key.data(), event.value,
+                        static_cast<long>(event.input_event_sec), static_cast<long>(event.input_event_usec));
             ++seen;
         }
         std::fflush(stdout);

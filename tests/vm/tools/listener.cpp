@@ -35,14 +35,12 @@ struct Listener {
 };
 
 void record(Listener& listener, const std::string& what) {
-    std::fprintf(listener.log.get(), "%s t=%lld\n", what.c_str(),
-                 static_cast<long long>(g_get_monotonic_time()));
+    std::fprintf(listener.log.get(), "%s t=%lld\n", what.c_str(), static_cast<long long>(g_get_monotonic_time()));
     std::fflush(listener.log.get());
 }
 
 void show_counts(Listener& listener) {
-    const std::string text = "clicks " + std::to_string(listener.presses) + "   keys " +
-                             std::to_string(listener.keys);
+    const std::string text = "clicks " + std::to_string(listener.presses) + "   keys " + std::to_string(listener.keys);
     gtk_label_set_text(GTK_LABEL(listener.label), text.c_str());
 }
 
@@ -64,8 +62,7 @@ gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer data) {
     // GTK adds its own double- and triple-press events after the real ones.
     if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
     const bool press = event->type == GDK_BUTTON_PRESS;
-    record(listener, std::string(press ? "button-press " : "button-release ") +
-                         std::to_string(event->button));
+    record(listener, std::string(press ? "button-press " : "button-release ") + std::to_string(event->button));
     if (press) {
         ++listener.presses;
         show_counts(listener);
@@ -118,9 +115,8 @@ int main(int argc, char** argv) {
     listener.label = gtk_label_new(nullptr);
     show_counts(listener);
     gtk_container_add(GTK_CONTAINER(window), listener.label);
-    gtk_widget_add_events(window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                      GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
-                                      GDK_FOCUS_CHANGE_MASK);
+    gtk_widget_add_events(window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_KEY_PRESS_MASK |
+                                      GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
     g_signal_connect_after(window, "draw", G_CALLBACK(on_draw), &listener);
     g_signal_connect(window, "button-press-event", G_CALLBACK(on_button), &listener);
     g_signal_connect(window, "button-release-event", G_CALLBACK(on_button), &listener);

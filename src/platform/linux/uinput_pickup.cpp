@@ -1,4 +1,4 @@
-#include "platform/uinput/pickup.h"
+#include "platform/linux/uinput_pickup.h"
 
 #include <errno.h>
 #include <poll.h>

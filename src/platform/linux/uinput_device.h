@@ -15,6 +15,10 @@ inline constexpr const char* kDevicePath = "/dev/uinput";
 
 enum class DeviceKind { Keyboard, Mouse };
 
+// A name no other live device of this process has, for the display server's
+// device list.
+std::string unique_device_name(DeviceKind kind);
+
 // Whether a virtual device can be made here; the reason when not.
 bool available(std::string& why, const char* path = kDevicePath);
 
@@ -22,8 +26,7 @@ class Device {
 public:
     // Creates a device named `name`; an empty device (and the reason) when
     // the uinput node cannot be opened or refuses.
-    static Device create(DeviceKind kind, const std::string& name, std::string& why,
-                         const char* path = kDevicePath);
+    static Device create(DeviceKind kind, const std::string& name, std::string& why, const char* path = kDevicePath);
     // Writes into an open file that stands in for a device (a pipe or a
     // file); destroying it only closes the descriptor.
     static Device over_file(int fd) { return Device(fd, false); }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "config/virtual_keys.h"
+
 namespace strikeloom {
 
 struct KeyStrokes {
@@ -19,16 +21,14 @@ struct KeyStrokes {
     std::span<const std::uint32_t> release_list() const { return {release.data(), count}; }
 };
 
-inline constexpr std::uint32_t kVkShift = 0x10;
-
 // Shift goes around the letters A to Z when `upper` is set: Shift down, the
-// key down; the key up, Shift up. Only the low 16 bits of `vk` count.
+// key down; the key up, Shift up.
 constexpr KeyStrokes key_strokes(std::uint32_t vk, bool upper) {
-    const std::uint32_t key = vk & 0xFFFF;
+    const std::uint32_t key = vk::key_of(vk);
     KeyStrokes s;
-    if (upper && key >= 0x41 && key <= 0x5A) {
-        s.press = {kVkShift, key};
-        s.release = {key, kVkShift};
+    if (upper && vk::is_letter(key)) {
+        s.press = {vk::kShift, key};
+        s.release = {key, vk::kShift};
         s.count = 2;
     } else {
         s.press = {key, 0};

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/platform.h"
+#include "platform/input.h"
 
-namespace strikeloom::null_backend {
+namespace strikeloom::no_input {
 
 class NoCursor final : public CursorProbe {
 public:
@@ -19,10 +19,10 @@ public:
     bool is_down(std::uint32_t) override { return false; }
 };
 
-class NoInput final : public Injector {
+class NoInjector final : public Injector {
 public:
     void press() override {}
     void release() override {}
 };
 
-}  // namespace strikeloom::null_backend
+}  // namespace strikeloom::no_input

@@ -14,6 +14,10 @@
 
 namespace strikeloom::uinput {
 
+// How long a run waits for a new device to be picked up before it goes on
+// regardless (nobody may ever open it).
+inline constexpr std::chrono::milliseconds kPickupTimeout{1000};
+
 class OpenWatch {
 public:
     explicit OpenWatch(const std::string& directory = "/dev/input");

@@ -1,4 +1,4 @@
-#include "platform/uinput/keymap.h"
+#include "platform/linux/evdev_codes.h"
 
 #include "platform/linux/vk_keys.h"
 
@@ -6,9 +6,15 @@ namespace strikeloom::uinput {
 
 std::uint16_t key_code(std::uint32_t vk) noexcept { return linux_keys::linux_key_of(vk); }
 
-std::uint16_t button_code(std::string_view button) noexcept {
-    if (button == "right") return BTN_RIGHT;
-    if (button == "middle") return BTN_MIDDLE;
+std::uint16_t button_code(MouseButton button) noexcept {
+    switch (button) {
+    case MouseButton::Right:
+        return BTN_RIGHT;
+    case MouseButton::Middle:
+        return BTN_MIDDLE;
+    case MouseButton::Left:
+        break;
+    }
     return BTN_LEFT;
 }
 

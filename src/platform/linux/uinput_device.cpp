@@ -1,4 +1,4 @@
-#include "platform/uinput/device.h"
+#include "platform/linux/uinput_device.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/linux/vk_keys.h"
@@ -40,6 +41,12 @@ std::string find_event_node(int fd) {
 bool enable(int fd, unsigned long request, int code) { return ioctl(fd, request, code) == 0; }
 
 }  // namespace
+
+std::string unique_device_name(DeviceKind kind) {
+    static std::atomic<unsigned> serial{0};
+    return std::string("Strikeloom virtual ") + (kind == DeviceKind::Keyboard ? "keyboard " : "mouse ") +
+           std::to_string(getpid()) + "." + std::to_string(serial.fetch_add(1) + 1);
+}
 
 bool available(std::string& why, const char* path) {
     const int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);

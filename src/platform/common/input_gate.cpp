@@ -1,4 +1,4 @@
-#include "platform/input_gate.h"
+#include "platform/common/input_gate.h"
 
 #include <algorithm>
 
@@ -12,6 +12,14 @@ void InputGate::join(Member& member) {
 void InputGate::leave(Member& member) {
     std::lock_guard lock(mutex_);
     std::erase(members_, &member);
+}
+
+KeySet InputGate::held_keys() const {
+    KeySet keys;
+    const auto now = HeldInput::Clock::now();
+    std::lock_guard lock(mutex_);
+    for (const Member* m : members_) m->add_held_keys(keys, now);
+    return keys;
 }
 
 void InputGate::close_and_release() {

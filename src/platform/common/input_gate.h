@@ -1,4 +1,4 @@
-// The gate that all input of one platform's live injectors passes through.
+// The gate that all input of one backend's live injectors passes through.
 // On the way out of the process, close_and_release() releases whatever the
 // live injectors hold and closes the gate for good: a press that has not
 // passed by then never will, so nothing can land after the release.
@@ -6,6 +6,9 @@
 
 #include <mutex>
 #include <vector>
+
+#include "platform/common/held_input.h"
+#include "platform/input.h"
 
 namespace strikeloom {
 
@@ -18,6 +21,9 @@ public:
         // gives up its device. Called with the gate locked, on the thread
         // that closes the gate.
         virtual void release_held() = 0;
+        // Adds the keys the member holds down at `now` (see HeldInput).
+        // Called with the gate locked.
+        virtual void add_held_keys(KeySet& keys, HeldInput::Clock::time_point now) const = 0;
 
     protected:
         ~Member() = default;
@@ -34,6 +40,9 @@ public:
     // once leave() returns, release_held() is not running and never will.
     void join(Member& member);
     void leave(Member& member);
+
+    // What the live members hold down right now, or let go of just before.
+    KeySet held_keys() const;
 
     // Releases what every live member holds, then refuses all input.
     void close_and_release();

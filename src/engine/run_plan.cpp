@@ -1,0 +1,66 @@
+#include "engine/run_plan.h"
+
+#include <algorithm>
+
+namespace strikeloom {
+namespace {
+
+// Two draws summed: a triangular spread around `middle` over middle ± reach.
+double triangular(double middle, double reach, Jitter& jitter) noexcept {
+    const double first = jitter.signed_unit();
+    const double second = jitter.signed_unit();
+    return middle + 0.5 * reach * (first + second);
+}
+
+}  // namespace
+
+MouseButton mouse_button(std::string_view text) noexcept {
+    if (text == "right") return MouseButton::Right;
+    if (text == "middle") return MouseButton::Middle;
+    return MouseButton::Left;
+}
+
+InjectorSpec injector_spec(const Config& config) noexcept {
+    InjectorSpec spec;
+    spec.key = config.inputType == "keyboard" && config.keyVk != 0;
+    spec.key_vk = config.keyVk;
+    spec.upper = config.keyUpper;
+    spec.button = mouse_button(config.button);
+    return spec;
+}
+
+RunPlan RunPlan::of(const Config& config, double interval_seconds) noexcept {
+    RunPlan plan;
+    plan.input = injector_spec(config);
+    plan.double_click = config.clickType == "double";
+    plan.gap_between_strokes = plan.double_click && plan.input.key;
+    plan.interval = interval_seconds;
+    plan.variation = config.variation > 0 ? config.variation / 100 : 0;
+    const double duty = std::clamp(config.dutyCycle, 0.0, 100.0) / 100;
+    plan.natural_hold = !(duty > 0) && plan.input.key;
+    plan.longest_hold = std::max(kLongestHoldShare * interval_seconds, kLongestHoldFloor);
+    plan.shortest_hold = std::min(plan.longest_hold, kShortestNaturalHold);
+    plan.duty_hold = duty > 0 ? std::min(duty * interval_seconds, kLongestDutyShare * interval_seconds) : 0;
+    plan.click_limit = config.clickLimit;
+    plan.time_limit = config.timeLimit;
+    plan.corner_failsafe = config.failsafeCorner;
+    plan.edge_failsafe = config.failsafeEdge;
+    return plan;
+}
+
+double RunPlan::due(std::uint64_t slot, Jitter& jitter) const noexcept {
+    const auto index = static_cast<double>(slot);
+    if (!(variation > 0)) return index * interval;
+    return (index + variation * jitter.signed_unit()) * interval;
+}
+
+double RunPlan::hold(Jitter& jitter) const noexcept {
+    if (!natural_hold) return duty_hold;
+    return std::clamp(triangular(kNaturalHoldMiddle, kNaturalHoldReach, jitter), shortest_hold, longest_hold);
+}
+
+double RunPlan::key_gap(Jitter& jitter) const noexcept {
+    return std::max(triangular(kKeyGapMiddle, kKeyGapReach, jitter), kShortestKeyGap);
+}
+
+}  // namespace strikeloom

@@ -1,0 +1,133 @@
+// The input part of the platform seam: the cursor, the keyboard's state and
+// the injector of a run. Each backend (src/platform/<name>/) implements it.
+//
+// This header must stay free of OS headers.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace strikeloom {
+
+// Where the cursor is, relative to the primary monitor's top-left corner,
+// and the primary monitor's size in pixels. A cursor on another monitor lies
+// outside 0..width-1 / 0..height-1.
+struct CursorSample {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+// Reads the cursor for one thread (a run's worker). Opened per run.
+class CursorProbe {
+public:
+    virtual ~CursorProbe() = default;
+    // Nothing when the position cannot be read right now.
+    virtual std::optional<CursorSample> sample() = 0;
+};
+
+// Reads physical key states for one thread (the hotkey watcher).
+class KeyStateReader {
+public:
+    virtual ~KeyStateReader() = default;
+    // Takes one reading of the whole keyboard; is_down answers from the
+    // latest reading. The watcher calls it once per poll, so the keys of one
+    // poll come from one reading (and one request to a display server).
+    virtual void read_keyboard() {}
+    // Whether the key with this Windows virtual-key code is down. The generic
+    // modifier codes (Shift, Ctrl, Alt) count the left and the right key
+    // together.
+    virtual bool is_down(std::uint32_t vk) = 0;
+};
+
+// A few virtual-key codes, without allocating.
+class KeySet {
+public:
+    static constexpr std::size_t kCapacity = 8;
+    // A code past the capacity is dropped.
+    void add(std::uint32_t vk) noexcept {
+        if (size_ < kCapacity && !contains(vk)) keys_[size_++] = vk;
+    }
+    void add(const KeySet& other) noexcept {
+        for (const std::uint32_t vk : other) add(vk);
+    }
+    bool contains(std::uint32_t vk) const noexcept {
+        for (std::size_t i = 0; i < size_; ++i) {
+            if (keys_[i] == vk) return true;
+        }
+        return false;
+    }
+    bool empty() const noexcept { return size_ == 0; }
+    const std::uint32_t* begin() const noexcept { return keys_.data(); }
+    const std::uint32_t* end() const noexcept { return keys_.data() + size_; }
+
+private:
+    std::array<std::uint32_t, kCapacity> keys_{};
+    std::size_t size_ = 0;
+};
+
+enum class MouseButton { Left, Middle, Right };
+
+// What one run presses, worked out once from its configuration.
+struct InjectorSpec {
+    // A key run presses `key_vk` (a virtual-key code), with Shift around the
+    // letters A to Z when `upper` is set; any other run clicks `button`.
+    bool key = false;
+    std::uint32_t key_vk = 0;
+    bool upper = false;
+    MouseButton button = MouseButton::Left;
+    // A run that clicks at given screen points would add them here, with
+    // what the backends need to move the cursor there first.
+};
+
+// Sends the input of one run. Built at the start of the run by the worker,
+// used only by that thread, closed (destroyed) when the run ends. Press and
+// release report nothing; their outcome is not checked.
+class Injector {
+public:
+    virtual ~Injector() = default;
+    virtual void press() = 0;
+    virtual void release() = 0;
+};
+
+// Which way a run's input goes: the backend's ordinary way, kernel input
+// (a virtual device), or the fallback for keys when kernel input cannot be
+// had.
+enum class InputPath { Normal, Kernel, Fallback };
+
+struct BuiltInjector {
+    std::unique_ptr<Injector> injector;
+    InputPath path = InputPath::Normal;
+};
+
+class Input {
+public:
+    virtual ~Input() = default;
+
+    // Per-thread handles. A backend without a cursor or a keyboard hands out
+    // one that samples nothing / never reports a key down. open_cursor_probe
+    // returns nothing when the cursor could be read here but the probe
+    // cannot be opened right now (the display refuses a connection): the
+    // caller may try again.
+    virtual std::unique_ptr<CursorProbe> open_cursor_probe() = 0;
+    virtual std::unique_ptr<KeyStateReader> open_key_reader() = 0;
+
+    virtual BuiltInjector build_injector(const InjectorSpec& spec) = 0;
+
+    // The keys that this program's live injectors hold down at this instant
+    // (a run's Shift around an upper-case letter, its key), or let go of so
+    // shortly before that the display may still show them down.
+    virtual KeySet held_keys() = 0;
+
+    // Releases every button and key that a live injector holds down at this
+    // instant and keeps injectors from pressing again. For the way out of
+    // the process, which ends runs without stopping them. Call it from an
+    // ordinary thread (the shell's main loop), never from a signal handler.
+    virtual void release_held_input() = 0;
+};
+
+}  // namespace strikeloom

@@ -1,0 +1,91 @@
+#include "platform/linux/uinput_injector.h"
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "platform/linux/evdev_codes.h"
+#include "platform/linux/key_strokes.h"
+
+namespace strikeloom::uinput {
+namespace {
+
+// The display server reads a device's events some time after they were
+// written, and the kernel drops what it has not read yet once the device is
+// destroyed. A run's device therefore outlives its last event by this much,
+// so the last click is not lost. (On the way out of the process the device
+// goes at once: the kernel and the server then lift what it held.)
+constexpr std::chrono::milliseconds kDrainGrace{50};
+
+class DeviceInjector final : public Injector, public InputGate::Member {
+public:
+    DeviceInjector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes)
+        : gate_(std::move(gate)),
+          device_(std::move(device)),
+          press_(key_batch(codes.press, true)),
+          release_(key_batch(codes.release, false)),
+          held_(codes.held) {
+        gate_->join(*this);
+    }
+    ~DeviceInjector() override {
+        gate_->leave(*this);
+        if (held_.down()) device_.write(release_);
+        if (wrote_ && device_ && device_.is_device()) std::this_thread::sleep_for(kDrainGrace);
+        device_.destroy();
+    }
+    DeviceInjector(const DeviceInjector&) = delete;
+    DeviceInjector& operator=(const DeviceInjector&) = delete;
+
+    void press() override {
+        gate_->pass([&] {
+            device_.write(press_);
+            held_.pressed();
+            wrote_ = true;
+        });
+    }
+    void release() override {
+        gate_->pass([&] {
+            device_.write(release_);
+            held_.released(HeldInput::Clock::now());
+        });
+    }
+    void release_held() override {
+        if (held_.down()) device_.write(release_);
+        held_.released(HeldInput::Clock::now());
+        device_.destroy();
+    }
+    void add_held_keys(KeySet& keys, HeldInput::Clock::time_point now) const override { held_.add_keys(keys, now); }
+
+private:
+    std::shared_ptr<InputGate> gate_;
+    Device device_;
+    const std::vector<input_event> press_;
+    const std::vector<input_event> release_;
+    HeldInput held_;  // guarded by the gate
+    bool wrote_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes) {
+    return std::make_unique<DeviceInjector>(std::move(gate), std::move(device), codes);
+}
+
+RunCodes run_codes(const InjectorSpec& spec) {
+    RunCodes codes;
+    if (!spec.key) {
+        codes.press.push_back(button_code(spec.button));
+        codes.release.push_back(button_code(spec.button));
+        return codes;
+    }
+    if (key_code(spec.key_vk) == 0) return codes;
+    const KeyStrokes strokes = key_strokes(spec.key_vk, spec.upper);
+    for (const std::uint32_t vk : strokes.press_list()) {
+        codes.press.push_back(key_code(vk));
+        codes.held.add(vk);
+    }
+    for (const std::uint32_t vk : strokes.release_list()) codes.release.push_back(key_code(vk));
+    return codes;
+}
+
+}  // namespace strikeloom::uinput

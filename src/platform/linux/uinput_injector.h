@@ -1,0 +1,32 @@
+// Input through a uinput virtual device: key strokes or mouse buttons as
+// kernel input events.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/common/input_gate.h"
+#include "platform/input.h"
+#include "platform/linux/uinput_device.h"
+
+namespace strikeloom::uinput {
+
+// What one run writes: the codes sent down at press and up at release, in
+// order, and the keys (virtual-key codes) it holds between the two.
+struct RunCodes {
+    std::vector<std::uint16_t> press;
+    std::vector<std::uint16_t> release;
+    KeySet held;
+};
+
+// The button, or the key with Shift around letters when asked for upper
+// case. A key without a code is sent as nothing, Shift included.
+RunCodes run_codes(const InjectorSpec& spec);
+
+// An injector that writes the press codes (down) at press and the release
+// codes (up) at release, each as one batch, to `device`. It belongs to
+// `gate` while it lives. Codes of 0 are sent as nothing.
+std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes);
+
+}  // namespace strikeloom::uinput

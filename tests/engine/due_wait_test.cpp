@@ -1,0 +1,86 @@
+// The wait for a due time, on a clock of the test's own and on the test's
+// thread: how it sleeps and spins, and how soon it notices a stop.
+#include "engine/due_wait.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace strikeloom {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A clock that only sleeps and spins move; it notes every sleep asked for.
+class StepClock final : public System {
+public:
+    Instant now() override { return t; }
+    void sleep_for(Nanos d) override { sleep_until(t + d); }
+    void sleep_until(Instant deadline) override {
+        sleeps.push_back(deadline - t);
+        t = std::max(t, deadline);
+    }
+    void spin_hint() override {
+        ++spins;
+        t += 1us;
+    }
+    bool spawn_detached(std::function<void()>) override { return false; }
+    std::unique_ptr<ThreadTuning> tune_worker_thread() override { return nullptr; }
+    std::uint64_t random_seed() override { return 1; }
+
+    Instant t{Nanos(1'000'000'000)};
+    std::vector<Nanos> sleeps;
+    int spins = 0;
+};
+
+TEST(DueWait, SleepsInSlicesOfAtMostTwentyMillisecondsThenSpinsTheMargin) {
+    StepClock clock;
+    DueWait wait(clock, [] { return true; });
+    const Instant due = clock.t + 1s;
+    ASSERT_TRUE(wait.until(due));
+    EXPECT_EQ(clock.t, due);
+    ASSERT_FALSE(clock.sleeps.empty());
+    EXPECT_EQ(*std::max_element(clock.sleeps.begin(), clock.sleeps.end()), 20ms);
+    EXPECT_EQ(clock.spins, 1500) << "1.5 ms at 1 us per hint";
+}
+
+TEST(DueWait, TheSpinMarginIsAParameter) {
+    StepClock clock;
+    DueWait wait(
+        clock, [] { return true; }, 250us);
+    ASSERT_TRUE(wait.until(clock.t + 100ms));
+    EXPECT_EQ(clock.spins, 250);
+}
+
+TEST(DueWait, ADueTimeAlreadyPastNeedsNoSleep) {
+    StepClock clock;
+    DueWait wait(clock, [] { return true; });
+    EXPECT_TRUE(wait.until(clock.t - 1s));
+    EXPECT_TRUE(wait.until(clock.t));
+    EXPECT_TRUE(clock.sleeps.empty());
+    EXPECT_EQ(clock.spins, 0);
+}
+
+// A stop during a long wait is noticed within one sleep slice.
+TEST(DueWait, AStopIsNoticedWithinOneSlice) {
+    for (const Nanos stop_after : {Nanos(0), Nanos(7ms), Nanos(20ms), Nanos(333ms), Nanos(59'999us)}) {
+        StepClock clock;
+        const Instant stop_at = clock.t + stop_after;
+        DueWait wait(clock, [&] { return clock.t < stop_at; });
+        EXPECT_FALSE(wait.until(clock.t + 1h)) << stop_after.count();
+        EXPECT_LE(clock.t - stop_at, 20ms) << stop_after.count();
+    }
+}
+
+TEST(DueWait, AStopWhileSpinningIsNoticedAtOnce) {
+    StepClock clock;
+    const Instant due = clock.t + 10ms;
+    const Instant stop_at = due - 1ms;  // within the spin margin
+    DueWait wait(clock, [&] { return clock.t < stop_at; });
+    EXPECT_FALSE(wait.until(due));
+    EXPECT_EQ(clock.t, stop_at);
+}
+
+}  // namespace
+}  // namespace strikeloom

@@ -1,0 +1,4 @@
+# The engine's tests under ThreadSanitizer (build/tsan/).
+set -euo pipefail
+tools/build.sh tsan
+ctest --preset tsan

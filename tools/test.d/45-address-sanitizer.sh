@@ -1,0 +1,5 @@
+# The engine's tests under AddressSanitizer and UndefinedBehaviorSanitizer
+# (build/asan/).
+set -euo pipefail
+tools/build.sh asan
+ctest --preset asan
