@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The package, proven: made from the release tree (tools/package.sh), checked
+# The package, proven: made from its own release tree (tools/package.sh), checked
 # as it is (its fields and files, lintian, desktop-file-validate, appstreamcli),
 # then installed on a clean Debian 12 and purged again (clean-system.sh, as
 # root: through sudo when not root).
@@ -20,8 +20,8 @@ fail() {
 }
 
 deb=$(tools/package.sh 2>"$out/package.log") || { tail -n 30 "$out/package.log" >&2; fail "tools/package.sh failed"; }
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)
-[[ -n $version ]] || fail "build/release/CMakeCache.txt names no project version"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
+[[ -n $version ]] || fail "build/package/CMakeCache.txt names no project version"
 note "made $deb"
 
 # Its name and fields: the project's version with the Debian revision.
