@@ -355,7 +355,11 @@ int XSession::xdotool(const std::vector<std::string>& args) {
 }
 
 bool XSession::eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    // The limit only ends a wait for something that will never come (a hung
+    // program); a machine busy with other builds must never reach it, so it
+    // is four times what a test names (a quiet machine needs a tenth of that).
+    constexpr int kPatience = 4;
+    const auto deadline = std::chrono::steady_clock::now() + timeout * kPatience;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -88,7 +88,7 @@ public:
     int xdotool(const std::vector<std::string>& args);
 
     // Polls `done` (for changes that the window manager makes on its own
-    // time); false when it has not happened within the timeout.
+    // time); false when it has not happened within four times the timeout.
     bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 private:
