@@ -14,10 +14,13 @@
 #include "app/origin.h"
 #include "app/page_watch.h"
 #include "app/shell_files.h"
+#include "app/single_instance.h"
+#include "app/status_watch.h"
 #include "app/storage_flush.h"
 #include "app/web_view.h"
 #include "app/window_channel.h"
 #include "app/window_ops.h"
+#include "commands/commands.h"
 #include "engine/engine.h"
 #include "platform/backends.h"
 
@@ -42,6 +45,13 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer exit) {
     return TRUE;  // the process ends; the window goes with it
 }
 
+// For whoever times the start from outside (G_MESSAGES_DEBUG=strikeloom).
+gboolean on_first_map(GtkWidget* window, GdkEvent*, gpointer) {
+    g_debug("the window is mapped");
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(on_first_map), nullptr);
+    return FALSE;
+}
+
 }  // namespace
 
 int run(const AppOptions& options) {
@@ -52,6 +62,11 @@ int run(const AppOptions& options) {
                      display ? " \"" : " (DISPLAY is not set", display ? display : ")", display ? "\"" : "");
         return 1;
     }
+
+    // One program per session: a second start only presents the first
+    // one's window, before it has an engine or a window of its own.
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Claim::Remote) return 0;
 
     // The engine, and with it the hotkey watcher, exists before the window.
     BackendChoice backend = open_backend("");
@@ -78,6 +93,14 @@ int run(const AppOptions& options) {
     open_command_channel(view, engine);
     open_window_channel(view, ops);
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &exit);
+    g_signal_connect(window, "map-event", G_CALLBACK(on_first_map), nullptr);
+
+    StatusWatch status_watch(window, view, engine);
+    instance.serve([window] { gtk_window_present(window); },
+                   [engine, &status_watch](const std::string& action) {
+                       run_command(engine, action, "{}");
+                       status_watch.check();
+                   });
 
     webkit_web_view_load_uri(view, page_uri(options.start_path).c_str());
     gtk_widget_show_all(GTK_WIDGET(window));
