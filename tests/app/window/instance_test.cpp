@@ -98,8 +98,8 @@ TEST_F(InstanceTest, ToggleStartAndStopDriveTheRunningProgramsClicks) {
     const XWindow window = main_window();
     ASSERT_TRUE(window) << program->error_output();
     // Clicks land where the pointer is.
-    x.xdotool({"mousemove", std::to_string(kListenerX + kListenerSize / 2),
-               std::to_string(kListenerY + kListenerSize / 2)});
+    x.xdotool(
+        {"mousemove", std::to_string(kListenerX + kListenerSize / 2), std::to_string(kListenerY + kListenerSize / 2)});
 
     // Clicking goes on: a few more presses arrive.
     const auto clicking = [&] {
@@ -165,10 +165,8 @@ TEST_F(InstanceTest, CommandLineAnswersWithoutADisplayOrABus) {
         std::string says;
     };
     const Case cases[] = {
-        {{"--version"}, 0, "strikeloom "},
-        {{"--help"}, 0, "--toggle"},
-        {{"--bogus"}, 2, "unknown option --bogus"},
-        {{"--"}, 2, "unknown option --"},
+        {{"--version"}, 0, "strikeloom "},          {{"--help"}, 0, "--toggle"},
+        {{"--bogus"}, 2, "unknown option --bogus"}, {{"--"}, 2, "unknown option --"},
         {{"--toggle"}, 1, "no session bus"},
     };
     for (const Case& c : cases) {
