@@ -68,7 +68,16 @@ int run(const AppOptions& options) {
     SingleInstance instance;
     if (instance.claim() == SingleInstance::Claim::Remote) return 0;
 
-    // The engine, and with it the hotkey watcher, exists before the window.
+    // The window shows at once, in its own dark background, and the window
+    // manager maps it while the rest is set up: the loader then draws in
+    // the same colour.
+    GtkWindow* window = create_main_window(shell_files());
+    g_signal_connect(window, "map-event", G_CALLBACK(on_first_map), nullptr);
+    gtk_widget_show_all(GTK_WIDGET(window));
+    gtk_window_present(window);
+    gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window)));
+
+    // The engine, and with it the hotkey watcher, exists before the page.
     BackendChoice backend = open_backend("");
     if (!backend.platform) {
         std::fprintf(stderr, "strikeloom: no input backend can run here: %s\n", backend.error.c_str());
@@ -84,7 +93,6 @@ int run(const AppOptions& options) {
 
     GtkWidget* view_widget = create_web_view(options.page, shell_files());
     WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);
-    GtkWindow* window = create_main_window(view_widget, shell_files());
     if (options.prepare_view) options.prepare_view(view);
 
     WindowOps ops(window, view_widget, exit);
@@ -93,7 +101,6 @@ int run(const AppOptions& options) {
     open_command_channel(view, engine);
     open_window_channel(view, ops);
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &exit);
-    g_signal_connect(window, "map-event", G_CALLBACK(on_first_map), nullptr);
 
     StatusWatch status_watch(window, view, engine);
     instance.serve([window] { gtk_window_present(window); },
@@ -103,8 +110,7 @@ int run(const AppOptions& options) {
                    });
 
     webkit_web_view_load_uri(view, page_uri(options.start_path).c_str());
-    gtk_widget_show_all(GTK_WIDGET(window));
-    gtk_window_present(window);
+    set_main_content(window, view_widget);
     gtk_widget_grab_focus(view_widget);
 
     gtk_main();
