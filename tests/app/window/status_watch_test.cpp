@@ -32,7 +32,7 @@ protected:
     // Presses the default hotkey until the page is told of the change.
     Json press_hotkey(ChildProcess& shell, bool expect_running) {
         x.xdotool({"keydown", "F6"});
-        const Json change = next_change(shell, expect_running);
+        Json change = next_change(shell, expect_running);
         x.xdotool({"keyup", "F6"});
         return change;
     }
