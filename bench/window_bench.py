@@ -1,21 +1,25 @@
 #!/usr/bin/env python3
-"""Figures for the window: start-up time, memory and idle CPU.
+"""Figures for the window: start-up, memory and idle CPU of the program.
 
-Starts a private Xvfb with openbox, then measures
-  1. the time from exec to the page's first get_status answer, over several
-     starts (the test shell with tests/app/pages/bench.html, which asks for the
-     status as soon as its script runs and then ten times a second, as the
-     program's page does);
-  2. the resident memory of the program `strikeloom` and of its web
-     processes once its page has been idle for a while;
-  3. the CPU that the program and its web processes use while idle, with the
-     page polling get_status ten times a second.
+Starts a private Xvfb with openbox, then runs the program `strikeloom` itself
+(the real page compiled into it) and prints
+  1. start-up, over several starts: the time from exec to the window being
+     mapped (seen on the X server) and to the page's first status answer (the
+     program says so on its output with G_MESSAGES_DEBUG=strikeloom);
+  2. the proportional set size (PSS, /proc/PID/smaps_rollup) of every process
+     of the program (the program, WebKit's web and network processes) once
+     the page has loaded, and again after a few minutes of idling;
+  3. the CPU that all of them use while idle, with the window open and with
+     the window minimised.
 
-Usage: bench/window_bench.py [BUILD_DIR]   (default build/main; it needs the
-program and the test shell: tools/build.sh main -DSTRIKELOOM_TESTS=ON)
+Usage: bench/window_bench.py [BUILD_DIR]   (default build/main)
+Environment: BENCH_IDLE_S (seconds of idling before the second memory
+figure, default 180), BENCH_ENV="NAME=VALUE ..." (added to the program's
+environment, to try WebKit's own switches).
 """
-import json
+import ctypes
 import os
+import select
 import signal
 import statistics
 import subprocess
@@ -26,10 +30,10 @@ import time
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(TOP, "build", "main")
 PROGRAM = os.path.join(BUILD, "src", "app", "strikeloom")
-SHELL = os.path.join(BUILD, "tests", "app", "strikeloom-test-shell")
 STARTS = 7
-SETTLE_S = 5
-CPU_WINDOW_S = 20
+SETTLE_S = 15
+CPU_WINDOW_S = 30
+IDLE_S = int(os.environ.get("BENCH_IDLE_S", "180"))
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -49,7 +53,7 @@ def start_x():
 
 def environment(display, home):
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": display, "HOME": home,
-           "NO_AT_BRIDGE": "1", "GTK_A11Y": "none"}
+           "NO_AT_BRIDGE": "1", "GTK_A11Y": "none", "G_MESSAGES_DEBUG": "strikeloom"}
     for name in ("data", "config", "cache", "runtime"):
         os.makedirs(os.path.join(home, name), mode=0o700, exist_ok=True)
     env.update(XDG_DATA_HOME=os.path.join(home, "data"), XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -78,10 +82,10 @@ def group_members(group):
     return members
 
 
-def rss_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
+def pss_kib(pid):
+    with open(f"/proc/{pid}/smaps_rollup") as f:
         for line in f:
-            if line.startswith("VmRSS:"):
+            if line.startswith("Pss:"):
                 return int(line.split()[1])
     return 0
 
@@ -92,20 +96,6 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime + stime
 
 
-def thread_ticks(pid):
-    """{(tid, name): ticks} of a process's threads."""
-    threads = {}
-    for tid in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{tid}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        fields = stat.rsplit(")", 1)[1].split()
-        threads[(int(tid), stat[stat.index("(") + 1:stat.rindex(")")])] = int(fields[11]) + int(fields[12])
-    return threads
-
-
 def end(process):
     try:
         os.killpg(process.pid, signal.SIGKILL)
@@ -114,76 +104,147 @@ def end(process):
     process.wait()
 
 
-def first_status_ms(env):
-    started = time.time()
-    shell = subprocess.Popen([SHELL, "bench.html"], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, text=True, start_new_session=True)
-    try:
-        for line in shell.stdout:
-            message = json.loads(line)
-            report = message.get("report") or {}
-            if report.get("kind") == "first-status":
-                return report["at"] - started * 1000.0
-    finally:
-        end(shell)
-    raise RuntimeError("the page never reported its first status")
+class MapWatch:
+    """Sees, on the X server itself, when a top-level window is mapped (openbox maps the frame it puts around
+    each window as a child of the root: a MapNotify there)."""
+
+    MAP_NOTIFY = 19
+    SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+
+    def __init__(self, display):
+        self.x = ctypes.CDLL("libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        self.x.XPending.argtypes = [ctypes.c_void_p]
+        self.x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.x.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.display = self.x.XOpenDisplay(display.encode())
+        self.x.XSelectInput(self.display, self.x.XDefaultRootWindow(self.display), self.SUBSTRUCTURE_NOTIFY_MASK)
+        self.x.XSync(self.display, 1)  # drop what came before
+        self.fd = self.x.XConnectionNumber(self.display)
+        self.event = ctypes.create_string_buffer(192)
+
+    def mapped(self):
+        """Whether a window was mapped since the last call."""
+        seen = False
+        while self.x.XPending(self.display):
+            self.x.XNextEvent(self.display, self.event)
+            seen |= ctypes.c_int.from_buffer(self.event).value == self.MAP_NOTIFY
+        return seen
+
+
+def start_program(env, watch=None):
+    """The running program and its start-up: ms from exec to its window mapped on the X server, and to the
+    page's first status answer (the program says so on its output)."""
+    if watch:
+        watch.mapped()
+    started = time.monotonic()
+    program = subprocess.Popen([PROGRAM], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, start_new_session=True)
+    marks = {}
+    said = b""
+    while "status" not in marks:
+        sources = [program.stdout] + ([watch.fd] if watch and "mapped" not in marks else [])
+        ready, _, _ = select.select(sources, [], [], 60)
+        now = time.monotonic()
+        if not ready:
+            end(program)
+            raise RuntimeError("the program never reported its first status:\n" + said.decode(errors="replace"))
+        if watch and "mapped" not in marks and watch.mapped():
+            marks["mapped"] = (now - started) * 1000
+        if program.stdout in ready:
+            chunk = os.read(program.stdout.fileno(), 65536)
+            if not chunk:
+                end(program)
+                raise RuntimeError("the program ended before its first status:\n" + said.decode(errors="replace"))
+            said += chunk
+            if b"the page has its first status" in said:
+                marks["status"] = (now - started) * 1000
+    return program, marks
+
+
+def thread_ticks(pid, tid):
+    with open(f"/proc/{pid}/task/{tid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def measure_cpu(members, program_pid, seconds):
+    """Each process's share of one core, and the program's main thread's apart (the window and the page's
+    messages; the rest of the program is the engine's threads and WebKit's helpers)."""
+    before = {pid: cpu_ticks(pid) for pid, _ in members}
+    main_before = thread_ticks(program_pid, program_pid)
+    t0 = time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - t0
+    shares = {}
+    for pid, name in members:
+        try:
+            shares[(pid, name)] = (cpu_ticks(pid) - before[pid]) / TICKS / elapsed * 100
+        except OSError:
+            shares[(pid, name)] = 0.0
+    main = (thread_ticks(program_pid, program_pid) - main_before) / TICKS / elapsed * 100
+    return shares, main
+
+
+def print_memory(members, when):
+    total = 0
+    for pid, name in members:
+        kib = pss_kib(pid)
+        total += kib
+        print(f"PSS {when}: {name:<22} {kib / 1024:7.1f} MiB")
+    print(f"PSS {when}: {'all together':<22} {total / 1024:7.1f} MiB (target 140 MiB)")
+
+
+def print_cpu(measured, when, target):
+    shares, main = measured
+    for (_, name), share in shares.items():
+        print(f"CPU idle, {when}: {name:<22} {share:5.2f} % of one core")
+        if name == os.path.basename(PROGRAM):
+            print(f"CPU idle, {when}:   of which its main thread {main:5.2f} % of one core")
+    print(f"CPU idle, {when}: {'all together':<22} {sum(shares.values()):5.2f} % of one core (target {target} %)")
 
 
 def main():
-    for path in (PROGRAM, SHELL):
-        if not os.access(path, os.X_OK):
-            sys.exit(f"window_bench: {path} is missing; build with tools/build.sh main -DSTRIKELOOM_TESTS=ON")
+    if not os.access(PROGRAM, os.X_OK):
+        sys.exit(f"window_bench: {PROGRAM} is missing; build it: cmake --build --preset main --target strikeloom")
     display, servers = start_x()
     try:
         with tempfile.TemporaryDirectory(prefix="strikeloom-bench-") as home:
             env = environment(display, home)
-            first_status_ms(env)  # a first start warms the disk cache, as on a desktop
-            times = [first_status_ms(env) for _ in range(STARTS)]
-            print(f"exec to first get_status answer, {STARTS} starts: median {statistics.median(times):.0f} ms, "
-                  f"min {min(times):.0f} ms, max {max(times):.0f} ms (target 1500 ms)")
+            # A first start warms the disk cache, as on a desktop.
+            program, _ = start_program(env)
+            end(program)
+            mapped, status = [], []
+            watch = MapWatch(display)
+            for _ in range(STARTS):
+                program, marks = start_program(env, watch)
+                end(program)
+                mapped.append(marks.get("mapped", float("nan")))
+                status.append(marks["status"])
+            print(f"exec to window mapped, {STARTS} starts: median {statistics.median(mapped):.0f} ms, "
+                  f"min {min(mapped):.0f}, max {max(mapped):.0f} (target 150 ms)")
+            print(f"exec to first status,  {STARTS} starts: median {statistics.median(status):.0f} ms, "
+                  f"min {min(status):.0f}, max {max(status):.0f} (target 600 ms)")
 
-            program = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                       start_new_session=True)
+            program, _ = start_program(env)
             try:
                 time.sleep(SETTLE_S)
                 members = group_members(program.pid)
-                total = 0
-                for pid, name in members:
-                    kib = rss_kib(pid)
-                    total += kib
-                    print(f"resident memory at idle: {name:<22} {kib / 1024:7.1f} MiB")
-                print(f"resident memory at idle: {'all together':<22} {total / 1024:7.1f} MiB")
-
-                before = {pid: cpu_ticks(pid) for pid, _ in members}
-                threads_before = thread_ticks(program.pid)
-                xvfb_before = cpu_ticks(servers[1].pid)
-                t0 = time.monotonic()
-                time.sleep(CPU_WINDOW_S)
-                elapsed = time.monotonic() - t0
-                threads_after = thread_ticks(program.pid)
-                xvfb_share = (cpu_ticks(servers[1].pid) - xvfb_before) / TICKS / elapsed * 100
-                used = 0.0
-                for pid, name in members:
-                    share = (cpu_ticks(pid) - before[pid]) / TICKS / elapsed * 100
-                    used += share
-                    print(f"CPU while idle, polling 10/s: {name:<22} {share:5.2f} % of one core")
-                print(f"CPU while idle, polling 10/s: {'all together':<22} {used:5.2f} % of one core (target < 3 %)")
-                # Within the program: its main thread (the window, the page's
-                # messages), the engine's threads (named after the program,
-                # like the main thread) and WebKit's helper threads.
-                parts = {}
-                for (tid, name), ticks in threads_after.items():
-                    if tid == program.pid:
-                        part = "main thread"
-                    elif name == os.path.basename(PROGRAM)[:15]:
-                        part = "engine threads"
-                    else:
-                        part = "other threads"
-                    parts[part] = parts.get(part, 0) + ticks - threads_before.get((tid, name), 0)
-                for part in ("main thread", "engine threads", "other threads"):
-                    share = parts.get(part, 0) / TICKS / elapsed * 100
-                    print(f"  of which strikeloom's {part:<15} {share:5.2f} % of one core")
-                print(f"X server (Xvfb) meanwhile:            {xvfb_share:5.2f} % of one core (not counted above)")
+                print_memory(members, "after load")
+                print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "window open", 0.5)
+                window = subprocess.run(["xdotool", "search", "--name", "^Strikeloom$"], env=env,
+                                        capture_output=True, text=True).stdout.split()
+                subprocess.run(["xdotool", "windowminimize", window[0]], env=env, check=True)
+                time.sleep(2)
+                print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "minimised", 0.1)
+                subprocess.run(["xdotool", "windowactivate", window[0]], env=env, check=False)
+                time.sleep(max(0, IDLE_S - 2 * CPU_WINDOW_S - SETTLE_S - 2))
+                print_memory(group_members(program.pid), f"after {IDLE_S} s idle")
             finally:
                 end(program)
     finally:

@@ -14,10 +14,13 @@
 #include "app/origin.h"
 #include "app/page_watch.h"
 #include "app/shell_files.h"
+#include "app/single_instance.h"
+#include "app/status_watch.h"
 #include "app/storage_flush.h"
 #include "app/web_view.h"
 #include "app/window_channel.h"
 #include "app/window_ops.h"
+#include "commands/commands.h"
 #include "engine/engine.h"
 #include "platform/backends.h"
 
@@ -42,6 +45,13 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer exit) {
     return TRUE;  // the process ends; the window goes with it
 }
 
+// For whoever times the start from outside (G_MESSAGES_DEBUG=strikeloom).
+gboolean on_first_map(GtkWidget* window, GdkEvent*, gpointer) {
+    g_debug("the window is mapped");
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(on_first_map), nullptr);
+    return FALSE;
+}
+
 }  // namespace
 
 int run(const AppOptions& options) {
@@ -53,7 +63,21 @@ int run(const AppOptions& options) {
         return 1;
     }
 
-    // The engine, and with it the hotkey watcher, exists before the window.
+    // One program per session: a second start only presents the first
+    // one's window, before it has an engine or a window of its own.
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Claim::Remote) return 0;
+
+    // The window shows at once, in its own dark background, and the window
+    // manager maps it while the rest is set up: the loader then draws in
+    // the same colour.
+    GtkWindow* window = create_main_window(shell_files());
+    g_signal_connect(window, "map-event", G_CALLBACK(on_first_map), nullptr);
+    gtk_widget_show_all(GTK_WIDGET(window));
+    gtk_window_present(window);
+    gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window)));
+
+    // The engine, and with it the hotkey watcher, exists before the page.
     BackendChoice backend = open_backend("");
     if (!backend.platform) {
         std::fprintf(stderr, "strikeloom: no input backend can run here: %s\n", backend.error.c_str());
@@ -69,7 +93,6 @@ int run(const AppOptions& options) {
 
     GtkWidget* view_widget = create_web_view(options.page, shell_files());
     WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);
-    GtkWindow* window = create_main_window(view_widget, shell_files());
     if (options.prepare_view) options.prepare_view(view);
 
     WindowOps ops(window, view_widget, exit);
@@ -79,9 +102,15 @@ int run(const AppOptions& options) {
     open_window_channel(view, ops);
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &exit);
 
+    StatusWatch status_watch(window, view, engine);
+    instance.serve([window] { gtk_window_present(window); },
+                   [engine, &status_watch](const std::string& action) {
+                       run_command(engine, action, "{}");
+                       status_watch.check();
+                   });
+
     webkit_web_view_load_uri(view, page_uri(options.start_path).c_str());
-    gtk_widget_show_all(GTK_WIDGET(window));
-    gtk_window_present(window);
+    set_main_content(window, view_widget);
     gtk_widget_grab_focus(view_widget);
 
     gtk_main();

@@ -22,8 +22,10 @@ struct AppOptions {
     std::function<void(WebKitWebView*)> prepare_view;
 };
 
-// Runs the program and returns its exit status; only failures at start
-// return: the normal end leaves the process from inside (see exit_path.h).
+// Runs the program and returns its exit status; it returns only at start,
+// when it fails or when the program already runs in this session (then 0,
+// once the running one was asked to present its window): the normal end
+// leaves the process from inside (see exit_path.h).
 int run(const AppOptions& options);
 
 }  // namespace strikeloom::app

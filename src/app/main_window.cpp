@@ -44,7 +44,7 @@ void set_icon(GtkWindow* window, std::span<const EmbeddedFile> shell) {
 
 }  // namespace
 
-GtkWindow* create_main_window(GtkWidget* content, std::span<const EmbeddedFile> shell) {
+GtkWindow* create_main_window(std::span<const EmbeddedFile> shell) {
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_widget_set_name(GTK_WIDGET(window), "main");
     gtk_window_set_role(window, "main");
@@ -58,10 +58,14 @@ GtkWindow* create_main_window(GtkWidget* content, std::span<const EmbeddedFile> 
     set_icon(window, shell);
 
     GtkWidget* overlay = gtk_overlay_new();
-    gtk_container_add(GTK_CONTAINER(overlay), content);
     add_edge_resize(window, GTK_OVERLAY(overlay));
     gtk_container_add(GTK_CONTAINER(window), overlay);
     return window;
+}
+
+void set_main_content(GtkWindow* window, GtkWidget* content) {
+    gtk_container_add(GTK_CONTAINER(gtk_bin_get_child(GTK_BIN(window))), content);
+    gtk_widget_show(content);
 }
 
 }  // namespace strikeloom::app

@@ -14,9 +14,12 @@ namespace strikeloom::app {
 inline constexpr int kInitialWidth = 380;
 inline constexpr int kInitialHeight = 220;
 
-// A new, not yet shown window holding `content` (the web view) under its
-// resize edges. Its icons come from the theme, or else from the shell's
-// table (icons/<size>.png).
-GtkWindow* create_main_window(GtkWidget* content, std::span<const EmbeddedFile> shell);
+// A new, not yet shown window with its resize edges and nothing under them
+// yet. Its icons come from the theme, or else from the shell's table
+// (icons/<size>.png).
+GtkWindow* create_main_window(std::span<const EmbeddedFile> shell);
+
+// Puts `content` (the web view) under the window's resize edges and shows it.
+void set_main_content(GtkWindow* window, GtkWidget* content);
 
 }  // namespace strikeloom::app

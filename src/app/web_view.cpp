@@ -1,5 +1,6 @@
 #include "app/web_view.h"
 
+#include <memory>
 #include <string>
 
 #include "app/app_identity.h"
@@ -10,13 +11,26 @@
 namespace strikeloom::app {
 namespace {
 
+// The page is one small document: its web process is asked to give memory
+// back well before WebKit's default limit (a share of the machine's memory),
+// and is never ended for using too much (the kill threshold stays off).
+constexpr guint kWebProcessMemoryLimitMiB = 200;
+
+using MemoryPressurePtr =
+    std::unique_ptr<WebKitMemoryPressureSettings, decltype(&webkit_memory_pressure_settings_free)>;
+
 GObjectPtr<WebKitWebContext> create_context(std::span<const EmbeddedFile> page) {
     // Local storage lives here and survives restarts.
     GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), kDataFolder, nullptr));
     GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), kDataFolder, nullptr));
     const auto data = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.get(),
                                                             "base-cache-directory", cache_dir.get(), nullptr));
-    auto context = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+    const MemoryPressurePtr memory(webkit_memory_pressure_settings_new(), webkit_memory_pressure_settings_free);
+    webkit_memory_pressure_settings_set_memory_limit(memory.get(), kWebProcessMemoryLimitMiB);
+    auto context = adopt(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                                         "memory-pressure-settings", memory.get(), nullptr)));
+    // No page cache and no disk cache to speak of: one document, served
+    // from the program's own memory.
     webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_page_scheme(context.get(), page);
     return context;
@@ -40,6 +54,21 @@ void inject_scripts(WebKitUserContentManager* manager, std::span<const EmbeddedF
 }
 
 void configure(WebKitSettings* settings) {
+    // A settings page draws boxes and text: none of WebKit's media, 3D or
+    // real-time machinery is loaded for it, and it renders without the GPU
+    // (GPU compositing costs a GL context per process, and under a desktop
+    // without a GPU a software one, for no visible gain here).
+    webkit_settings_set_enable_webgl(settings, FALSE);
+    webkit_settings_set_enable_webaudio(settings, FALSE);
+    webkit_settings_set_enable_media(settings, FALSE);
+    webkit_settings_set_enable_media_stream(settings, FALSE);
+    webkit_settings_set_enable_mediasource(settings, FALSE);
+    webkit_settings_set_enable_encrypted_media(settings, FALSE);
+    webkit_settings_set_enable_media_capabilities(settings, FALSE);
+    webkit_settings_set_enable_webrtc(settings, FALSE);
+    webkit_settings_set_enable_html5_database(settings, FALSE);
+    webkit_settings_set_enable_page_cache(settings, FALSE);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);

@@ -3,34 +3,45 @@
 #include <string_view>
 
 #include "app/app_identity.h"
+#include "app/remote_action.h"
 
 namespace strikeloom::app {
 namespace {
 
 void usage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: strikeloom [--help | --version]\n"
+                 "usage: strikeloom [--help | --version | --toggle | --start | --stop]\n"
                  "Opens Strikeloom's window: set the cadence there, then press the hotkey\n"
-                 "(F6 unless you record another) anywhere to start and stop clicking.\n");
+                 "(F6 unless you record another) anywhere to start and stop clicking.\n"
+                 "A second start brings the running window to the front.\n"
+                 "\n"
+                 "  --toggle   start or stop the running Strikeloom's clicking\n"
+                 "  --start    start the running Strikeloom's clicking\n"
+                 "  --stop     stop the running Strikeloom's clicking\n"
+                 "  --version  print the version\n"
+                 "  --help     print this usage\n");
 }
 
 }  // namespace
 
-std::optional<int> answer_command_line(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
-    if (argc < 2) return std::nullopt;
-    // The first argument decides, as --help and --version end the program.
+CommandLine read_command_line(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    if (argc < 2) return {};
+    // The first argument decides: each option is the whole command.
     const std::string_view arg = argv[1];
     if (arg == "--version") {
         std::fprintf(out, "strikeloom %s\n", kVersion);
-        return 0;
+        return {.exit = 0};
     }
     if (arg == "--help" || arg == "-h") {
         usage(out);
-        return 0;
+        return {.exit = 0};
+    }
+    for (const char* action : kInstanceActions) {
+        if (arg.starts_with("--") && arg.substr(2) == action) return {.exit = std::nullopt, .action = action};
     }
     std::fprintf(err, "strikeloom: unknown option %s\n", argv[1]);
     usage(err);
-    return 2;
+    return {.exit = 2};
 }
 
 }  // namespace strikeloom::app

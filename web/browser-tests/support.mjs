@@ -183,9 +183,13 @@ export async function screenshot(page, name) {
   await page.screenshot({ path: join(artifactsDir, `${name}.png`), animations: 'disabled' });
 }
 
-/** Sets the status the double answers with from now on. */
+/** Sets the status the double answers with from now on, and tells the page so, as the window shell does. */
 export function setStatus(page, fields) {
-  return page.evaluate((change) => Object.assign(window.__native.status, change), fields);
+  return page.evaluate((change) => {
+    Object.assign(window.__native.status, change);
+    // As the window shell does when the engine's status changes.
+    window.dispatchEvent(new Event('strikeloom-status'));
+  }, fields);
 }
 
 export function native(page) {

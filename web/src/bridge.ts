@@ -56,12 +56,23 @@ export function windowOp(operation: WindowOp): Promise<void> {
   return post('strikeloomWindow', operation).then(() => undefined);
 }
 
+/** The event the window shell dispatches on the page's window when the engine's status changed. */
+export const statusChangedEvent = 'strikeloom-status';
+
+/** Calls `listener` whenever the native side says the status changed; returns the way to stop. */
+export function onStatusChanged(listener: () => void): () => void {
+  globalThis.addEventListener(statusChangedEvent, listener);
+  return () => globalThis.removeEventListener(statusChangedEvent, listener);
+}
+
 /** What the page asks of the native side; tests hand App a double of it. */
 export interface Bridge {
   setConfig(cfg: Config): Promise<Status>;
   getStatus(): Promise<Status>;
   setCapturing(capturing: boolean): Promise<Status>;
   window(operation: WindowOp): Promise<void>;
+  /** Calls `listener` when the status changed without the page asking; returns the way to stop. */
+  watchStatus(listener: () => void): () => void;
 }
 
 export const nativeBridge: Bridge = {
@@ -69,6 +80,7 @@ export const nativeBridge: Bridge = {
   getStatus: () => command('get_status'),
   setCapturing: (capturing) => command('set_capturing', { capturing }),
   window: windowOp,
+  watchStatus: onStatusChanged,
 };
 
 /** Sends without waiting: the page ignores failures of these calls. */

@@ -13,8 +13,10 @@ void ShellTest::SetUp() {
     env = x.environment(home.path());
 }
 
-std::unique_ptr<ChildProcess> ShellTest::start_program(const Env& program_env) {
-    return std::make_unique<ChildProcess>(std::vector<std::string>{STRIKELOOM_PROGRAM}, program_env);
+std::unique_ptr<ChildProcess> ShellTest::start_program(const Env& program_env, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{STRIKELOOM_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return std::make_unique<ChildProcess>(argv, program_env);
 }
 
 std::unique_ptr<ChildProcess> ShellTest::start_shell(const std::string& page, const std::vector<std::string>& flags) {

@@ -22,7 +22,7 @@ protected:
     void SetUp() override;
 
     // The program `strikeloom` itself, with the page compiled into it.
-    std::unique_ptr<ChildProcess> start_program(const Env& env);
+    std::unique_ptr<ChildProcess> start_program(const Env& env, const std::vector<std::string>& args = {});
     // The test shell showing one of the test pages (tests/app/pages/).
     std::unique_ptr<ChildProcess> start_shell(const std::string& page, const std::vector<std::string>& flags = {});
 

@@ -141,31 +141,38 @@ Env XSession::environment(const fs::path& home) const {
 
 unsigned long XSession::atom(const char* name) { return XInternAtom(display_, name, False); }
 
+std::vector<XWindow> XSession::windows(const std::string& title) {
+    std::vector<XWindow> found;
+    Atom type;
+    int format;
+    unsigned long count;
+    unsigned long after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom("_NET_CLIENT_LIST"), 0, 1024, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) != Success) {
+        return found;
+    }
+    const auto* listed = reinterpret_cast<const Window*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+        unsigned char* name = nullptr;
+        unsigned long name_count = 0;
+        if (XGetWindowProperty(display_, listed[i], atom("_NET_WM_NAME"), 0, 256, False, atom("UTF8_STRING"), &type,
+                               &format, &name_count, &after, &name) == Success &&
+            name && std::string(reinterpret_cast<char*>(name), name_count) == title) {
+            found.push_back(listed[i]);
+        }
+        if (name) XFree(name);
+    }
+    if (data) XFree(data);
+    return found;
+}
+
 std::optional<XWindow> XSession::find_window(const std::string& title, std::chrono::milliseconds timeout) {
-    std::optional<Window> found;
+    std::optional<XWindow> found;
     eventually(
         [&] {
-            Atom type;
-            int format;
-            unsigned long count;
-            unsigned long after;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom("_NET_CLIENT_LIST"), 0, 1024, False,
-                                   XA_WINDOW, &type, &format, &count, &after, &data) != Success) {
-                return false;
-            }
-            const auto* windows = reinterpret_cast<const Window*>(data);
-            for (unsigned long i = 0; i < count && !found; ++i) {
-                unsigned char* name = nullptr;
-                unsigned long name_count = 0;
-                if (XGetWindowProperty(display_, windows[i], atom("_NET_WM_NAME"), 0, 256, False, atom("UTF8_STRING"),
-                                       &type, &format, &name_count, &after, &name) == Success &&
-                    name && std::string(reinterpret_cast<char*>(name), name_count) == title) {
-                    found = windows[i];
-                }
-                if (name) XFree(name);
-            }
-            if (data) XFree(data);
+            const std::vector<XWindow> listed = windows(title);
+            if (!listed.empty()) found = listed.front();
             return found.has_value();
         },
         timeout);

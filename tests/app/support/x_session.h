@@ -67,6 +67,8 @@ public:
     // The managed window with this title (_NET_WM_NAME), once it is mapped.
     std::optional<XWindow> find_window(const std::string& title,
                                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Every managed window with this title, now.
+    std::vector<XWindow> windows(const std::string& title);
     Geometry geometry(XWindow window);
     std::vector<std::string> state(XWindow window);  // _NET_WM_STATE atom names
     bool has_state(XWindow window, const std::string& name);

@@ -69,6 +69,48 @@ describe('the status poll', () => {
     expect(app.q('.deck-stats')?.textContent).toBe('42Clicks1m 1sElapsed');
   });
 
+  it('asks only when told while the engine is idle, and every 100 ms while a run goes on', async () => {
+    const app = startApp();
+    await app.settle();
+    const calls = () => app.bridge.getStatus.mock.calls.length;
+    const idleCalls = calls();
+    await act(async () => void vi.advanceTimersByTime(1000));
+    expect(calls()).toBe(idleCalls);
+
+    app.bridge.status = { ...app.bridge.status, running: true };
+    await app.settle();
+    await act(async () => void vi.advanceTimersByTime(1000));
+    expect(calls()).toBe(idleCalls + 11);
+
+    app.bridge.status = { ...app.bridge.status, running: false, message: 'Stopped' };
+    await act(async () => void vi.advanceTimersByTime(100));
+    const stopped = calls();
+    await act(async () => void vi.advanceTimersByTime(1000));
+    expect(calls()).toBe(stopped);
+  });
+
+  it('asks for nothing while the page is hidden, and once when it shows again', async () => {
+    let hidden = false;
+    const spy = vi.spyOn(document, 'hidden', 'get').mockImplementation(() => hidden);
+    const app = startApp();
+    app.finishLoader();
+    app.bridge.status = { ...app.bridge.status, running: true };
+    await act(async () => void vi.advanceTimersByTime(100));
+    hidden = true;
+    document.dispatchEvent(new Event('visibilitychange'));
+    const calls = app.bridge.getStatus.mock.calls.length;
+    app.bridge.status = { ...app.bridge.status, count: 7 };
+    await act(async () => void vi.advanceTimersByTime(1000));
+    expect(app.bridge.getStatus).toHaveBeenCalledTimes(calls);
+
+    hidden = false;
+    document.dispatchEvent(new Event('visibilitychange'));
+    await act(async () => void vi.advanceTimersByTime(0));
+    expect(app.bridge.getStatus).toHaveBeenCalledTimes(calls + 1);
+    expect(app.q('.deck-stats')?.textContent).toBe('7Clicks0sElapsed');
+    spy.mockRestore();
+  });
+
   it('stops with the page and drops answers that arrive after it', async () => {
     const app = startApp();
     let answer: (value: typeof app.bridge.status) => void = () => undefined;

@@ -5,6 +5,7 @@ import type { Config } from '../state/config';
 import { initialStatus, type Status } from '../state/status';
 
 export interface FakeBridge extends Bridge {
+  /** What the engine answers; setting it tells the page, as the window shell does. */
   status: Status;
   /** Makes every following call fail. */
   failing: boolean;
@@ -17,8 +18,16 @@ export interface FakeBridge extends Bridge {
 }
 
 export function fakeBridge(): FakeBridge {
+  let status: Status = { ...initialStatus, targetCps: 9.8, intervalMs: 102.0408163265306 };
+  const watchers = new Set<() => void>();
   const bridge: FakeBridge = {
-    status: { ...initialStatus, targetCps: 9.8, intervalMs: 102.0408163265306 },
+    get status() {
+      return status;
+    },
+    set status(next) {
+      status = next;
+      for (const watcher of [...watchers]) watcher();
+    },
     failing: false,
     configs: [],
     capturing: [],
@@ -39,6 +48,12 @@ export function fakeBridge(): FakeBridge {
       bridge.windowOps.push(operation);
       bridge.log.push(operation.op);
       return bridge.failing ? Promise.reject(new Error('refused')) : Promise.resolve();
+    },
+    watchStatus(watcher) {
+      watchers.add(watcher);
+      return () => {
+        watchers.delete(watcher);
+      };
     },
   };
   const answer = (): Promise<Status> =>

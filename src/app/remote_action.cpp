@@ -1,0 +1,37 @@
+#include "app/remote_action.h"
+
+#include <gio/gio.h>
+
+#include "app/app_identity.h"
+#include "app/glib_ptr.h"
+
+namespace strikeloom::app {
+
+int send_to_running_instance(const char* action, std::FILE* err) {
+    // A launcher never becomes the running program itself: its registration
+    // fails when none runs, so no window ever opens from here.
+    const auto app = adopt(g_application_new(kApplicationId, G_APPLICATION_IS_LAUNCHER));
+    GError* raw = nullptr;
+    const bool registered = g_application_register(app.get(), nullptr, &raw);
+    const GErrorPtr error(raw);
+    if (!registered) {
+        std::fprintf(err, "strikeloom: Strikeloom is not running in this session (%s)\n",
+                     error ? error->message : "no reason given");
+        return 1;
+    }
+    if (!g_application_get_is_remote(app.get())) {
+        std::fprintf(err, "strikeloom: no session bus, so no running Strikeloom can be reached\n");
+        return 1;
+    }
+    if (!g_action_group_has_action(G_ACTION_GROUP(app.get()), action)) {
+        std::fprintf(err, "strikeloom: the running Strikeloom does not offer --%s\n", action);
+        return 1;
+    }
+    g_action_group_activate_action(G_ACTION_GROUP(app.get()), action, nullptr);
+    // The action is sent without waiting for an answer; it must leave before
+    // the process does.
+    g_dbus_connection_flush_sync(g_application_get_dbus_connection(app.get()), nullptr, nullptr);
+    return 0;
+}
+
+}  // namespace strikeloom::app

@@ -1,0 +1,56 @@
+#include "app/single_instance.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "app/app_identity.h"
+
+namespace strikeloom::app {
+
+SingleInstance::SingleInstance() : app_(adopt(gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS))) {
+    g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
+    for (const char* name : kInstanceActions) {
+        const auto action = adopt(g_simple_action_new(name, nullptr));
+        g_signal_connect(action.get(), "activate", G_CALLBACK(on_action), this);
+        g_action_map_add_action(G_ACTION_MAP(app_.get()), G_ACTION(action.get()));
+    }
+}
+
+SingleInstance::Claim SingleInstance::claim() {
+    GError* raw = nullptr;
+    const bool registered = g_application_register(G_APPLICATION(app_.get()), nullptr, &raw);
+    const GErrorPtr error(raw);
+    if (!registered) {
+        g_debug("not registered on the session bus (%s): running without a single instance",
+                error ? error->message : "no reason given");
+        return Claim::Alone;
+    }
+    GApplication* app = G_APPLICATION(app_.get());
+    if (!g_application_get_is_remote(app)) {
+        if (g_application_get_dbus_connection(app)) return Claim::Primary;
+        g_debug("no session bus: running without a single instance");
+        return Claim::Alone;
+    }
+    // Sent without waiting for an answer: flushed before the process ends.
+    g_application_activate(app);
+    g_dbus_connection_flush_sync(g_application_get_dbus_connection(app), nullptr, nullptr);
+    std::fprintf(stderr, "strikeloom: Strikeloom is already running; its window is brought to the front\n");
+    return Claim::Remote;
+}
+
+void SingleInstance::serve(std::function<void()> present, std::function<void(const std::string&)> act) {
+    present_ = std::move(present);
+    act_ = std::move(act);
+}
+
+void SingleInstance::on_activate(GApplication*, gpointer self) {
+    auto* instance = static_cast<SingleInstance*>(self);
+    if (instance->present_) instance->present_();
+}
+
+void SingleInstance::on_action(GSimpleAction* action, GVariant*, gpointer self) {
+    auto* instance = static_cast<SingleInstance*>(self);
+    if (instance->act_) instance->act_(g_action_get_name(G_ACTION(action)));
+}
+
+}  // namespace strikeloom::app
