@@ -1,0 +1,35 @@
+#include "platform/wayland/platform.h"
+
+#include "platform/common/input_gate.h"
+#include "platform/common/no_input.h"
+#include "platform/linux/evdev_devices.h"
+#include "platform/linux/evdev_key_reader.h"
+#include "platform/linux/uinput_device.h"
+#include "platform/linux/uinput_injector.h"
+
+namespace strikeloom::wayland {
+namespace {
+
+class WaylandInput final : public Input {
+public:
+    std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<no_input::NoCursor>(); }
+    std::unique_ptr<KeyStateReader> open_key_reader() override {
+        return std::make_unique<evdev::EvdevKeyReader>(evdev::open_device_source());
+    }
+    BuiltInjector build_injector(const InjectorSpec& spec) override { return uinput::build_run_injector(gate_, spec); }
+    KeySet held_keys() override { return gate_->held_keys(); }
+    void release_held_input() override { gate_->close_and_release(); }
+    bool reads_cursor() const noexcept override { return false; }
+
+private:
+    std::shared_ptr<InputGate> gate_ = std::make_shared<InputGate>();
+};
+
+}  // namespace
+
+std::shared_ptr<Input> create(std::string& why) {
+    if (!uinput::available(why) || !evdev::keyboard_readable(why)) return nullptr;
+    return std::make_shared<WaylandInput>();
+}
+
+}  // namespace strikeloom::wayland
