@@ -47,11 +47,11 @@ PlatformReport describe_platform(std::string_view backend, std::string_view sess
         r.missing.push_back("The hotkey cannot be read from the keyboards: " + access.keyboard_why + ".");
     }
     if (backend == "x11") {
-        r.missing.push_back(
+        r.missing.emplace_back(
             "Running through XWayland instead: clicks reach only X11 windows, and the hotkey works only while an "
             "X11 window has the focus.");
     } else if (backend == "null") {
-        r.missing.push_back("Nothing is clicked: neither kernel input nor an X display (XWayland) can be used.");
+        r.missing.emplace_back("Nothing is clicked: neither kernel input nor an X display (XWayland) can be used.");
     }
     return r;
 }

@@ -68,32 +68,27 @@ bool EvdevKeyReader::drain(Open& keyboard) {
         }
         if (n == 0) return false;  // the writer is gone
         const auto count = static_cast<std::size_t>(n) / sizeof(input_event);
-        for (std::size_t i = 0; i < count; ++i) {
-            const input_event& e = events[i];
-            if (e.type == EV_SYN && e.code == SYN_DROPPED) {
-                keyboard.dropped = true;
-            } else if (keyboard.dropped) {
-                // Until the next report the events are incomplete; then the
-                // device says which keys are down.
-                if (e.type == EV_SYN && e.code == SYN_REPORT) {
-                    keyboard.dropped = false;
-                    KeyBits now;
-                    if (keyboard.device->query_keys(now)) {
-                        pressed_since_reading_ |= now & ~keyboard.down;
-                        keyboard.down = now;
-                    }
-                }
-            } else if (e.type == EV_KEY && e.code < kKeyCount) {
-                // 1 press, 2 auto-repeat, 0 release.
-                if (e.value != 0) {
-                    keyboard.down.set(e.code);
-                    pressed_since_reading_.set(e.code);
-                } else {
-                    keyboard.down.reset(e.code);
-                }
-            }
-        }
+        for (std::size_t i = 0; i < count; ++i) take(keyboard, events[i]);
         if (static_cast<std::size_t>(n) < sizeof events) return true;
+    }
+}
+
+void EvdevKeyReader::take(Open& keyboard, const input_event& e) {
+    if (e.type == EV_SYN && e.code == SYN_DROPPED) {
+        keyboard.dropped = true;
+    } else if (keyboard.dropped) {
+        // Until the next report the events are incomplete; then the device
+        // says which keys are down.
+        if (e.type != EV_SYN || e.code != SYN_REPORT) return;
+        keyboard.dropped = false;
+        KeyBits now;
+        if (!keyboard.device->query_keys(now)) return;
+        pressed_since_reading_ |= now & ~keyboard.down;
+        keyboard.down = now;
+    } else if (e.type == EV_KEY && e.code < kKeyCount) {
+        // 1 press, 2 auto-repeat, 0 release.
+        keyboard.down.set(e.code, e.value != 0);
+        if (e.value != 0) pressed_since_reading_.set(e.code);
     }
 }
 

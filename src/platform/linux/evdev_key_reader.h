@@ -18,6 +18,8 @@
 #include "platform/input.h"
 #include "platform/system.h"
 
+struct input_event;
+
 namespace strikeloom::evdev {
 
 // One bit per Linux key code (KEY_* and BTN_*).
@@ -86,6 +88,7 @@ private:
     };
 
     void rescan();
+    void take(Open& keyboard, const input_event& event);
     // False when the device is gone.
     bool drain(Open& keyboard);
 
