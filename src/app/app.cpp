@@ -27,12 +27,12 @@
 namespace strikeloom::app {
 namespace {
 
-// The window shell: GTK on X11 (the input backends and the window
-// operations need X11; on Wayland the program runs through XWayland).
+// The window shell: GTK chooses the display (a Wayland client on Wayland,
+// X11 on X11); what Wayland does not let a window do (stay on top, place
+// itself) fails through the page's failure path.
 bool open_display() {
     g_set_prgname(kApplicationId);
     g_set_application_name(std::string(kProductName).c_str());
-    gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr)) return false;
     gdk_set_program_class(std::string(kProductName).c_str());  // WM_CLASS, as the desktop entry says
     return true;
@@ -58,7 +58,7 @@ int run(const AppOptions& options) {
     if (!open_display()) {
         const char* display = g_getenv("DISPLAY");
         std::fprintf(stderr,
-                     "strikeloom: cannot open the X display%s%s%s; Strikeloom needs an X11 session (or XWayland)\n",
+                     "strikeloom: cannot open the X display%s%s%s; Strikeloom needs an X11 or a Wayland session\n",
                      display ? " \"" : " (DISPLAY is not set", display ? display : ")", display ? "\"" : "");
         return 1;
     }

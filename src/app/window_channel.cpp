@@ -26,7 +26,7 @@ void handle(WindowOps& ops, JSCValue* value, WebKitScriptMessageReply* reply) {
         ops.set_size(request.width, request.height);
         break;
     case WindowOp::Center:
-        ops.center();
+        if (auto refusal = ops.center()) return reply_error(reply, *refusal);
         break;
     case WindowOp::SetMinSize:
         ops.set_min_size(request.width, request.height);

@@ -43,14 +43,15 @@ void WindowOps::set_size(int width, int height) {
     gtk_window_resize(window_, asked_size_->first, asked_size_->second);
 }
 
-void WindowOps::center() {
-    if (state_ & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) return;
+std::optional<std::string> WindowOps::center() {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    if (!GDK_IS_X11_DISPLAY(display)) return "this desktop does not let a program place its window";
+    if (state_ & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) return std::nullopt;
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
     GdkMonitor* monitor = surface ? gdk_display_get_monitor_at_window(display, surface) : nullptr;
     if (!monitor) monitor = gdk_display_get_primary_monitor(display);
     if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-    if (!monitor) return;
+    if (!monitor) return std::nullopt;
     GdkRectangle area;
     gdk_monitor_get_workarea(monitor, &area);
     int width = 0;
@@ -58,6 +59,7 @@ void WindowOps::center() {
     gtk_window_get_size(window_, &width, &height);
     if (asked_size_) std::tie(width, height) = *asked_size_;
     gtk_window_move(window_, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+    return std::nullopt;
 }
 
 void WindowOps::set_min_size(int width, int height) {
@@ -107,6 +109,10 @@ gboolean WindowOps::on_min_size_timeout(gpointer self) {
 
 void WindowOps::set_always_on_top(bool value, std::function<void(bool, const std::string&)> done) {
     GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
+    if (!GDK_IS_X11_SCREEN(screen)) {
+        done(false, "this desktop does not let a program keep its window on top");
+        return;
+    }
     if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_STATE_ABOVE"))) {
         done(false, "the window manager cannot keep windows on top");
         return;

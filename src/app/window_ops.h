@@ -25,8 +25,9 @@ public:
 
     void set_size(int width, int height);
     // Centres the window on the work area of its monitor, taking a size just
-    // asked for as the size it is about to have.
-    void center();
+    // asked for as the size it is about to have. The reason when the desktop
+    // does not let a program place its windows (Wayland).
+    std::optional<std::string> center();
     // Holds the window at least this big; while a size just asked for is
     // on its way, from the moment it shows.
     void set_min_size(int width, int height);

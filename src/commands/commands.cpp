@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "commands/platform_json.h"
 #include "commands/status_json.h"
 #include "config/config_json.h"
 #include "engine/engine.h"
@@ -16,6 +17,11 @@ CommandResult fail(std::string text) { return {false, std::move(text)}; }
 CommandResult answer(const Engine& engine) { return {true, status_json(engine.status())}; }
 
 CommandResult get_status(Engine& engine, std::string_view, const Json&) { return answer(engine); }
+
+// What the platform offers here, rather than the status record.
+CommandResult get_platform(Engine& engine, std::string_view, const Json&) {
+    return {true, platform_json(engine.platform().report())};
+}
 
 CommandResult start(Engine& engine, std::string_view, const Json&) {
     engine.start();
@@ -60,8 +66,13 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"set_config", set_config}, {"start", start},           {"stop", stop},
-    {"toggle", toggle},         {"get_status", get_status}, {"set_capturing", set_capturing},
+    {"set_config", set_config},
+    {"start", start},
+    {"stop", stop},
+    {"toggle", toggle},
+    {"get_status", get_status},
+    {"set_capturing", set_capturing},
+    {"get_platform", get_platform},
 };
 
 const Command* find_command(std::string_view name) {

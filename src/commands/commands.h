@@ -1,6 +1,6 @@
-// The six commands between the page and the engine, free of any transport:
-// a command's name and its argument object in, the status record as JSON
-// text (or the reason of a failure) out.
+// The commands between the page and the engine, free of any transport: a
+// command's name and its argument object in, the status record as JSON text
+// (get_platform: the platform report) or the reason of a failure out.
 #pragma once
 
 #include <memory>
@@ -19,7 +19,8 @@ struct CommandResult {
     std::string text;
 };
 
-// Runs set_config, start, stop, toggle, get_status or set_capturing.
+// Runs set_config, start, stop, toggle, get_status, set_capturing or
+// get_platform.
 // Members of the arguments that a command does not take are ignored. A
 // failure leaves the engine untouched. Never throws.
 CommandResult run_command(const std::shared_ptr<Engine>& engine, const CommandCall& call) noexcept;

@@ -44,7 +44,8 @@ void run_click_worker(Engine& engine, const Config& config, std::uint64_t genera
     const std::uint64_t seed = system.random_seed();
     CursorGuard cursor(input, plan.corner_failsafe, plan.edge_failsafe, system.now());
 
-    if (!engine.begin_run(generation, system.now(), built.path)) return;  // stopped before it began
+    const bool blind = (plan.corner_failsafe || plan.edge_failsafe) && !input.reads_cursor();
+    if (!engine.begin_run(generation, system.now(), built.path, blind)) return;  // stopped before it began
     const Instant origin = system.now();
     ClickRun run(plan, seed, origin, *built.injector, cursor,
                  [&engine, generation](std::uint64_t clicks, Instant pressed_at, double since_origin) {

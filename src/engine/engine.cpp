@@ -136,14 +136,14 @@ bool Engine::run_current(std::uint64_t generation) const noexcept {
     return running_.load() && generation_.load() == generation;
 }
 
-bool Engine::begin_run(std::uint64_t generation, Instant start, InputPath path) noexcept {
+bool Engine::begin_run(std::uint64_t generation, Instant start, InputPath path, bool failsafes_blind) noexcept {
     std::lock_guard lock(run_mutex_);
     if (!run_current(generation)) return false;
     figures_generation_ = generation;
     count_ = 0;
     recent_.clear();
     run_start_ = start;
-    message_ = messages::clicking(path);
+    message_ = messages::clicking(path, failsafes_blind);
     return true;
 }
 

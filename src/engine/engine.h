@@ -72,10 +72,10 @@ public:
     // Lock-free: the worker asks it in every step of its waits.
     bool run_current(std::uint64_t generation) const noexcept;
     // The run's set-up: counters to zero, the start instant, the message for
-    // its input path. Does nothing and returns false once the run is no
+    // its input path (and for failsafes that cannot watch). Does nothing and returns false once the run is no
     // longer current, so a run stopped before its set-up never touches the
     // figures of a newer one.
-    bool begin_run(std::uint64_t generation, Instant start, InputPath path) noexcept;
+    bool begin_run(std::uint64_t generation, Instant start, InputPath path, bool failsafes_blind = false) noexcept;
     // A click is made: the run's count, its first press and the time since
     // the schedule's origin. Ignored once a newer run has begun.
     void record_click(std::uint64_t generation, std::uint64_t count, Instant pressed_at, double elapsed) noexcept;

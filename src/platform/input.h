@@ -128,6 +128,11 @@ public:
     // the process, which ends runs without stopping them. Call it from an
     // ordinary thread (the shell's main loop), never from a signal handler.
     virtual void release_held_input() = 0;
+
+    // Whether the cursor can be read at all on this desktop (a Wayland
+    // client cannot read the global cursor): without it the failsafes
+    // cannot work, and a run with one on says so.
+    virtual bool reads_cursor() const noexcept { return true; }
 };
 
 }  // namespace strikeloom

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/input.h"
+#include "platform/platform_report.h"
 #include "platform/system.h"
 
 namespace strikeloom {
@@ -28,9 +29,15 @@ public:
     // For the way out of the process: see Input::release_held_input().
     void release_held_input() { input_->release_held_input(); }
 
+    // What the backend offers here; set once by whoever chose it, before
+    // the engine starts.
+    const PlatformReport& report() const noexcept { return report_; }
+    void set_report(PlatformReport report) { report_ = std::move(report); }
+
 private:
     std::shared_ptr<System> system_;
     std::shared_ptr<Input> input_;
+    PlatformReport report_;
 };
 
 }  // namespace strikeloom

@@ -314,6 +314,32 @@ TEST_F(Worker, RunMessageComesFromTheInjector) {
     ASSERT_TRUE(eventually([&] { return engine->status().message == messages::kClickingKernel; }));
 }
 
+// Where the cursor cannot be read (Wayland), a run with a failsafe on says
+// that its failsafes do not work; without one it runs as anywhere.
+TEST_F(Worker, RunWithAFailsafeThatCannotWatchSaysSo) {
+    fake->cursor_readable = false;
+    struct Case {
+        bool key, corner, edge;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {false, true, false, messages::kClickingNoFailsafe},     {false, false, true, messages::kClickingNoFailsafe},
+        {true, true, true, messages::kClickingKernelNoFailsafe}, {false, false, false, messages::kClicking},
+        {true, false, false, messages::kClickingKernel},
+    };
+    for (const Case& c : cases) {
+        Config config = c.key ? keys(per_second(10, 0)) : per_second(10, 0);
+        config.failsafeCorner = c.corner;
+        config.failsafeEdge = c.edge;
+        engine->apply_config(config);
+        engine->start();
+        EXPECT_TRUE(eventually([&] { return engine->status().message == c.message; })) << c.message;
+        EXPECT_TRUE(engine->status().running) << "the run goes on without the failsafes";
+        engine->stop();
+        EXPECT_TRUE(testing::workers_ended(*engine));
+    }
+}
+
 TEST_F(Worker, WaitsSleepInSlicesOfAtMostTwentyMillisecondsThenSpinTheLastOnePointFive) {
     Config c = per_second(1, 2);  // the second click is due a second later
     const auto spins_before = fake->spins.load();

@@ -100,6 +100,21 @@ TEST_F(Commands, SetCapturingAnswersAStatusAndDisarmsTheHotkey) {
     EXPECT_EQ(run("set_capturing", R"({"capturing":false,"extra":1})").text, kFresh);
 }
 
+TEST_F(Commands, GetPlatformAnswersWhatThePlatformOffersAndChangesNothing) {
+    PlatformReport report;
+    report.backend = "x11";
+    report.session = "wayland";
+    report.kernel_input = true;
+    report.missing = {"The hotkey cannot be read from the keyboards: \"x\"."};
+    engine->platform().set_report(report);
+    EXPECT_EQ(run("get_platform").text,
+              R"({"backend":"x11","session":"wayland","hotkey":false,"kernelInput":true,"failsafes":false,)"
+              R"("missing":["The hotkey cannot be read from the keyboards: \"x\"."]})");
+    EXPECT_TRUE(run("get_platform", R"({"ignored":1})").ok);
+    EXPECT_FALSE(run("get_platform", "[1]").ok);
+    EXPECT_EQ(run("get_status").text, kFresh);
+}
+
 // The envelope that the console's lines and the page's messages share.
 TEST(CommandEnvelope, NameAndArgumentsOrWhatIsWrong) {
     struct Case {

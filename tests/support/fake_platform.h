@@ -94,6 +94,9 @@ public:
     BuiltInjector build_injector(const InjectorSpec& spec) override;
     KeySet held_keys() override;
     void release_held_input() override { release_held_calls_.fetch_add(1); }
+    // Whether the desktop lets the cursor be read at all (not on Wayland).
+    std::atomic<bool> cursor_readable{true};
+    bool reads_cursor() const noexcept override { return cursor_readable.load(); }
 
     void record(InputEvent::Kind kind, const InjectorSpec& spec);
 

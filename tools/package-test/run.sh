@@ -38,6 +38,7 @@ note "Depends: $(field Depends)"
 expected=(
   ./usr/bin/strikeloom
   ./usr/bin/strikeloom-console
+  ./usr/lib/udev/rules.d/70-strikeloom-uinput.rules
   ./usr/share/applications/app.strikeloom.Strikeloom.desktop
   ./usr/share/doc/strikeloom/changelog.Debian.gz
   ./usr/share/doc/strikeloom/copyright

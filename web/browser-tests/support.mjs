@@ -92,7 +92,7 @@ export function launchChromium() {
  * bridge, answering like the engine and the shell would, and recording every
  * message in window.__native.
  */
-function installNativeDouble({ storage, status, windowFails }) {
+function installNativeDouble({ storage, status, windowFails, platform }) {
   if (storage) {
     // Only on the first load of the test's page, so reloads see what the page stored.
     if (!sessionStorage.getItem('seeded')) {
@@ -124,6 +124,7 @@ function installNativeDouble({ storage, status, windowFails }) {
         postMessage(message) {
           double.commands.push(copy(message));
           if (message.cmd === 'set_config') double.config = copy(message.args.config);
+          if (message.cmd === 'get_platform' && platform) return Promise.resolve(JSON.stringify(platform));
           return Promise.resolve(JSON.stringify(double.status));
         },
       },
@@ -140,12 +141,19 @@ function installNativeDouble({ storage, status, windowFails }) {
 /**
  * Opens the built page in a new context with the native double installed.
  * Options: viewport, storage (entries to seed), status (fields of the
- * status record the double answers with), windowFails, clock (install
+ * status record the double answers with), windowFails, platform (what
+ * get_platform answers; without it, the status, as an older native side), clock (install
  * Playwright's fake clock before the page loads).
  */
 export async function openPage(browser, server, options = {}) {
-  const { viewport = { width: 820, height: 580 }, storage = {}, status = {}, windowFails = false, clock = false } =
-    options;
+  const {
+    viewport = { width: 820, height: 580 },
+    storage = {},
+    status = {},
+    windowFails = false,
+    platform = undefined,
+    clock = false,
+  } = options;
   const context = await browser.newContext({ viewport, deviceScaleFactor: 1, locale: 'en-US' });
   const page = await context.newPage();
   const errors = [];
@@ -166,7 +174,7 @@ export async function openPage(browser, server, options = {}) {
     await page.clock.install({ time: 0 });
     await page.clock.pauseAt(1000);
   }
-  await page.addInitScript(installNativeDouble, { storage, status, windowFails });
+  await page.addInitScript(installNativeDouble, { storage, status, windowFails, platform });
   await page.addInitScript(installColourTools);
   await page.goto(server.url);
   return { context, page, errors };

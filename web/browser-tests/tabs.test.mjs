@@ -366,6 +366,36 @@ describe('Zones', () => {
   });
 });
 
+describe('a Wayland desktop without the permissions', () => {
+  it('says what is missing, the two steps that mend it, and that the failsafes cannot work', async () => {
+    const platform = {
+      backend: 'x11',
+      session: 'wayland',
+      hotkey: false,
+      kernelInput: false,
+      failsafes: false,
+      missing: [
+        'Clicks and keys cannot reach Wayland windows: /dev/uinput is not writable for you (cannot open /dev/uinput: Permission denied).',
+        'Running through XWayland instead: clicks reach only X11 windows, and the hotkey works only while an X11 window has the focus.',
+      ],
+    };
+    const { context, page, errors } = await openTab('Zones', { platform });
+    await page.waitForSelector('.platform-notice');
+    const notice = await page.$eval('.platform-notice', (el) => el.textContent);
+    assert.match(notice, /dev\/uinput is not writable/);
+    assert.match(notice, /usermod -aG input/);
+    assert.match(notice, /70-strikeloom-uinput\.rules/);
+    assert.equal((await page.$$('.platform-steps li')).length, 2);
+    assert.equal((await page.$$('.zone-unavailable')).length, 2);
+    await page.click(`${card('Corner Failsafe')} button:text-is("ON")`);
+    await waitSent(page, { failsafeCorner: true });
+    assert.equal(await page.$eval('.zc-tl', (el) => el.className), 'zc zc-tl', 'never drawn as armed');
+    await screenshot(page, 'wayland-missing');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
 describe('Settings', () => {
   it('changes the look, keeps presets and resets everything', async () => {
     const { context, page, errors } = await openTab('Settings');

@@ -4,6 +4,7 @@
 // Without them (a plain browser) every call rejects, and the page ignores
 // failed calls.
 import type { Config } from './state/config';
+import { type PlatformInfo, parsePlatform } from './state/platform';
 import type { Status } from './state/status';
 
 export type CommandName = 'set_config' | 'start' | 'stop' | 'toggle' | 'get_status' | 'set_capturing';
@@ -51,6 +52,11 @@ export function command(cmd: CommandName, args: Record<string, unknown> = {}): P
   return post('strikeloom', { cmd, args }).then(parseStatus);
 }
 
+/** Asks what the native side offers on this desktop (answered with the platform record, not a status). */
+export function platformInfo(): Promise<PlatformInfo> {
+  return post('strikeloom', { cmd: 'get_platform', args: {} }).then(parsePlatform);
+}
+
 /** Asks the window shell for one operation on the page's window. */
 export function windowOp(operation: WindowOp): Promise<void> {
   return post('strikeloomWindow', operation).then(() => undefined);
@@ -70,6 +76,7 @@ export interface Bridge {
   setConfig(cfg: Config): Promise<Status>;
   getStatus(): Promise<Status>;
   setCapturing(capturing: boolean): Promise<Status>;
+  getPlatform(): Promise<PlatformInfo>;
   window(operation: WindowOp): Promise<void>;
   /** Calls `listener` when the status changed without the page asking; returns the way to stop. */
   watchStatus(listener: () => void): () => void;
@@ -79,6 +86,7 @@ export const nativeBridge: Bridge = {
   setConfig: (cfg) => command('set_config', { config: cfg }),
   getStatus: () => command('get_status'),
   setCapturing: (capturing) => command('set_capturing', { capturing }),
+  getPlatform: platformInfo,
   window: windowOp,
   watchStatus: onStatusChanged,
 };

@@ -4,8 +4,10 @@
 #include <thread>
 #include <utility>
 
+#include "platform/common/no_input.h"
 #include "platform/linux/evdev_codes.h"
 #include "platform/linux/key_strokes.h"
+#include "platform/linux/uinput_pickup.h"
 
 namespace strikeloom::uinput {
 namespace {
@@ -86,6 +88,19 @@ RunCodes run_codes(const InjectorSpec& spec) {
     }
     for (const std::uint32_t vk : strokes.release_list()) codes.release.push_back(key_code(vk));
     return codes;
+}
+
+BuiltInjector build_run_injector(const std::shared_ptr<InputGate>& gate, const InjectorSpec& spec) {
+    const DeviceKind kind = spec.key ? DeviceKind::Keyboard : DeviceKind::Mouse;
+    const InputPath path = spec.key ? InputPath::Kernel : InputPath::Normal;
+    if (gate->closed()) return {std::make_unique<no_input::NoInjector>(), path};
+
+    OpenWatch watch;  // before the device exists, so its first open is seen
+    std::string why;
+    Device device = Device::create(kind, unique_device_name(kind), why);
+    if (!device) return {std::make_unique<no_input::NoInjector>(), path};
+    watch.wait_for_open(device.event_node(), kPickupTimeout);
+    return {make_injector(gate, std::move(device), run_codes(spec)), path};
 }
 
 }  // namespace strikeloom::uinput

@@ -29,4 +29,11 @@ RunCodes run_codes(const InjectorSpec& spec);
 // `gate` while it lives. Codes of 0 are sent as nothing.
 std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes);
 
+// The injector of a run on a new virtual device (a keyboard for a key run,
+// a mouse otherwise), once the display server has picked the device up or
+// the wait for it timed out; one that sends nothing when the device cannot
+// be made or the gate is closed. A key run's path is Kernel, a click's
+// Normal.
+BuiltInjector build_run_injector(const std::shared_ptr<InputGate>& gate, const InjectorSpec& spec);
+
 }  // namespace strikeloom::uinput

@@ -8,6 +8,7 @@ import type { CaptureTarget } from '../capture/capture';
 import type { TabId } from '../controls/icons';
 import { StatusDeck } from '../deck/StatusDeck';
 import { Loader } from '../frame/Loader';
+import { PlatformNotice } from '../frame/PlatformNotice';
 import { workingSize } from '../frame/startup';
 import { TitleBar, WindowButtons } from '../frame/TitleBar';
 import { type Config, defaultConfig, defaultUi, derivedCps, type Preset, type Ui } from '../state/config';
@@ -19,6 +20,7 @@ import { SettingsTab } from '../tabs/SettingsTab';
 import { SimpleTab } from '../tabs/SimpleTab';
 import { ZonesTab } from '../tabs/ZonesTab';
 import { useKeyCapture } from './useKeyCapture';
+import { usePlatform } from './usePlatform';
 import { usePersistence } from './usePersistence';
 import { useRunLevel } from './useRunLevel';
 import { useStartup } from './useStartup';
@@ -52,6 +54,7 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
   const status = useStatusPoll(bridge);
   const runLevel = useRunLevel(clock, status.running);
   const refusal = useKeyCapture(bridge, capturing, setCapturing, patch);
+  const platform = usePlatform(bridge);
 
   // A capture ends, as if cancelled, when the tab changes.
   const onTab = useCallback(
@@ -104,11 +107,12 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
       <main class="body">
         <div class="col col-left" key={tab}>
           <div class="panel-anim">
+            <PlatformNotice platform={platform} />
             {tab === 'simple' && (
               <SimpleTab {...configInputs} inputs={inputs} setInputs={setInputs} refusal={refusal} />
             )}
             {tab === 'advanced' && <AdvancedTab {...configInputs} inputs={inputs} setInputs={setInputs} />}
-            {tab === 'zones' && <ZonesTab {...configInputs} />}
+            {tab === 'zones' && <ZonesTab {...configInputs} failsafes={platform?.failsafes ?? true} />}
             {tab === 'settings' && (
               <SettingsTab ui={ui} setUi={setUi} presets={presets} onSavePreset={onSavePreset}
                 onApplyPreset={onApplyPreset} onDeletePreset={onDeletePreset} onReset={onReset} />

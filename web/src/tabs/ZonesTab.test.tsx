@@ -24,5 +24,19 @@ describe('ZonesTab', () => {
     expect(app.lastSent()).toMatchObject({ failsafeCorner: true, failsafeEdge: true });
     expect(marks(edge!)).toEqual(['ze ze-t on', 'ze ze-r on', 'ze ze-b on', 'ze ze-l on', 'zone-screen']);
     expect(app.qa('.section-title').map((el) => el.textContent)).toEqual(['Corner Failsafe', 'Edge Failsafe']);
+    expect(app.qa('.zone-unavailable')).toEqual([]);
+  });
+
+  it('says the failsafes are unavailable where the cursor cannot be read, and never draws them armed', async () => {
+    const app = startApp({}, { backend: 'wayland', session: 'wayland', failsafes: false });
+    await app.settle();
+    app.open('Zones');
+    const [corner, edge] = app.qa('.card');
+    for (const card of [corner!, edge!]) {
+      expect(card.querySelector('.zone-unavailable')?.textContent).toMatch(/^Unavailable on this desktop/);
+    }
+    app.clickText('ON', corner!);
+    expect(app.lastSent()).toMatchObject({ failsafeCorner: true });
+    expect(corner!.querySelectorAll('.zone-vis > .on')).toHaveLength(0);
   });
 });

@@ -18,8 +18,18 @@ function ZonePicture({ kind, on }: { kind: 'corner' | 'edge'; on: boolean }) {
   );
 }
 
+/** Shown in each card where the desktop does not let a program read the cursor (Wayland). */
+function Unavailable() {
+  return (
+    <p class="desc zone-unavailable" role="note">
+      Unavailable on this desktop: a Wayland program cannot read where the cursor is, so this failsafe cannot stop a
+      run. Stop with the hotkey instead.
+    </p>
+  );
+}
+
 /** The two safety stops: the cursor in a screen corner, or at a screen edge. */
-export function ZonesTab({ cfg, patch }: ZonesTabProps) {
+export function ZonesTab({ cfg, patch, failsafes }: ZonesTabProps) {
   return (
     <>
       <section class="card">
@@ -29,14 +39,16 @@ export function ZonesTab({ cfg, patch }: ZonesTabProps) {
         <p class="desc">
           Instantly stops clicking when your cursor is moved into any screen corner. The quickest panic button.
         </p>
-        <ZonePicture kind="corner" on={cfg.failsafeCorner} />
+        {!failsafes && <Unavailable />}
+        <ZonePicture kind="corner" on={failsafes && cfg.failsafeCorner} />
       </section>
       <section class="card">
         <SectionHead title="Edge Failsafe">
           <OnOffSwitch on={cfg.failsafeEdge} onChange={(failsafeEdge) => patch({ failsafeEdge })} />
         </SectionHead>
         <p class="desc">Stops clicking when the cursor reaches any outer screen edge.</p>
-        <ZonePicture kind="edge" on={cfg.failsafeEdge} />
+        {!failsafes && <Unavailable />}
+        <ZonePicture kind="edge" on={failsafes && cfg.failsafeEdge} />
       </section>
     </>
   );

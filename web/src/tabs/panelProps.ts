@@ -21,7 +21,10 @@ export interface SimpleTabProps extends ConfigInputs, PageInputs {
   refusal: string;
 }
 export type AdvancedTabProps = ConfigInputs & PageInputs;
-export type ZonesTabProps = ConfigInputs;
+export interface ZonesTabProps extends ConfigInputs {
+  /** Whether the cursor can be read on this desktop; without it the failsafes cannot work. */
+  failsafes: boolean;
+}
 
 export interface SettingsTabProps {
   ui: Ui;

@@ -2,6 +2,7 @@
 // storage, for tests that drive the whole page.
 import { act, fireEvent, render } from '@testing-library/preact';
 import { App } from '../app/App';
+import type { PlatformInfo } from '../state/platform';
 import { storageKeys } from '../state/storage';
 import { fakeBridge } from './fakeBridge';
 import { manualClock } from './manualClock';
@@ -9,8 +10,10 @@ import { memoryStorage } from './memoryStorage';
 
 export const startTime = 1000;
 
-export function startApp(stored: Record<string, string> = {}) {
+/** `platform`: what get_platform answers (an X11 desktop where everything works by default). */
+export function startApp(stored: Record<string, string> = {}, platform?: Partial<PlatformInfo>) {
   const bridge = fakeBridge();
+  bridge.platform = { ...bridge.platform, ...platform };
   const clock = manualClock(startTime);
   const storage = memoryStorage(stored);
   const view = render(<App bridge={bridge} clock={clock} storage={storage} />);

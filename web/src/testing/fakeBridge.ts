@@ -2,6 +2,7 @@
 import { vi } from 'vitest';
 import type { Bridge, WindowOp } from '../bridge';
 import type { Config } from '../state/config';
+import type { PlatformInfo } from '../state/platform';
 import { initialStatus, type Status } from '../state/status';
 
 export interface FakeBridge extends Bridge {
@@ -12,6 +13,8 @@ export interface FakeBridge extends Bridge {
   configs: Config[];
   capturing: boolean[];
   windowOps: WindowOp[];
+  /** What get_platform answers: an X11 desktop where everything works. */
+  platform: PlatformInfo;
   /** Engine calls and window operations in the order they were made. */
   log: string[];
   getStatus: ReturnType<typeof vi.fn<() => Promise<Status>>>;
@@ -32,6 +35,7 @@ export function fakeBridge(): FakeBridge {
     configs: [],
     capturing: [],
     windowOps: [],
+    platform: { backend: 'x11', session: 'x11', hotkey: true, kernelInput: true, failsafes: true, missing: [] },
     log: [],
     setConfig(cfg) {
       bridge.configs.push(cfg);
@@ -43,6 +47,9 @@ export function fakeBridge(): FakeBridge {
       bridge.capturing.push(capturing);
       bridge.log.push(`set_capturing ${capturing}`);
       return answer();
+    },
+    getPlatform() {
+      return bridge.failing ? Promise.reject(new Error('refused')) : Promise.resolve({ ...bridge.platform });
     },
     window(operation) {
       bridge.windowOps.push(operation);

@@ -1,0 +1,18 @@
+#include "commands/platform_json.h"
+
+#include <nlohmann/json.hpp>
+
+namespace strikeloom {
+
+std::string platform_json(const PlatformReport& r) {
+    nlohmann::ordered_json j;
+    j["backend"] = r.backend;
+    j["session"] = r.session;
+    j["hotkey"] = r.hotkey;
+    j["kernelInput"] = r.kernel_input;
+    j["failsafes"] = r.failsafes;
+    j["missing"] = r.missing;
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace strikeloom

@@ -1,0 +1,169 @@
+#include "platform/linux/evdev_devices.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace strikeloom::evdev {
+namespace {
+
+constexpr std::string_view kOwnNamePrefix = "Strikeloom virtual ";
+
+using KeyBytes = std::array<unsigned char, kKeyCount / 8>;
+
+KeyBits to_bits(const KeyBytes& bytes) {
+    KeyBits bits;
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        if ((bytes[i / 8] >> (i % 8)) & 1u) bits.set(i);
+    }
+    return bits;
+}
+
+std::string read_line(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+std::vector<std::string> event_nodes(const std::string& directory) {
+    std::vector<std::string> nodes;
+    DIR* dir = opendir(directory.c_str());
+    if (dir == nullptr) return nodes;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strncmp(entry->d_name, "event", 5) == 0) nodes.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    return nodes;
+}
+
+class DeviceKeyboard final : public Keyboard {
+public:
+    explicit DeviceKeyboard(int fd) : fd_(fd) {}
+    ~DeviceKeyboard() override { close(fd_); }
+    DeviceKeyboard(const DeviceKeyboard&) = delete;
+    DeviceKeyboard& operator=(const DeviceKeyboard&) = delete;
+
+    int fd() const noexcept override { return fd_; }
+    bool query_keys(KeyBits& keys) override {
+        KeyBytes bytes{};
+        if (ioctl(fd_, EVIOCGKEY(sizeof bytes), bytes.data()) < 0) return false;
+        keys = to_bits(bytes);
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+// A descriptor of a node that is a keyboard to watch, or -1 (errno tells
+// why when the open itself failed, 0 otherwise).
+int open_keyboard(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    KeyBytes keys{};
+    char name[256] = {};
+    input_id id{};
+    const bool ok = ioctl(fd, EVIOCGBIT(EV_KEY, sizeof keys), keys.data()) >= 0 &&
+                    ioctl(fd, EVIOCGNAME(sizeof name - 1), name) >= 0 && ioctl(fd, EVIOCGID, &id) >= 0 &&
+                    reports_letters(to_bits(keys)) && !made_by_us(name, id.bustype);
+    if (ok) return fd;
+    close(fd);
+    errno = 0;
+    return -1;
+}
+
+// Whether sysfs shows the node is ours, without opening it.
+bool ours_by_sysfs(const std::string& sysfs, const std::string& name) {
+    const std::string device = sysfs + "/" + name + "/device/";
+    const std::string bustype = read_line(device + "id/bustype");
+    if (bustype.empty()) return false;  // no sysfs: the open decides
+    return made_by_us(read_line(device + "name"),
+                      static_cast<std::uint16_t>(std::strtoul(bustype.c_str(), nullptr, 16)));
+}
+
+class DeviceSource final : public KeyboardSource {
+public:
+    DeviceSource(std::string directory, std::string sysfs)
+        : directory_(std::move(directory)),
+          sysfs_(std::move(sysfs)),
+          inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        // Created, removed, or given its permissions by udev just after it
+        // was created (the first try to open it may have been refused).
+        if (inotify_ >= 0 && inotify_add_watch(inotify_, directory_.c_str(), IN_CREATE | IN_DELETE | IN_ATTRIB) < 0) {
+            close(inotify_);
+            inotify_ = -1;
+        }
+    }
+    ~DeviceSource() override {
+        if (inotify_ >= 0) close(inotify_);
+    }
+    DeviceSource(const DeviceSource&) = delete;
+    DeviceSource& operator=(const DeviceSource&) = delete;
+
+    int change_fd() const noexcept override { return inotify_; }
+
+    bool changed() override {
+        if (inotify_ < 0) return false;
+        alignas(inotify_event) char buffer[4096];
+        bool any = false;
+        while (read(inotify_, buffer, sizeof buffer) > 0) any = true;
+        return any;
+    }
+
+    std::vector<std::string> present() override { return event_nodes(directory_); }
+
+    std::unique_ptr<Keyboard> open(const std::string& name) override {
+        if (ours_by_sysfs(sysfs_, name)) return nullptr;
+        const int fd = open_keyboard(directory_ + "/" + name);
+        if (fd < 0) return nullptr;
+        return std::make_unique<DeviceKeyboard>(fd);
+    }
+
+private:
+    std::string directory_;
+    std::string sysfs_;
+    int inotify_;
+};
+
+}  // namespace
+
+bool reports_letters(const KeyBits& keys) noexcept {
+    // Q, A and Z: the corners of the letter block.
+    return keys.test(KEY_Q) && keys.test(KEY_A) && keys.test(KEY_Z);
+}
+
+bool made_by_us(std::string_view name, std::uint16_t bustype) noexcept {
+    return bustype == BUS_VIRTUAL && name.starts_with(kOwnNamePrefix);
+}
+
+std::unique_ptr<KeyboardSource> open_device_source(const std::string& directory, const std::string& sysfs) {
+    return std::make_unique<DeviceSource>(directory, sysfs);
+}
+
+bool keyboard_readable(std::string& why, const std::string& directory, const std::string& sysfs) {
+    std::string refused;
+    for (const std::string& node : event_nodes(directory)) {
+        if (ours_by_sysfs(sysfs, node)) continue;
+        const std::string path = directory + "/" + node;
+        const int fd = open_keyboard(path);
+        if (fd >= 0) {
+            close(fd);
+            return true;
+        }
+        if (errno != 0 && refused.empty()) refused = path + ": " + std::strerror(errno);
+    }
+    why = refused.empty() ? "no keyboard in " + directory : "cannot read the keyboards (" + refused + ")";
+    return false;
+}
+
+}  // namespace strikeloom::evdev

@@ -1,0 +1,19 @@
+// The Wayland backend: mouse buttons and keys as kernel input through
+// virtual devices (every compositor reads them like any other mouse or
+// keyboard), the hotkey from the keyboards' own devices (a Wayland client is
+// told nothing of the keys other windows get). A Wayland client cannot read
+// the global cursor: there is no cursor probe, and the failsafes say so.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/input.h"
+
+namespace strikeloom::wayland {
+
+// Nothing (and the reason) when /dev/uinput cannot be written or no
+// keyboard can be read.
+std::shared_ptr<Input> create(std::string& why);
+
+}  // namespace strikeloom::wayland

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# strikeloom-console on the wayland backend in the VM's Wayland session,
+# against a native Wayland window: a uinput test keyboard taps F6 for 1 ms
+# and clicks arrive at the set rate; F6 again stops them; a key run types
+# into the window; a run with a failsafe on says the failsafes cannot work;
+# nothing is left held after a stop or SIGTERM. Run it with
+# tests/vm/run-in-vm.sh tests/vm/wayland-console.sh DIR CONSOLE.
+set -uo pipefail
+source "$VM_TOP/tests/vm/guest-lib.sh"
+console_program=${1:?the strikeloom-console to run}
+
+events=$VM_ARTIFACTS/listener-events.txt
+: >"$events"
+count() { grep -c "^$1 " "$events"; }
+at_least() { (($(count "$1") >= $2)); }
+send() { vm_input "$@" || vm_abort "the $1 took '${*:2}'"; }
+# Nothing is held: the window's last button event is a release, and it saw no
+# press without its release. (The first press of a run can be lost while the
+# compositor has not yet opened the run's new device: a lone release then
+# shows, so releases may outnumber presses.)
+buttons_up() {
+  [[ $(grep '^button-' "$events" | tail -n 1 | cut -d' ' -f1) == button-release ]] &&
+    (($(count button-release) >= $(count button-press)))
+}
+
+vm_start "the listener window" env GDK_BACKEND=wayland "$VM_TOOLS/vm-listener" "$events"
+vm_wait_for --while "$vm_last_pid" "the listener to draw" grep -q '^ready ' "$events" ||
+  vm_abort "the listener window came up"
+vm_input_start keyboard keyboard "vm-test-keyboard" || vm_abort "a uinput keyboard came up in sway"
+vm_wait_for "the listener to have the keyboard focus" grep -q '^focus-in ' "$events"
+swaymsg -q seat seat0 cursor set 640 400
+
+# The console reads commands from a FIFO the script keeps open; each answer
+# is one line of its output.
+dir=$(mktemp -d)
+mkfifo "$dir/in"
+answers=$VM_ARTIFACTS/console-answers.txt
+: >"$answers"
+# Opened for reading and writing first, so the console's open of it does not
+# wait for a writer.
+exec {console_fd}<>"$dir/in"
+vm_start "strikeloom-console" bash -c 'exec "$0" --backend wayland <"$1" >"$2" 2>"$3"' \
+  "$console_program" "$dir/in" "$answers" "$VM_ARTIFACTS/console-stderr.txt"
+console_pid=$vm_last_pid
+asked=0
+answered() { (($(wc -l <"$answers") >= asked)); }
+ask() {
+  echo "$1" >&"$console_fd"
+  asked=$((asked + 1))
+  vm_wait_for --while "$console_pid" "the console to answer $1" answered || vm_abort "the console answered"
+  tail -n 1 "$answers"
+}
+status_field() { ask '{"cmd":"get_status"}' | sed -n "s/.*\"$1\":\([^,}]*\).*/\1/p"; }
+running() { [[ $(status_field running) == true ]]; }
+stopped() { [[ $(status_field running) == false ]]; }
+
+config() {  # rate per second, then fields to change as "key":value pairs
+  local rate=$1
+  shift
+  local fields='"rate":'$rate',"unit":"s","rateMode":"rate","delayMs":100,"button":"left","clickType":"single",
+"mode":"toggle","inputType":"mouse","keyVk":0,"keyLabel":"","keyUpper":false,"hotkeyVk":117,"hotkeyLabel":"F6",
+"hotkeyCtrl":false,"hotkeyShift":false,"hotkeyAlt":false,"clickLimit":0,"timeLimit":0,"dutyCycle":0,"variation":0,
+"cpsOffset":0,"cpsOffsetEnabled":false,"failsafeCorner":false,"failsafeEdge":false'
+  local change
+  for change in "$@"; do
+    fields=$(sed "s/${change%%:*}:[^,]*/$change/" <<<"$fields")
+  done
+  ask "{\"cmd\":\"set_config\",\"args\":{\"config\":{$(tr -d '\n' <<<"$fields")}}}" >/dev/null
+}
+
+platform=$(ask '{"cmd":"get_platform"}')
+echo "# get_platform: $platform"
+vm_check "get_platform answers the wayland backend with a working hotkey and kernel input" \
+  test "$platform" = '{"backend":"wayland","session":"wayland","hotkey":true,"kernelInput":true,"failsafes":false,"missing":[]}'
+
+# (a) A 1 ms tap of F6 starts clicks at the set rate; F6 again stops them.
+config 20
+send keyboard tap f6 1
+vm_wait_for "the run to start from the hotkey" running
+vm_wait_for "twenty clicks at the window" at_least button-press 20
+send keyboard tap f6 1
+vm_wait_for "the run to stop from the hotkey" stopped
+presses=$(count button-press)
+rate=$(awk '/^button-press 1 /{t=substr($3,3); if(!n) first=t; last=t; n++} END{if(n>1) printf "%.2f", (n-1)/((last-first)/1e6)}' "$events")
+# A figure, not a check: under software emulation on a busy host the
+# compositor falls behind and may drop events.
+echo "# $presses clicks at the window, $rate per second there (set: 20); the engine: $(status_field count) clicks"
+vm_check "the message said Clicking while it ran" grep -q '"message":"Clicking"' "$answers"
+vm_wait_for "every press of the run to be released" buttons_up
+vm_pause 0.5
+vm_check "no click came after the stop" test "$(count button-press)" -eq "$presses"
+
+# (b) A key run types into the window through the kernel's input. Its new
+# virtual keyboard is taken by the compositor some time after it is made;
+# what the run sends before that, and after it until the device is gone, can
+# be lost on a slow machine: the letters that arrive are counted.
+config 20 '"inputType":"keyboard"' '"keyVk":65' '"keyLabel":"A"' '"clickLimit":40'
+ask '{"cmd":"start"}' >/dev/null
+vm_wait_for "the key run to end at its limit" stopped
+typed() { grep -c '^key-press a ' "$events"; }
+vm_wait_for "a letter to arrive" test "$(typed)" -ge 1
+vm_wait_for "the last key release" test "$(grep -c '^key-release a ' "$events")" -ge "$(typed)"
+echo "# the window received the letter a $(typed) times of 40"
+vm_check "the window received letters typed by the run" test "$(typed)" -ge 1
+vm_check "the key is up at the end" test "$(grep '^key-' "$events" | tail -n 1 | cut -d' ' -f1)" = key-release
+vm_check "the key run said it used kernel input" grep -q '"message":"Clicking (kernel input)"' "$answers"
+vm_check "the key run ended at its limit" test "$(status_field message)" = '"Reached 40 clicks"'
+
+# (c) A run with a failsafe on says the failsafes cannot work, and runs.
+config 20 '"failsafeCorner":true'
+ask '{"cmd":"start"}' >/dev/null
+says_blind() { [[ $(status_field message) == '"Clicking (failsafes unavailable on this desktop)"' ]]; }
+vm_wait_for "the run to say its failsafes are unavailable" says_blind
+vm_check "the run goes on" running
+ask '{"cmd":"stop"}' >/dev/null
+vm_wait_for "every press to be released after the stop" buttons_up
+
+# (d) SIGTERM in the middle of a long press leaves nothing held.
+config 2 '"dutyCycle":90'
+before=$(count button-press)
+ask '{"cmd":"start"}' >/dev/null
+vm_wait_for "a long press to begin" test "$(count button-press)" -gt "$before"
+kill -TERM "$console_pid"
+vm_wait_for "the press to be released after SIGTERM" buttons_up
+vm_check "the button is up after SIGTERM" buttons_up
+
+vm_summary
