@@ -124,12 +124,21 @@ function installNativeDouble({ storage, status, windowFails }) {
         postMessage(message) {
           double.commands.push(copy(message));
           if (message.cmd === 'set_config') double.config = copy(message.args.config);
+          // Start, stop and toggle act as the engine's do on its running state.
+          if (message.cmd === 'start') double.status.running = true;
+          if (message.cmd === 'stop') double.status.running = false;
+          if (message.cmd === 'toggle') double.status.running = !double.status.running;
           return Promise.resolve(JSON.stringify(double.status));
         },
       },
       strikeloomWindow: {
         postMessage(message) {
           double.windowOps.push(copy(message));
+          // A pick answers with the next point the test has set, else it is cancelled.
+          if (message.op === 'pickPoint') {
+            const point = double.picks?.shift();
+            return point ? Promise.resolve(JSON.stringify(point)) : Promise.reject(new Error('cancelled'));
+          }
           return double.windowFails ? Promise.reject(new Error('refused')) : Promise.resolve(true);
         },
       },

@@ -1,7 +1,7 @@
 // A stand-in for the native side that records every call.
 import { vi } from 'vitest';
-import type { Bridge, WindowOp } from '../bridge';
-import type { Config } from '../state/config';
+import type { Bridge, RunCommand, WindowOp } from '../bridge';
+import type { Config, Point } from '../state/config';
 import { initialStatus, type Status } from '../state/status';
 
 export interface FakeBridge extends Bridge {
@@ -10,7 +10,10 @@ export interface FakeBridge extends Bridge {
   failing: boolean;
   configs: Config[];
   capturing: boolean[];
+  runs: RunCommand[];
   windowOps: WindowOp[];
+  /** What the next picks answer, in turn; a pick beyond them is cancelled. */
+  picks: Point[];
   /** Engine calls and window operations in the order they were made. */
   log: string[];
   getStatus: ReturnType<typeof vi.fn<() => Promise<Status>>>;
@@ -22,6 +25,8 @@ export function fakeBridge(): FakeBridge {
     failing: false,
     configs: [],
     capturing: [],
+    runs: [],
+    picks: [],
     windowOps: [],
     log: [],
     setConfig(cfg) {
@@ -34,6 +39,16 @@ export function fakeBridge(): FakeBridge {
       bridge.capturing.push(capturing);
       bridge.log.push(`set_capturing ${capturing}`);
       return answer();
+    },
+    run(cmd) {
+      bridge.runs.push(cmd);
+      bridge.log.push(cmd);
+      return answer();
+    },
+    pickPoint() {
+      bridge.log.push('pickPoint');
+      const next = bridge.picks.shift();
+      return next ? Promise.resolve({ ...next }) : Promise.reject(new Error('cancelled'));
     },
     window(operation) {
       bridge.windowOps.push(operation);
