@@ -63,6 +63,7 @@ constexpr OpName kOps[] = {
     {"close", WindowOp::Close},
     {"startDragging", WindowOp::StartDragging},
     {"toggleMaximize", WindowOp::ToggleMaximize},
+    {"pickPoint", WindowOp::PickPoint},
 };
 
 }  // namespace

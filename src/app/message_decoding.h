@@ -21,6 +21,7 @@ enum class WindowOp {
     Close,
     StartDragging,
     ToggleMaximize,
+    PickPoint,
 };
 
 struct WindowRequest {

@@ -59,6 +59,23 @@ void handle(WindowOps& ops, JSCValue* value, WebKitScriptMessageReply* reply) {
     case WindowOp::ToggleMaximize:
         ops.toggle_maximize();
         break;
+    case WindowOp::PickPoint:
+        // Answered with {"x", "y"} as JSON text once the user has clicked.
+        webkit_script_message_reply_ref(reply);
+        g_object_ref(context);
+        ops.pick_point([reply, context](std::optional<PickedPoint> point) {
+            if (point) {
+                const std::string text =
+                    "{\"x\":" + std::to_string(point->x) + ",\"y\":" + std::to_string(point->y) + "}";
+                const auto answer = adopt(jsc_value_new_string(context, text.c_str()));
+                webkit_script_message_reply_return_value(reply, answer.get());
+            } else {
+                reply_error(reply, "the pick was cancelled");
+            }
+            webkit_script_message_reply_unref(reply);
+            g_object_unref(context);
+        });
+        return;
     }
     resolve(reply, context);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "app/exit_path.h"
 
@@ -145,6 +146,8 @@ void WindowOps::toggle_maximize() {
         gtk_window_maximize(window_);
     }
 }
+
+void WindowOps::pick_point(PointPicker::Done done) { picker_.pick(GTK_WIDGET(window_), std::move(done)); }
 
 gboolean WindowOps::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
     auto* ops = static_cast<WindowOps*>(self);

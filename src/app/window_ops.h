@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/point_picker.h"
+
 namespace strikeloom::app {
 
 class ExitPath;
@@ -40,6 +42,9 @@ public:
     // the reason when there is no such press.
     std::optional<std::string> start_dragging();
     void toggle_maximize();
+    // Lets the user click one point anywhere on the screen (PointPicker);
+    // `done` has it, or nothing when the pick was cancelled.
+    void pick_point(PointPicker::Done done);
 
 private:
     struct Press {
@@ -79,6 +84,7 @@ private:
     int min_height_ = 0;
     guint min_size_timeout_ = 0;  // while a new minimum size waits for asked_size_
     std::vector<PendingAbove> pending_above_;
+    PointPicker picker_;
 };
 
 }  // namespace strikeloom::app

@@ -4,8 +4,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace strikeloom {
+
+// A screen point in pixels from the primary monitor's top-left corner.
+struct ClickPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+
+    bool operator==(const ClickPoint&) const = default;
+};
 
 struct Config {
     double rate = 10;                  // clicks per `unit` in rate mode
@@ -30,6 +39,10 @@ struct Config {
     bool keyUpper = false;  // letters typed with Shift held
     bool failsafeCorner = false;
     bool failsafeEdge = false;
+    // Only the object form of the record carries the two below; absent, a
+    // run clicks at the cursor, as before they existed.
+    std::string clickAt = "cursor";  // "points" clicks `points` in turn; anything else: at the cursor
+    std::vector<ClickPoint> points{};
 
     bool operator==(const Config&) const = default;
 };

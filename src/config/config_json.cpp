@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace strikeloom {
 namespace {
@@ -148,10 +150,55 @@ std::string wrong_value(const Field& f, const Json& v) {
            describe_json(v);
 }
 
+// A list of {"x": ..., "y": ...} objects with whole numbers that fit 32 bits.
+bool assign_points(const Json& v, std::vector<ClickPoint>& points) {
+    if (!v.is_array()) return false;
+    std::vector<ClickPoint> read;
+    read.reserve(v.size());
+    for (const Json& p : v) {
+        if (!p.is_object() || !p.contains("x") || !p.contains("y")) return false;
+        const Json& x = p["x"];
+        const Json& y = p["y"];
+        if (!x.is_number_integer() || !y.is_number_integer()) return false;
+        constexpr auto kLow = std::numeric_limits<std::int32_t>::min();
+        constexpr auto kHigh = std::numeric_limits<std::int32_t>::max();
+        // Above the signed range, nlohmann holds the number as unsigned.
+        if (x.is_number_unsigned() && x.get<std::uint64_t>() > static_cast<std::uint64_t>(kHigh)) return false;
+        if (y.is_number_unsigned() && y.get<std::uint64_t>() > static_cast<std::uint64_t>(kHigh)) return false;
+        const auto xi = x.get<std::int64_t>();
+        const auto yi = y.get<std::int64_t>();
+        if (xi < kLow || xi > kHigh || yi < kLow || yi > kHigh) return false;
+        read.push_back({static_cast<std::int32_t>(xi), static_cast<std::int32_t>(yi)});
+    }
+    points = std::move(read);
+    return true;
+}
+
+// The members of the object form alone (the array form keeps its 15 to 22
+// values). False with the refusal's text when the value is of the wrong kind.
+bool assign_object_member(std::string_view key, const Json& value, Config& c, std::string& error) {
+    if (key == "clickAt") {
+        if (value.is_string()) {
+            c.clickAt = value.get<std::string>();
+            return true;
+        }
+        error = "field \"clickAt\" must be a string, got " + describe_json(value);
+        return false;
+    }
+    if (key == "points") {
+        if (assign_points(value, c.points)) return true;
+        error = "field \"points\" must be a list of points such as {\"x\":100,\"y\":200} (whole numbers), got " +
+                describe_json(value);
+        return false;
+    }
+    return true;
+}
+
 ConfigDecoding decode_object(const Json& object) {
     Config c = absent_defaults();
     std::array<bool, kFields.size()> seen{};
     for (const auto& [key, value] : object.items()) {
+        if (std::string error; !assign_object_member(key, value, c, error)) return refuse(std::move(error));
         for (std::size_t i = 0; i < kFields.size(); ++i) {
             if (kFields[i].name != key) continue;
             if (!assign(kFields[i], value, c)) return refuse(wrong_value(kFields[i], value));

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/messages.h"
 #include "engine/safety.h"
 #include "engine/time_math.h"
 
@@ -40,6 +41,11 @@ RunStep ClickRun::advance(Instant now) {
 
 // Before a click: the failsafes, then the wait for the slot's due time.
 RunStep ClickRun::pass(Instant now) {
+    if (!points_checked_) {
+        points_checked_ = true;
+        CursorGuard::Verdict points = cursor_.check_points(plan_.input.points);
+        if (points.kind == CursorGuard::Verdict::Kind::Stop) return over(std::move(points.reason));
+    }
     CursorGuard::Verdict verdict = cursor_.check(now);
     if (verdict.kind == CursorGuard::Verdict::Kind::Stop) return over(std::move(verdict.reason));
     const Instant due = add_seconds(origin_, plan_.due(slot_, jitter_));
@@ -54,9 +60,14 @@ RunStep ClickRun::pass(Instant now) {
 }
 
 // A press, held for the click's hold; both strokes of a double click hold
-// the same time, and the click counts from its first press.
+// the same time, and the click counts from its first press. A run at points
+// first puts the pointer on the next point in turn; both strokes land there.
 RunStep ClickRun::press(Instant now) {
     if (!second_stroke_) {
+        if (const auto& points = plan_.input.points; !points.empty()) {
+            if (!injector_.move_to(points[next_point_])) return over(std::string(messages::kCannotMovePointer));
+            next_point_ = (next_point_ + 1) % points.size();
+        }
         hold_ = plan_.hold(jitter_);
         pressed_at_ = now;
     }

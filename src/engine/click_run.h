@@ -11,6 +11,7 @@
 // at once until the schedule is met again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -72,6 +73,8 @@ private:
     Phase phase_ = Phase::Pass;
     std::uint64_t slot_ = 0;    // schedule slots passed, with or without a click
     std::uint64_t clicks_ = 0;  // clicks made
+    bool points_checked_ = false;
+    std::size_t next_point_ = 0;  // of a run at points
     bool second_stroke_ = false;
     bool holding_ = false;
     double hold_ = 0;

@@ -22,4 +22,12 @@ CursorGuard::Verdict CursorGuard::check(Instant now) {
     return {};
 }
 
+CursorGuard::Verdict CursorGuard::check_points(const std::vector<ScreenPoint>& points) {
+    if ((!corner_ && !edge_) || points.empty() || !probe_) return {};
+    const std::optional<CursorSample> monitor = probe_->sample();
+    if (!monitor) return {};
+    if (auto reason = point_stop(points, *monitor, corner_, edge_)) return {Verdict::Kind::Stop, std::move(*reason)};
+    return {};
+}
+
 }  // namespace strikeloom

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/system.h"
@@ -29,6 +30,10 @@ public:
     CursorGuard(Input& input, bool corner, bool edge, Instant now);
 
     Verdict check(Instant now);
+    // Before a run at points: Stop when a point lies where a failsafe that
+    // is on would stop the run. Without a reading of the monitor it passes;
+    // the check before each click still watches the pointer the run moves.
+    Verdict check_points(const std::vector<ScreenPoint>& points);
 
 private:
     Input& input_;

@@ -5,6 +5,7 @@
 #include "engine/click_worker.h"
 #include "engine/interval.h"
 #include "engine/messages.h"
+#include "engine/run_plan.h"
 #include "engine/time_math.h"
 
 namespace strikeloom {
@@ -43,6 +44,12 @@ void Engine::start_with(Config config) noexcept {
     if (!interval) {
         std::lock_guard lock(run_mutex_);
         message_ = messages::kRateInvalid;
+        return;
+    }
+    // A mouse run at points without a point is refused rather than run at the cursor.
+    if (clicks_at_points(config) && config.points.empty() && !injector_spec(config).key) {
+        std::lock_guard lock(run_mutex_);
+        message_ = messages::kNoPoints;
         return;
     }
     std::uint64_t generation = 0;

@@ -2,6 +2,7 @@
 // these, read through the status snapshot.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ inline constexpr std::string_view kCornerFailsafe = "Failsafe: cursor in corner"
 inline constexpr std::string_view kEdgeFailsafe = "Failsafe: cursor at edge";
 inline constexpr std::string_view kTimeLimit = "Time limit reached";
 inline constexpr std::string_view kNoWorkerThread = "Could not start clicking: no thread for the run";
+inline constexpr std::string_view kNoPoints = "Click at points: add a point first";
+inline constexpr std::string_view kCannotMovePointer =
+    "Could not click at points: this input cannot move the pointer (kernel input has no pointer position)";
 
 // The message of a run, by the way its input goes and whether a failsafe it
 // has on cannot watch the cursor.
@@ -42,5 +46,11 @@ constexpr std::string_view clicking(InputPath path, bool failsafes_blind = false
 }
 
 inline std::string click_limit_reached(std::uint64_t limit) { return "Reached " + std::to_string(limit) + " clicks"; }
+
+// A run at points refused because point `number` (from 1) lies where a failsafe would stop it.
+inline std::string point_in_failsafe(std::size_t number, const ScreenPoint& point, bool corner) {
+    return "Point " + std::to_string(number) + " (" + std::to_string(point.x) + ", " + std::to_string(point.y) +
+           ") lies in a failsafe " + (corner ? "corner" : "edge");
+}
 
 }  // namespace strikeloom::messages

@@ -16,8 +16,11 @@ namespace strikeloom {
 // "right", "middle"; any other text is the left button.
 MouseButton mouse_button(std::string_view text) noexcept;
 
+// "points" clicks at the configured points; any other text at the cursor.
+bool clicks_at_points(const Config& config) noexcept;
+
 // A keyboard run with a key presses that key; any other run clicks the
-// configured button.
+// configured button, at the configured points when it clicks at points.
 InjectorSpec injector_spec(const Config& config) noexcept;
 
 struct RunPlan {

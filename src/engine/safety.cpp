@@ -24,6 +24,16 @@ std::optional<std::string> cursor_stop(CursorProbe& probe, bool corner, bool edg
     return std::nullopt;
 }
 
+std::optional<std::string> point_stop(const std::vector<ScreenPoint>& points, const CursorSample& monitor, bool corner,
+                                      bool edge) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const CursorSample at{points[i].x, points[i].y, monitor.width, monitor.height};
+        if (corner && cursor_in_corner(at)) return messages::point_in_failsafe(i + 1, points[i], true);
+        if (edge && cursor_at_edge(at)) return messages::point_in_failsafe(i + 1, points[i], false);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> limit_stop(std::uint64_t click_limit, double time_limit, std::uint64_t clicks,
                                       double seconds_since_origin) {
     // 0 - 1 wraps to the largest value, so a limit of 0 never fires.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 
@@ -19,6 +20,12 @@ bool cursor_at_edge(const CursorSample& s) noexcept;
 // Before each click: the corner failsafe, then the edge failsafe, each on a
 // fresh sample; a sample that cannot be read skips that check.
 std::optional<std::string> cursor_stop(CursorProbe& probe, bool corner, bool edge);
+
+// Before a run at points: the first point (from 1) that lies in a band of a
+// failsafe that is on, measured on the monitor of `monitor`, as the message
+// that refuses the run.
+std::optional<std::string> point_stop(const std::vector<ScreenPoint>& points, const CursorSample& monitor, bool corner,
+                                      bool edge);
 
 // After each click, with `clicks` made so far: the click limit (0: none),
 // then the time limit (0 or less: none), against the seconds since the

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace strikeloom {
 
@@ -72,6 +73,13 @@ private:
 
 enum class MouseButton { Left, Middle, Right };
 
+struct ScreenPoint {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+
+    bool operator==(const ScreenPoint&) const = default;
+};
+
 // What one run presses, worked out once from its configuration.
 struct InjectorSpec {
     // A key run presses `key_vk` (a virtual-key code), with Shift around the
@@ -80,8 +88,11 @@ struct InjectorSpec {
     std::uint32_t key_vk = 0;
     bool upper = false;
     MouseButton button = MouseButton::Left;
-    // A run that clicks at given screen points would add them here, with
-    // what the backends need to move the cursor there first.
+    // A mouse run that clicks at points: the pointer is moved to each in
+    // turn just before its click (see Injector::move_to). Empty: at the
+    // cursor. Pixels from the primary monitor's top-left corner, as in
+    // CursorSample.
+    std::vector<ScreenPoint> points;
 };
 
 // Sends the input of one run. Built at the start of the run by the worker,
@@ -92,6 +103,14 @@ public:
     virtual ~Injector() = default;
     virtual void press() = 0;
     virtual void release() = 0;
+    // Puts the pointer on `point` for the next press. False when this
+    // injector cannot place the pointer (the run then ends before it
+    // clicks anywhere else); an injector that can moves the real pointer,
+    // which stays there.
+    virtual bool move_to(const ScreenPoint& point) {
+        static_cast<void>(point);
+        return false;
+    }
 };
 
 // Which way a run's input goes: the backend's ordinary way, kernel input

@@ -1,5 +1,7 @@
 #include "config/config_json.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace strikeloom {
@@ -165,6 +167,48 @@ TEST(ConfigJson, ArrayFormHoldsFifteenToTwentyTwoValuesInDeclarationOrder) {
     EXPECT_FALSE(decode_text("[" + first15 + R"(,50,25,-0.5,false,true,true,true,1])").ok);
     EXPECT_FALSE(
         decode_text(R"([20,"m","delay",250,"right","double","hold","keyboard",65.0,118,true,false,true,7,1.5])").ok);
+}
+
+TEST(ConfigJson, PointsComeOnlyInTheObjectFormAndAbsentMeansAtTheCursor) {
+    Json j = page_record();
+    j["clickAt"] = "points";
+    j["points"] = Json::parse(R"([{"x":100,"y":200},{"x":-1920,"y":0},{"y":7,"x":2147483647,"label":"kept out"}])");
+    const ConfigDecoding d = decode_config(j);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.config.clickAt, "points");
+    EXPECT_EQ(d.config.points, (std::vector<ClickPoint>{{100, 200}, {-1920, 0}, {2147483647, 7}}));
+
+    // A record without them, in either form, clicks at the cursor.
+    for (const Json& without : {page_record(), required_only(),
+                                Json::parse(R"([20,"m","delay",250,"right","double","hold","keyboard",65,118,true,false,
+                                                true,7,1.5,50,25,-0.5,false,true,true,true])")}) {
+        const ConfigDecoding r = decode_config(without);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.config.clickAt, "cursor");
+        EXPECT_TRUE(r.config.points.empty());
+    }
+    // The array form keeps its 22 values: points cannot follow them.
+    EXPECT_FALSE(decode_text(R"([20,"m","delay",250,"right","double","hold","keyboard",65,118,true,false,true,7,1.5,
+                                 50,25,-0.5,false,true,true,true,"points"])")
+                     .ok);
+}
+
+TEST(ConfigJson, PointsOfTheWrongShapeAreRefusedNamingTheField) {
+    for (const char* points :
+         {R"({"x":1,"y":2})", R"([[1,2]])", R"([{"x":1}])", R"([{"x":1.5,"y":2}])", R"([{"x":"1","y":2}])",
+          R"([{"x":2147483648,"y":0}])", R"([{"x":0,"y":-2147483649}])", R"([{"x":1,"y":2},null])", "null"}) {
+        SCOPED_TRACE(points);
+        Json j = page_record();
+        j["points"] = Json::parse(points);
+        const ConfigDecoding d = decode_config(j);
+        EXPECT_FALSE(d.ok);
+        EXPECT_NE(d.error.find("\"points\""), std::string::npos) << d.error;
+    }
+    Json j = page_record();
+    j["clickAt"] = 1;
+    EXPECT_NE(decode_config(j).error.find("\"clickAt\""), std::string::npos);
+    j["clickAt"] = "Points";  // any other text: at the cursor, as choices go
+    EXPECT_TRUE(decode_config(j).ok);
 }
 
 TEST(ConfigJson, OtherJsonValuesAreRefusedAsNotARecord) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/x11/cursor.h"
+#include "primary_monitor.h"
 
 namespace strikeloom {
 namespace {
@@ -24,20 +25,7 @@ protected:
     // A primary monitor at (x, y) of this size, kept while the test's
     // connection lives.
     void set_primary(int x, int y, int width, int height) {
-        XRRMonitorInfo* m = XRRAllocateMonitor(control, 0);
-        monitor_ = XInternAtom(control, "STRIKELOOM-TEST", False);
-        m->name = monitor_;
-        m->primary = True;
-        m->automatic = False;
-        m->x = x;
-        m->y = y;
-        m->width = width;
-        m->height = height;
-        m->mwidth = width / 4;
-        m->mheight = height / 4;
-        XRRSetMonitor(control, DefaultRootWindow(control), m);
-        XRRFreeMonitors(m);
-        XSync(control, False);
+        monitor_ = testing::set_primary_monitor(control, "STRIKELOOM-TEST", x, y, width, height);
     }
     void remove_primary() {
         XRRDeleteMonitor(control, DefaultRootWindow(control), monitor_);

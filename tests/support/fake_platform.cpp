@@ -17,6 +17,11 @@ public:
         : platform_(std::move(p)), spec_(spec) {}
     void press() override { platform_->record(InputEvent::Press, spec_); }
     void release() override { platform_->record(InputEvent::Release, spec_); }
+    bool move_to(const ScreenPoint& point) override {
+        if (!platform_->injectors_move.load()) return false;
+        platform_->record(InputEvent::Move, spec_, point);
+        return true;
+    }
 
 private:
     std::shared_ptr<FakePlatform> platform_;
@@ -201,12 +206,12 @@ KeySet FakePlatform::held_keys() {
     return held_;
 }
 
-void FakePlatform::record(InputEvent::Kind kind, const InjectorSpec& spec) {
-    const InputEvent e{kind, now()};
+void FakePlatform::record(InputEvent::Kind kind, const InjectorSpec& spec, ScreenPoint point) {
+    const InputEvent e{kind, now(), point};
     {
         std::lock_guard lock(mutex_);
         events_.push_back(e);
-        held_ = {};
+        if (kind != InputEvent::Move) held_ = {};
         if (kind == InputEvent::Press && spec.key) {
             const KeyStrokes strokes = key_strokes(spec.key_vk, spec.upper);
             for (const std::uint32_t vk : strokes.press_list()) held_.add(vk);

@@ -18,8 +18,9 @@
 namespace strikeloom::testing {
 
 struct InputEvent {
-    enum Kind { Press, Release } kind;
+    enum Kind { Press, Release, Move } kind;
     Instant at;
+    ScreenPoint point{};  // where a Move put the pointer
 };
 
 class FakePlatform : public System, public Input, public std::enable_shared_from_this<FakePlatform> {
@@ -68,7 +69,10 @@ public:
     // What held_keys() answers until the next press or release of a run.
     void set_held_by_runs(const KeySet& keys);
 
-    // Called after each recorded press / release, on the worker thread.
+    // Whether injectors can place the pointer (a run at points needs it).
+    std::atomic<bool> injectors_move{true};
+
+    // Called after each recorded press / release / move, on the worker thread.
     std::function<void(const InputEvent&)> on_input;
 
     // What the injectors recorded, in order.
@@ -98,7 +102,7 @@ public:
     std::atomic<bool> cursor_readable{true};
     bool reads_cursor() const noexcept override { return cursor_readable.load(); }
 
-    void record(InputEvent::Kind kind, const InjectorSpec& spec);
+    void record(InputEvent::Kind kind, const InjectorSpec& spec, ScreenPoint point = {});
 
 private:
     static void start_worker(std::function<void()> task);

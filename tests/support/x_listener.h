@@ -27,6 +27,8 @@ struct SeenEvent {
     unsigned int state;        // modifier and button state before the event
     KeySym keysym;             // for keys: what the event types, with its modifiers
     std::int64_t received_ns;  // monotonic, when the listener read it
+    int x_root;                // for buttons: where the pointer was on the screen
+    int y_root;
 };
 
 class Listener {
@@ -107,14 +109,15 @@ public:
         switch (event.type) {
         case ButtonPress:
         case ButtonRelease:
-            into.push_back({event.type, event.xbutton.button, event.xbutton.state, NoSymbol, at});
+            into.push_back({event.type, event.xbutton.button, event.xbutton.state, NoSymbol, at, event.xbutton.x_root,
+                            event.xbutton.y_root});
             return true;
         case KeyPress:
         case KeyRelease: {
             char text[8];
             KeySym sym = NoSymbol;
             XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
-            into.push_back({event.type, event.xkey.keycode, event.xkey.state, sym, at});
+            into.push_back({event.type, event.xkey.keycode, event.xkey.state, sym, at, 0, 0});
             return true;
         }
         default:

@@ -59,11 +59,11 @@ describe('contrast of text in both themes', () => {
 });
 
 describe('keyboard use', () => {
-  // Tab order of the Simple tab: the tabs, the panel, the window's buttons.
+  // Tab order of the Simple tab: the tabs, the panel, the deck's Start, the window's buttons.
   const simpleOrder = [
     'Simple', 'Advanced', 'Zones', 'Settings',
     'Rate', 'Delay', 'Clicks', 'Rate unit', 'F6', 'Toggle', 'Hold', 'Mouse', 'Key', 'Mouse button', 'Single', 'Double',
-    'Always on top', 'Minimize', 'Close',
+    'At the cursor', 'At points', 'Start', 'Always on top', 'Minimize', 'Close',
   ];
 
   for (const theme of ['dark', 'light']) {

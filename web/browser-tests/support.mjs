@@ -125,12 +125,21 @@ function installNativeDouble({ storage, status, windowFails, platform }) {
           double.commands.push(copy(message));
           if (message.cmd === 'set_config') double.config = copy(message.args.config);
           if (message.cmd === 'get_platform' && platform) return Promise.resolve(JSON.stringify(platform));
+          // Start, stop and toggle act as the engine's do on its running state.
+          if (message.cmd === 'start') double.status.running = true;
+          if (message.cmd === 'stop') double.status.running = false;
+          if (message.cmd === 'toggle') double.status.running = !double.status.running;
           return Promise.resolve(JSON.stringify(double.status));
         },
       },
       strikeloomWindow: {
         postMessage(message) {
           double.windowOps.push(copy(message));
+          // A pick answers with the next point the test has set, else it is cancelled.
+          if (message.op === 'pickPoint') {
+            const point = double.picks?.shift();
+            return point ? Promise.resolve(JSON.stringify(point)) : Promise.reject(new Error('cancelled'));
+          }
           return double.windowFails ? Promise.reject(new Error('refused')) : Promise.resolve(true);
         },
       },

@@ -3,11 +3,14 @@
 // commands, "strikeloomWindow" for operations on the page's own window.
 // Without them (a plain browser) every call rejects, and the page ignores
 // failed calls.
-import type { Config } from './state/config';
+import type { Config, Point } from './state/config';
 import { type PlatformInfo, parsePlatform } from './state/platform';
 import type { Status } from './state/status';
 
 export type CommandName = 'set_config' | 'start' | 'stop' | 'toggle' | 'get_status' | 'set_capturing';
+
+/** The commands that start and stop a run. */
+export type RunCommand = 'start' | 'stop' | 'toggle';
 
 export type WindowOp =
   | { op: 'setSize'; width: number; height: number }
@@ -47,6 +50,14 @@ export function parseStatus(answer: unknown): Status {
   return value as Status;
 }
 
+/** The point a pick answers with, as JSON text or an object already decoded. */
+export function parsePoint(answer: unknown): Point {
+  const value: unknown = typeof answer === 'string' ? JSON.parse(answer) : answer;
+  const { x, y } = (value ?? {}) as Partial<Point>;
+  if (!Number.isInteger(x) || !Number.isInteger(y)) throw new Error('the answer is not a point');
+  return { x: x!, y: y! };
+}
+
 /** Sends one engine command; resolves with the status record it answers. */
 export function command(cmd: CommandName, args: Record<string, unknown> = {}): Promise<Status> {
   return post('strikeloom', { cmd, args }).then(parseStatus);
@@ -77,9 +88,12 @@ export interface Bridge {
   getStatus(): Promise<Status>;
   setCapturing(capturing: boolean): Promise<Status>;
   getPlatform(): Promise<PlatformInfo>;
+  run(cmd: RunCommand): Promise<Status>;
   window(operation: WindowOp): Promise<void>;
   /** Calls `listener` when the status changed without the page asking; returns the way to stop. */
   watchStatus(listener: () => void): () => void;
+  /** The next point the user clicks anywhere on the screen; rejects when the pick is cancelled. */
+  pickPoint(): Promise<Point>;
 }
 
 export const nativeBridge: Bridge = {
@@ -87,8 +101,10 @@ export const nativeBridge: Bridge = {
   getStatus: () => command('get_status'),
   setCapturing: (capturing) => command('set_capturing', { capturing }),
   getPlatform: platformInfo,
+  run: (cmd) => command(cmd),
   window: windowOp,
   watchStatus: onStatusChanged,
+  pickPoint: () => post('strikeloomWindow', { op: 'pickPoint' }).then(parsePoint),
 };
 
 /** Sends without waiting: the page ignores failures of these calls. */

@@ -23,6 +23,8 @@ class NoInjector final : public Injector {
 public:
     void press() override {}
     void release() override {}
+    // Sends nothing anywhere, so a run at points goes on as one at the cursor would.
+    bool move_to(const ScreenPoint&) override { return true; }
 };
 
 }  // namespace strikeloom::no_input

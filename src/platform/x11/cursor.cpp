@@ -22,18 +22,11 @@ std::int64_t monotonic_ns() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-struct Rect {
-    std::int64_t x = 0, y = 0, width = 0, height = 0;
-};
-
 class PointerProbe final : public CursorProbe {
 public:
     explicit PointerProbe(Connection connection) : connection_(std::move(connection)) {
         Display* display = connection_.get();
-        int error_base = 0;
-        int major = 0, minor = 0;
-        randr_ = XRRQueryExtension(display, &rr_event_base_, &error_base) == True &&
-                 XRRQueryVersion(display, &major, &minor) != 0 && (major > 1 || (major == 1 && minor >= 5));
+        randr_ = has_monitor_list(display, rr_event_base_);
         if (randr_) {
             XRRSelectInput(display, connection_.root(),
                            RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
@@ -49,13 +42,13 @@ public:
         if (!XQueryPointer(display, connection_.root(), &root_return, &child, &x, &y, &win_x, &win_y, &mask)) {
             return std::nullopt;
         }
-        const Rect& b = bounds();
+        const MonitorRect& b = bounds();
         if (b.width <= 0 || b.height <= 0) return std::nullopt;
         return CursorSample{x - b.x, y - b.y, b.width, b.height};
     }
 
 private:
-    const Rect& bounds() {
+    const MonitorRect& bounds() {
         Display* display = connection_.get();
         bool changed = false;
         while (XPending(display) > 0) {
@@ -68,47 +61,49 @@ private:
         }
         const std::int64_t now = monotonic_ns();
         if (changed || !read_at_ || now - *read_at_ >= kBoundsMaxAgeNs) {
-            bounds_ = primary_monitor();
+            bounds_ = primary_monitor(connection_.get(), connection_.root(), randr_);
             read_at_ = now;
         }
         return bounds_;
     }
 
-    // The primary monitor's rectangle on the root window; the whole screen
-    // when RandR names no primary monitor.
-    Rect primary_monitor() {
-        Display* display = connection_.get();
-        if (randr_) {
-            int count = 0;
-            XRRMonitorInfo* monitors = XRRGetMonitors(display, connection_.root(), True, &count);
-            Rect primary;
-            bool found = false;
-            for (int i = 0; i < count && !found; ++i) {
-                if (monitors[i].primary) {
-                    primary = {monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
-                    found = true;
-                }
-            }
-            if (monitors != nullptr) XRRFreeMonitors(monitors);
-            if (found) return primary;
-        }
-        Window root_return = 0;
-        int x = 0, y = 0;
-        unsigned int width = 0, height = 0, border = 0, depth = 0;
-        if (!XGetGeometry(display, connection_.root(), &root_return, &x, &y, &width, &height, &border, &depth)) {
-            return {};
-        }
-        return {0, 0, width, height};
-    }
-
     Connection connection_;
     bool randr_ = false;
     int rr_event_base_ = 0;
-    Rect bounds_;
+    MonitorRect bounds_;
     std::optional<std::int64_t> read_at_;
 };
 
 }  // namespace
+
+MonitorRect primary_monitor(Display* display, Window root, bool randr) {
+    if (randr) {
+        int count = 0;
+        XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
+        MonitorRect primary;
+        bool found = false;
+        for (int i = 0; i < count && !found; ++i) {
+            if (monitors[i].primary) {
+                primary = {monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
+                found = true;
+            }
+        }
+        if (monitors != nullptr) XRRFreeMonitors(monitors);
+        if (found) return primary;
+    }
+    Window root_return = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display, root, &root_return, &x, &y, &width, &height, &border, &depth)) return {};
+    return {0, 0, width, height};
+}
+
+bool has_monitor_list(Display* display, int& event_base) {
+    int error_base = 0;
+    int major = 0, minor = 0;
+    return XRRQueryExtension(display, &event_base, &error_base) == True &&
+           XRRQueryVersion(display, &major, &minor) != 0 && (major > 1 || (major == 1 && minor >= 5));
+}
 
 std::unique_ptr<CursorProbe> open_cursor_probe() {
     Connection connection = Connection::open();

@@ -2,11 +2,25 @@
 // (XQueryPointer, RandR), for the failsafes of one run.
 #pragma once
 
+#include <X11/Xlib.h>
+
+#include <cstdint>
 #include <memory>
 
 #include "platform/input.h"
 
 namespace strikeloom::x11 {
+
+struct MonitorRect {
+    std::int64_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// Whether the server lists monitors (RandR 1.5); `event_base` is RandR's.
+bool has_monitor_list(Display* display, int& event_base);
+
+// The primary monitor's rectangle on the root window; the whole screen
+// when RandR (`randr`: has_monitor_list) names no primary monitor.
+MonitorRect primary_monitor(Display* display, Window root, bool randr);
 
 // Opens a connection of the calling thread's own; nothing when the display
 // refuses it.

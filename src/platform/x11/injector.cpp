@@ -10,6 +10,7 @@
 #include "platform/linux/uinput_device.h"
 #include "platform/linux/uinput_injector.h"
 #include "platform/linux/uinput_pickup.h"
+#include "platform/x11/cursor.h"
 #include "platform/x11/device_pickup.h"
 #include "platform/x11/keymap.h"
 
@@ -19,11 +20,12 @@ namespace {
 class XTestInjector final : public Injector, public InputGate::Member {
 public:
     XTestInjector(std::shared_ptr<InputGate> gate, Connection connection, std::vector<FakeInput> press,
-                  std::vector<FakeInput> release, KeySet held_keys)
+                  std::vector<FakeInput> release, KeySet held_keys, ScreenPoint origin)
         : gate_(std::move(gate)),
           connection_(std::move(connection)),
           press_(std::move(press)),
           release_(std::move(release)),
+          origin_(origin),
           held_(held_keys) {
         gate_->join(*this);
     }
@@ -48,6 +50,18 @@ public:
             send(release_, False);
             held_.released(HeldInput::Clock::now());
         });
+    }
+
+    // Over the same connection as the press, so the server moves the pointer
+    // before it presses.
+    bool move_to(const ScreenPoint& point) override {
+        gate_->pass([&] {
+            Display* display = connection_.get();
+            XTestFakeMotionEvent(display, DefaultScreen(display), static_cast<int>(origin_.x + point.x),
+                                 static_cast<int>(origin_.y + point.y), CurrentTime);
+            XFlush(display);
+        });
+        return true;
     }
 
     // On the closing thread, through this injector's own connection: the
@@ -78,7 +92,8 @@ private:
     Connection connection_;
     const std::vector<FakeInput> press_;
     const std::vector<FakeInput> release_;
-    HeldInput held_;  // guarded by the gate
+    const ScreenPoint origin_;  // the primary monitor's top-left corner on the root window
+    HeldInput held_;            // guarded by the gate
 };
 
 // The uinput keyboard for a key run, once the display server has taken it
@@ -117,9 +132,9 @@ unsigned int button_number(MouseButton button) noexcept {
 
 std::unique_ptr<Injector> make_xtest_injector(std::shared_ptr<InputGate> gate, Connection connection,
                                               std::vector<FakeInput> press, std::vector<FakeInput> release,
-                                              KeySet held_keys) {
+                                              KeySet held_keys, ScreenPoint origin) {
     return std::make_unique<XTestInjector>(std::move(gate), std::move(connection), std::move(press), std::move(release),
-                                           held_keys);
+                                           held_keys, origin);
 }
 
 BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorSpec& spec) {
@@ -127,7 +142,15 @@ BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const Injec
     if (!spec.key) {
         if (!connection || gate->closed()) return nothing(InputPath::Normal);
         const FakeInput button{true, button_number(spec.button)};
-        return {make_xtest_injector(gate, std::move(connection), {button}, {button}, {}), InputPath::Normal};
+        // Points are given from the primary monitor's corner; XTest moves on the root window.
+        ScreenPoint origin;
+        if (!spec.points.empty()) {
+            int event_base = 0;
+            const bool randr = has_monitor_list(connection.get(), event_base);
+            const MonitorRect primary = primary_monitor(connection.get(), connection.root(), randr);
+            origin = {primary.x, primary.y};
+        }
+        return {make_xtest_injector(gate, std::move(connection), {button}, {button}, {}, origin), InputPath::Normal};
     }
 
     if (gate->closed()) return nothing(InputPath::Fallback);

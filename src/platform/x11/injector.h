@@ -24,10 +24,11 @@ BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const Injec
 
 // An XTest injector: press sends `press` (down, in order), release sends
 // `release` (up, in order), each as one flushed batch. Between the two it
-// holds `held_keys`.
+// holds `held_keys`. move_to moves the pointer to a point given from the
+// primary monitor's corner, which lies at `origin` on the root window.
 std::unique_ptr<Injector> make_xtest_injector(std::shared_ptr<InputGate> gate, Connection connection,
                                               std::vector<FakeInput> press, std::vector<FakeInput> release,
-                                              KeySet held_keys);
+                                              KeySet held_keys, ScreenPoint origin = {});
 
 // The pointer button's number.
 unsigned int button_number(MouseButton button) noexcept;

@@ -142,6 +142,28 @@ describe('the reason line of the deck', () => {
   });
 });
 
+describe('Start and Stop in the deck, and the measured rate', () => {
+  it('sends start or stop by the state shown, and measures the run from the answers', async () => {
+    const app = startApp();
+    app.finishLoader();
+    const rate = () => app.q('.cps-measured')?.textContent;
+    app.clickText('Start');
+    expect(app.bridge.runs).toEqual(['start']);
+    // The engine's answers over two seconds of a run at 10 per second.
+    for (let tick = 1; tick <= 20; tick += 1) {
+      app.bridge.status = { ...app.bridge.status, running: true, count: tick, elapsed: tick / 10 };
+      await act(async () => void vi.advanceTimersByTime(100));
+      if (tick === 2) expect(rate()).toBe('measuring\u2026');
+    }
+    expect(rate()).toBe('measured 10.0 /s');
+    fireEvent.click(app.q('.run-btn') as Element, { detail: 0 });
+    expect(app.bridge.runs).toEqual(['start', 'stop']);
+    app.bridge.status = { ...app.bridge.status, running: false, count: 21, elapsed: 2.1 };
+    await act(async () => void vi.advanceTimersByTime(100));
+    expect([rate(), app.q('.run-btn')?.textContent]).toEqual(['overall 10.0 /s', 'Start']);
+  });
+});
+
 describe('the startup sequence', () => {
   it('shows 88 % halfway through the loader and the main layout after 2000 ms', () => {
     const app = startApp();

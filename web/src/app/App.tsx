@@ -22,6 +22,7 @@ import { ZonesTab } from '../tabs/ZonesTab';
 import { useKeyCapture } from './useKeyCapture';
 import { usePlatform } from './usePlatform';
 import { usePersistence } from './usePersistence';
+import { useRateLine } from './useRateLine';
 import { useRunLevel } from './useRunLevel';
 import { useStartup } from './useStartup';
 import { useStatusPoll } from './useStatusPoll';
@@ -53,6 +54,7 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
   usePersistence(storage, bridge, { cfg, ui, presets });
   const status = useStatusPoll(bridge);
   const runLevel = useRunLevel(clock, status.running);
+  const rateLine = useRateLine(status);
   const refusal = useKeyCapture(bridge, capturing, setCapturing, patch);
   const platform = usePlatform(bridge);
 
@@ -85,6 +87,8 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
     const wanted = !pinned;
     bridge.window({ op: 'setAlwaysOnTop', value: wanted }).then(() => setPinned(wanted), () => undefined);
   }, [bridge, pinned]);
+  const pickPoint = useCallback(() => bridge.pickPoint(), [bridge]);
+  const onRun = useCallback((cmd: 'start' | 'stop') => quietly(bridge.run(cmd)), [bridge]);
   const onMinimize = useCallback(() => quietly(bridge.window({ op: 'minimize' })), [bridge]);
   const onClose = useCallback(() => quietly(bridge.window({ op: 'close' })), [bridge]);
 
@@ -109,7 +113,8 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
           <div class="panel-anim">
             <PlatformNotice platform={platform} />
             {tab === 'simple' && (
-              <SimpleTab {...configInputs} inputs={inputs} setInputs={setInputs} refusal={refusal} />
+              <SimpleTab {...configInputs} inputs={inputs} setInputs={setInputs} refusal={refusal}
+                pickPoint={pickPoint} />
             )}
             {tab === 'advanced' && <AdvancedTab {...configInputs} inputs={inputs} setInputs={setInputs} />}
             {tab === 'zones' && <ZonesTab {...configInputs} failsafes={platform?.failsafes ?? true} />}
@@ -122,7 +127,8 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
         <div class="col col-right">
           <StatusDeck running={status.running} count={status.count} elapsed={status.elapsed}
             derivedCps={derivedCps(cfg)} runLevel={runLevel} hotkeyLabel={cfg.hotkeyLabel} mode={cfg.mode}
-            message={status.message} keyless={cfg.inputType === 'keyboard' && !cfg.keyVk ? cfg.button : null} />
+            message={status.message} keyless={cfg.inputType === 'keyboard' && !cfg.keyVk ? cfg.button : null}
+            rateLine={rateLine} onRun={onRun} />
         </div>
       </main>
       <WindowButtons pinned={pinned} onPin={onPin} onMinimize={onMinimize} onClose={onClose} />

@@ -1,5 +1,6 @@
-import { render } from '@testing-library/preact';
-import { describe, expect, it } from 'vitest';
+import { fireEvent, render } from '@testing-library/preact';
+import { describe, expect, it, vi } from 'vitest';
+import { pressCounts } from './runButton';
 import { bigFigure, StatusDeck, type StatusDeckProps } from './StatusDeck';
 
 const idle: StatusDeckProps = {
@@ -12,6 +13,8 @@ const idle: StatusDeckProps = {
   mode: 'toggle',
   message: 'Ready',
   keyless: null,
+  rateLine: '',
+  onRun: () => undefined,
 };
 
 function read(props: Partial<StatusDeckProps>) {
@@ -124,5 +127,61 @@ describe('StatusDeck', () => {
     const { container } = read({});
     const line = container.querySelector('.deck-status + .deck-reason');
     expect([line?.textContent, line?.getAttribute('role')]).toEqual(['', 'status']);
+  });
+});
+
+describe('the Start/Stop button', () => {
+  const button = (container: Element) => container.querySelector<HTMLButtonElement>('.run-btn')!;
+  // detail is the number of pointer presses behind a click: 0 from the keyboard.
+  const press = (container: Element, detail: number) => fireEvent.click(button(container), { detail });
+
+  it.each([
+    ['idle, by the pointer', false, true, false, true],
+    ['idle, by the keyboard', false, false, false, true],
+    ['running, by the keyboard', true, false, false, true],
+    ['running, the pointer never came onto it: a run clicking at the cursor', true, true, false, false],
+    ['running, the pointer came onto it since the start', true, true, true, true],
+  ])('%s: the press counts %#', (_name, running, byPointer, entered, counts) => {
+    expect(pressCounts(running, byPointer, entered)).toBe(counts);
+  });
+
+  it('starts while idle and stops while running, showing which', () => {
+    const onRun = vi.fn();
+    const { container, rerender } = render(<StatusDeck {...idle} onRun={onRun} />);
+    expect([button(container).textContent, button(container).className]).toEqual(['Start', 'run-btn']);
+    press(container, 1);
+    rerender(<StatusDeck {...idle} onRun={onRun} running={true} runLevel={1} />);
+    expect([button(container).textContent, button(container).className]).toEqual(['Stop', 'run-btn on']);
+    // The run's own clicks land on the button the pointer rests on.
+    press(container, 1);
+    press(container, 1);
+    expect(onRun.mock.calls).toEqual([['start']]);
+    // Enter or Space stops it at once; so does a click once the pointer comes back.
+    press(container, 0);
+    fireEvent.pointerEnter(button(container));
+    press(container, 1);
+    expect(onRun.mock.calls).toEqual([['start'], ['stop'], ['stop']]);
+  });
+
+  it('forgets the pointer coming onto it when the next run begins', () => {
+    const onRun = vi.fn();
+    const { container, rerender } = render(<StatusDeck {...idle} onRun={onRun} running={true} />);
+    fireEvent.pointerEnter(button(container));
+    rerender(<StatusDeck {...idle} onRun={onRun} />);
+    rerender(<StatusDeck {...idle} onRun={onRun} running={true} />);
+    press(container, 1);
+    expect(onRun).not.toHaveBeenCalled();
+  });
+
+  it('leaves the focus where it was on a pointer press, so no later Space presses it', () => {
+    const { container } = render(<StatusDeck {...idle} />);
+    const down = new MouseEvent('mousedown', { bubbles: true, cancelable: true });
+    button(container).dispatchEvent(down);
+    expect(down.defaultPrevented).toBe(true);
+  });
+
+  it('shows the rate line under the caption', () => {
+    const { container } = render(<StatusDeck {...idle} rateLine="measured 9.80 /s" />);
+    expect(container.querySelector('.cps-label + .cps-measured')?.textContent).toBe('measured 9.80 /s');
   });
 });

@@ -1,5 +1,6 @@
-import { useLayoutEffect, useRef } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import { formatDuration } from '../state/format';
+import { pressCounts, runButtonFace } from './runButton';
 
 export interface StatusDeckProps {
   running: boolean;
@@ -13,6 +14,10 @@ export interface StatusDeckProps {
   message: string;
   /** With Key input and no key set, the mouse button a run clicks instead; else null. */
   keyless: string | null;
+  /** The line under the big figure: the measured rate, or the last run's overall rate. */
+  rateLine: string;
+  /** Asks the engine to start or stop a run. */
+  onRun: (command: 'start' | 'stop') => void;
 }
 
 const prefixes = 'kMGTPE';
@@ -50,7 +55,31 @@ export function reasonLine(running: boolean, message: string, keyless: string | 
   return `No key set: a run clicks the ${button} mouse button`;
 }
 
-/** The right-hand column: running state, configured rate, counters, hotkey hint. */
+// A press of the mouse leaves the focus where it was, so a later Space or
+// Enter (typed, or a key run's own) never presses the button by surprise.
+const keepFocus = (event: MouseEvent): void => event.preventDefault();
+
+/** Start and Stop for mouse and keyboard users; the hotkey keeps working beside it. */
+export function RunButton({ running, onRun }: { running: boolean; onRun: (command: 'start' | 'stop') => void }) {
+  const face = runButtonFace(running);
+  const entered = useRef(false);
+  useEffect(() => {
+    if (running) entered.current = false;
+  }, [running]);
+  const onClick = (event: MouseEvent): void => {
+    // A click from the keyboard (Enter, Space) has no pointer press behind it.
+    if (pressCounts(running, event.detail > 0, entered.current)) onRun(face.command);
+  };
+  return (
+    <button type="button" class={running ? 'run-btn on' : 'run-btn'} onMouseDown={keepFocus} onClick={onClick}
+      onPointerEnter={() => (entered.current = true)}>
+      <span class={running ? 'run-icon stop' : 'run-icon'} aria-hidden="true" />
+      {face.label}
+    </button>
+  );
+}
+
+/** The right-hand column: running state, configured and measured rate, counters, Start/Stop, hotkey hint. */
 export function StatusDeck(props: StatusDeckProps) {
   const { running, count, elapsed, derivedCps, runLevel, hotkeyLabel, mode } = props;
   const deck = useRef<HTMLElement>(null);
@@ -81,6 +110,7 @@ export function StatusDeck(props: StatusDeckProps) {
       <div class="deck-readout">
         <div class={running ? 'cps-big live' : 'cps-big'}>{bigFigure(derivedCps, runLevel)}</div>
         <div class="cps-label">clicks / second</div>
+        <div class="cps-measured">{props.rateLine}</div>
       </div>
       <div class="deck-stats">
         <div class="ds">
@@ -92,6 +122,7 @@ export function StatusDeck(props: StatusDeckProps) {
           <div class="ds-k">Elapsed</div>
         </div>
       </div>
+      <RunButton running={running} onRun={props.onRun} />
       <div class="deck-hint">
         Press <b>{hotkeyLabel || '-'}</b> to {mode === 'hold' ? 'hold' : 'toggle'} anywhere
       </div>

@@ -41,7 +41,7 @@ describe('defaultConfig', () => {
         '"mode":"toggle","inputType":"mouse","keyVk":0,"keyLabel":"","keyUpper":false,"hotkeyVk":117,' +
         '"hotkeyLabel":"F6","hotkeyCtrl":false,"hotkeyShift":false,"hotkeyAlt":false,"clickLimit":0,' +
         '"timeLimit":0,"dutyCycle":0,"variation":0,"cpsOffset":-0.2,"cpsOffsetEnabled":true,' +
-        '"failsafeCorner":false,"failsafeEdge":false}',
+        '"failsafeCorner":false,"failsafeEdge":false,"clickAt":"cursor","points":[]}',
     );
   });
 });
@@ -60,7 +60,8 @@ function engineDefaults(): Record<string, unknown> {
     if (code === '' || code.includes('(')) continue; // comments, operators
     const member = /^[\w:<>]+\s+(\w+)\s*(?:=\s*(.+?)|\{(.*?)\})\s*;$/.exec(code);
     if (!member) throw new Error(`a member of Config without an initialiser this test reads: ${code}`);
-    fields[member[1]!] = JSON.parse(member[2] ?? member[3]!);
+    // An empty brace initialiser is an empty list.
+    fields[member[1]!] = member[3] === '' ? [] : JSON.parse(member[2] ?? member[3]!);
   }
   return fields;
 }

@@ -2,6 +2,12 @@
 // the rate units. Choice fields are plain text: a stored record may hold any
 // text there, and the engine reads an unknown one as its default choice.
 
+/** A point on the screen to click at. */
+export interface Point {
+  x: number;
+  y: number;
+}
+
 export interface Config {
   rate: number;
   unit: string;
@@ -27,6 +33,10 @@ export interface Config {
   cpsOffsetEnabled: boolean;
   failsafeCorner: boolean;
   failsafeEdge: boolean;
+  /** "points" clicks `points` in turn; anything else, or absent, at the cursor. */
+  clickAt: string;
+  /** Screen pixels from the primary monitor's top-left corner. */
+  points: Point[];
   /** Keys a stored record carries beyond the known ones travel along untouched. */
   [extra: string]: unknown;
 }
@@ -57,6 +67,8 @@ export const defaultConfig: Readonly<Config> = Object.freeze({
   cpsOffsetEnabled: true,
   failsafeCorner: false,
   failsafeEdge: false,
+  clickAt: 'cursor',
+  points: [],
 });
 
 export interface Ui {

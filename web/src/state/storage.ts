@@ -2,6 +2,7 @@
 // missing, unreadable or of the wrong kind gives the fallback. Writing ignores
 // failures (storage full or switched off): the page goes on with its state.
 import { type Config, defaultConfig, defaultUi, type Preset, type Ui } from './config';
+import { pointsOf } from './points';
 
 export const storageKeys = {
   cfg: 'strikeloom.cfg',
@@ -62,6 +63,14 @@ function isUsablePreset(entry: unknown): entry is Preset {
   return isRecord(entry) && typeof entry.name === 'string' && isRecord(entry.cfg);
 }
 
+/**
+ * The engine refuses a record whose point list is malformed as a whole, and
+ * with it every other change: a stored list keeps only its usable points.
+ */
+function withUsablePoints(cfg: Config): Config {
+  return { ...cfg, points: pointsOf(cfg) };
+}
+
 export interface StoredState {
   cfg: Config;
   ui: Ui;
@@ -70,7 +79,7 @@ export interface StoredState {
 
 export function loadAll(store: KeyValueStore | null): StoredState {
   return {
-    cfg: loadStored<Config>(store, storageKeys.cfg, { ...defaultConfig }),
+    cfg: withUsablePoints(loadStored<Config>(store, storageKeys.cfg, { ...defaultConfig })),
     ui: loadStored<Ui>(store, storageKeys.ui, { ...defaultUi }),
     presets: loadStored<unknown[]>(store, storageKeys.presets, []).filter(isUsablePreset),
   };

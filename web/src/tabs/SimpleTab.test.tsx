@@ -136,9 +136,10 @@ describe('hotkey, activation, input and click type', () => {
   it('swaps the button dropdown for the key row and back, keeping the button', () => {
     const app = simple({ button: 'right' });
     const headings = () => app.qa('.row2 .section-title').map((el) => el.textContent);
-    expect(headings()).toEqual(['Hotkey', 'Activation', 'Input', 'Button']);
+    expect(headings()).toEqual(['Hotkey', 'Activation', 'Input', 'Button', 'Click Type', 'Click At']);
     app.clickText('Key');
-    expect(headings()).toEqual(['Hotkey', 'Activation', 'Input', 'Key']);
+    // A key goes to the focused window wherever the pointer is: no Click At.
+    expect(headings()).toEqual(['Hotkey', 'Activation', 'Input', 'Key', 'Click Type']);
     expect(app.q('.key-row .capture')?.textContent).toBe('Set key');
     expect(app.q<HTMLButtonElement>('.case-btn')?.disabled).toBe(true);
     expect(app.lastSent()).toMatchObject({ inputType: 'keyboard', button: 'right' });
@@ -171,5 +172,59 @@ describe('hotkey, activation, input and click type', () => {
     const app = simple({ hotkeyLabel: '' });
     expect(app.q('.capture')?.textContent).toBe('Set');
     expect(app.q('.deck-hint b')?.textContent).toBe('-');
+  });
+});
+
+describe('clicking at points', () => {
+  const card = (app: ReturnType<typeof simple>) =>
+    app.qa('.field').find((el) => el.querySelector('.section-title')?.textContent === 'Click At');
+  const boxes = (app: ReturnType<typeof simple>) => app.qa<HTMLInputElement>('.point-row input.coord');
+
+  it('clicks at the cursor by default, also for a record stored before points', () => {
+    const app = simple({ rate: 20 });
+    expect(card(app)?.querySelector('button.active')?.textContent).toBe('At the cursor');
+    expect(app.q('.point-list')).toBeNull();
+    expect([app.lastSent().clickAt, app.lastSent().points]).toEqual(['cursor', []]);
+  });
+
+  it('adds, types and removes points, sending each change', () => {
+    const app = simple();
+    app.clickText('At points');
+    expect([app.lastSent().clickAt, app.lastSent().points]).toEqual(['points', []]);
+    app.clickText('+ Add point');
+    app.clickText('+ Add point');
+    expect(app.lastSent().points).toEqual([{ x: 100, y: 100 }, { x: 120, y: 120 }]);
+    app.type(boxes(app)[2]!, '1650');
+    app.type(boxes(app)[3]!, '-');
+    expect(boxes(app)[3]!.value).toBe('-');
+    expect(app.lastSent().points).toEqual([{ x: 100, y: 100 }, { x: 1650, y: 120 }]);
+    app.type(boxes(app)[3]!, '-4x0');
+    expect(app.lastSent().points).toEqual([{ x: 100, y: 100 }, { x: 1650, y: -40 }]);
+    app.click(app.view.getByTitle('Remove point 1'));
+    expect(app.cfg().points).toEqual([{ x: 1650, y: -40 }]);
+    expect(boxes(app).map((box) => box.value)).toEqual(['1650', '-40']);
+  });
+
+  it('picks a point on the screen into its row, and a cancelled pick changes nothing', async () => {
+    const app = simple({ clickAt: 'points', points: [{ x: 1, y: 2 }, { x: 3, y: 4 }] });
+    app.bridge.picks.push({ x: 640, y: 360 });
+    app.click(app.view.getByTitle('Pick point 2 on the screen'));
+    expect(app.view.getByTitle('Pick point 2 on the screen').textContent).toBe('Click anywhere');
+    await app.settle();
+    expect(app.lastSent().points).toEqual([{ x: 1, y: 2 }, { x: 640, y: 360 }]);
+    expect(boxes(app).map((box) => box.value)).toEqual(['1', '2', '640', '360']);
+    app.click(app.view.getByTitle('Pick point 1 on the screen'));
+    await app.settle();
+    expect(app.cfg().points).toEqual([{ x: 1, y: 2 }, { x: 640, y: 360 }]);
+    expect(app.bridge.log.filter((entry) => entry === 'pickPoint')).toHaveLength(2);
+    expect(app.view.getByTitle('Pick point 1 on the screen').textContent).toBe('Pick');
+  });
+
+  it('leaves malformed stored points out of the list and of what it sends, and hides the card for Key input', () => {
+    const app = simple({ clickAt: 'points', points: [{ x: 5, y: 6 }, { x: 'a' }, null] });
+    expect(boxes(app).map((box) => box.value)).toEqual(['5', '6']);
+    expect(app.lastSent().points).toEqual([{ x: 5, y: 6 }]);
+    app.clickText('Key');
+    expect(card(app)).toBeUndefined();
   });
 });

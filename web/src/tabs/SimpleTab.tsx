@@ -5,6 +5,8 @@ import { type Option, SegmentedSwitch } from '../controls/SegmentedSwitch';
 import { secondsOfUnit, unitCodes, unitLabels } from '../state/config';
 import { formatDuration, leadingNumber } from '../state/format';
 import type { SimpleTabProps } from './panelProps';
+import { PointList } from './PointList';
+import { pointsOf } from '../state/points';
 import { boxWidth, decimalChars, filterBox } from './typedText';
 
 const rateModes: readonly Option[] = [
@@ -24,6 +26,10 @@ const buttons: readonly Option[] = [
   { v: 'left', label: 'Left' },
   { v: 'right', label: 'Right' },
   { v: 'middle', label: 'Middle' },
+];
+const clickAts: readonly Option[] = [
+  { v: 'cursor', label: 'At the cursor' },
+  { v: 'points', label: 'At points' },
 ];
 const clickTypes: readonly Option[] = [
   { v: 'single', label: 'Single' },
@@ -50,9 +56,10 @@ export function CadenceNote({ interval }: { interval: number }) {
   );
 }
 
-/** Cadence, hotkey and activation, what is pressed, and single or double clicks. */
+/** Cadence, hotkey and activation, what is pressed, single or double clicks, and where a mouse run clicks. */
 export function SimpleTab(props: SimpleTabProps) {
-  const { cfg, patch, capturing, setCapturing, inputs, setInputs, refusal } = props;
+  const { cfg, patch, capturing, setCapturing, inputs, setInputs, refusal, pickPoint } = props;
+  const atPoints = cfg.clickAt === 'points';
   const { rateText, delayText } = inputs;
   const delayMode = cfg.rateMode === 'delay';
   const keyboard = cfg.inputType === 'keyboard';
@@ -132,8 +139,24 @@ export function SimpleTab(props: SimpleTabProps) {
         </div>
       </section>
       <section class="card">
-        <SectionHead title="Click Type" />
-        <SegmentedSwitch value={cfg.clickType} options={clickTypes} onChange={(clickType) => patch({ clickType })} />
+        <div class="row2">
+          <div class="field">
+            <SectionHead title="Click Type" small />
+            <SegmentedSwitch value={cfg.clickType} options={clickTypes}
+              onChange={(clickType) => patch({ clickType })} />
+          </div>
+          {/* Keys go to the focused window wherever the pointer is. */}
+          {!keyboard && (
+            <div class="field">
+              <SectionHead title="Click At" small />
+              <SegmentedSwitch value={atPoints ? 'points' : 'cursor'} options={clickAts}
+                onChange={(clickAt) => patch({ clickAt })} />
+            </div>
+          )}
+        </div>
+        {!keyboard && atPoints && (
+          <PointList points={pointsOf(cfg)} onChange={(points) => patch({ points })} pickPoint={pickPoint} />
+        )}
       </section>
     </>
   );

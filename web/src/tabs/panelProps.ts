@@ -1,6 +1,6 @@
 // What App hands each tab panel.
 import type { CaptureTarget } from '../capture/capture';
-import type { Config, Preset, Ui } from '../state/config';
+import type { Config, Point, Preset, Ui } from '../state/config';
 import type { Inputs, SetInputs } from '../state/inputs';
 
 export interface ConfigInputs {
@@ -19,6 +19,8 @@ export interface PageInputs {
 export interface SimpleTabProps extends ConfigInputs, PageInputs {
   /** Why the hotkey capture refused the last combination, or empty. */
   refusal: string;
+  /** The next point clicked anywhere on the screen; rejects when cancelled. */
+  pickPoint: () => Promise<Point>;
 }
 export type AdvancedTabProps = ConfigInputs & PageInputs;
 export interface ZonesTabProps extends ConfigInputs {

@@ -1,7 +1,7 @@
 // A stand-in for the native side that records every call.
 import { vi } from 'vitest';
-import type { Bridge, WindowOp } from '../bridge';
-import type { Config } from '../state/config';
+import type { Bridge, RunCommand, WindowOp } from '../bridge';
+import type { Config, Point } from '../state/config';
 import type { PlatformInfo } from '../state/platform';
 import { initialStatus, type Status } from '../state/status';
 
@@ -12,9 +12,12 @@ export interface FakeBridge extends Bridge {
   failing: boolean;
   configs: Config[];
   capturing: boolean[];
+  runs: RunCommand[];
   windowOps: WindowOp[];
   /** What get_platform answers: an X11 desktop where everything works. */
   platform: PlatformInfo;
+  /** What the next picks answer, in turn; a pick beyond them is cancelled. */
+  picks: Point[];
   /** Engine calls and window operations in the order they were made. */
   log: string[];
   getStatus: ReturnType<typeof vi.fn<() => Promise<Status>>>;
@@ -34,6 +37,8 @@ export function fakeBridge(): FakeBridge {
     failing: false,
     configs: [],
     capturing: [],
+    runs: [],
+    picks: [],
     windowOps: [],
     platform: { backend: 'x11', session: 'x11', hotkey: true, kernelInput: true, failsafes: true, missing: [] },
     log: [],
@@ -50,6 +55,16 @@ export function fakeBridge(): FakeBridge {
     },
     getPlatform() {
       return bridge.failing ? Promise.reject(new Error('refused')) : Promise.resolve({ ...bridge.platform });
+    },
+    run(cmd) {
+      bridge.runs.push(cmd);
+      bridge.log.push(cmd);
+      return answer();
+    },
+    pickPoint() {
+      bridge.log.push('pickPoint');
+      const next = bridge.picks.shift();
+      return next ? Promise.resolve({ ...next }) : Promise.reject(new Error('cancelled'));
     },
     window(operation) {
       bridge.windowOps.push(operation);
