@@ -110,8 +110,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CursorProbe> open_cursor_probe() {
-    Connection connection = Connection::open();
+std::unique_ptr<CursorProbe> open_cursor_probe() { return open_cursor_probe(Connection::open()); }
+
+std::unique_ptr<CursorProbe> open_cursor_probe(Connection connection) {
     if (!connection) return nullptr;
     return std::make_unique<PointerProbe>(std::move(connection));
 }

@@ -5,11 +5,14 @@
 #include <memory>
 
 #include "platform/input.h"
+#include "platform/x11/connection.h"
 
 namespace strikeloom::x11 {
 
 // Opens a connection of the calling thread's own; nothing when the display
 // refuses it.
 std::unique_ptr<CursorProbe> open_cursor_probe();
+// The same on a connection opened ahead; nothing when it is empty.
+std::unique_ptr<CursorProbe> open_cursor_probe(Connection connection);
 
 }  // namespace strikeloom::x11
