@@ -33,8 +33,6 @@
 #include "platform/x11/platform.h"
 #include "support/xvfb.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace strikeloom;
@@ -155,6 +153,7 @@ struct Child {
 
 Child spawn_and_wait(std::vector<std::string> args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     Child child;

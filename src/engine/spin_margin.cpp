@@ -1,6 +1,7 @@
 #include "engine/spin_margin.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace strikeloom {
 
@@ -11,9 +12,8 @@ void SpinMargin::woke(Instant asked, Instant woke) noexcept {
     if (count_ < kMinSamples) return;
 
     std::array<Nanos, kWindow> recent = overshoots_;
-    const auto end = recent.begin() + static_cast<std::ptrdiff_t>(count_);
-    const auto rank = static_cast<std::ptrdiff_t>(kPercentile * static_cast<double>(count_ - 1) + 0.5);
-    std::nth_element(recent.begin(), recent.begin() + rank, end);
+    const auto rank = static_cast<std::ptrdiff_t>(std::lround(kPercentile * static_cast<double>(count_ - 1)));
+    std::nth_element(recent.begin(), recent.begin() + rank, recent.begin() + static_cast<std::ptrdiff_t>(count_));
     margin_ = std::clamp(recent[static_cast<std::size_t>(rank)], kFloor, kCeiling);
 }
 
