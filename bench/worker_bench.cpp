@@ -1,25 +1,37 @@
-// The click worker on the real clock with an injector that only records the
-// instant of each press. Prints, per rate: the achieved rate against the
-// target, lateness of presses against their due times, and the CPU time the
-// process used per second of run.
+// The click worker on the real clock, beside xdotool, on a private Xvfb that
+// it starts and stops itself. Each measurement runs in a child process and
+// its CPU time is that child's (wait4), the same for ours and for xdotool.
+//
+// Ours: the real engine and click worker on the Linux clock, sleep and
+// thread tuning, clicking the left button through the x11 backend (XTest)
+// with every press's instant recorded before it is sent. Per rate it prints
+// the achieved rate against the target, the lateness of presses against
+// their due times, and the CPU seconds per 1000 clicks; xdotool's CPU per
+// 1000 clicks and its rate over its wall time beside it.
 //
 //   build/main/bench/worker_bench [seconds-per-rate]   (default 5)
+#include <spawn.h>
 #include <sys/resource.h>
-#include <cmath>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/time_math.h"
-#include "platform/common/no_input.h"
 #include "platform/linux/linux_system.h"
+#include "platform/x11/platform.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -45,38 +57,39 @@ private:
     std::atomic<std::size_t> size_{0};
 };
 
+// Notes the instant of each press, then sends it.
 class RecordingInjector final : public Injector {
 public:
-    explicit RecordingInjector(PressLog& log) : log_(log) {}
-    void press() override { log_.add(clock_.now()); }
-    void release() override {}
+    RecordingInjector(PressLog& log, std::unique_ptr<Injector> inner) : log_(log), inner_(std::move(inner)) {}
+    void press() override {
+        log_.add(clock_.now());
+        inner_->press();
+    }
+    void release() override { inner_->release(); }
 
 private:
     PressLog& log_;
+    std::unique_ptr<Injector> inner_;
     linux_system::LinuxSystem clock_;
 };
 
-// Injection only recorded; the real Linux clock, sleep and thread tuning
-// come with the platform.
 class RecordingInput final : public Input {
 public:
-    explicit RecordingInput(std::size_t capacity) : log(capacity) {}
-    std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<no_input::NoCursor>(); }
-    std::unique_ptr<KeyStateReader> open_key_reader() override { return std::make_unique<no_input::NoKeys>(); }
-    BuiltInjector build_injector(const InjectorSpec&) override {
-        return {std::make_unique<RecordingInjector>(log), InputPath::Normal};
+    RecordingInput(std::shared_ptr<Input> inner, std::size_t capacity) : log(capacity), inner_(std::move(inner)) {}
+    std::unique_ptr<CursorProbe> open_cursor_probe() override { return inner_->open_cursor_probe(); }
+    std::unique_ptr<KeyStateReader> open_key_reader() override { return inner_->open_key_reader(); }
+    BuiltInjector build_injector(const InjectorSpec& spec) override {
+        BuiltInjector built = inner_->build_injector(spec);
+        built.injector = std::make_unique<RecordingInjector>(log, std::move(built.injector));
+        return built;
     }
-    KeySet held_keys() override { return {}; }
-    void release_held_input() override {}
+    KeySet held_keys() override { return inner_->held_keys(); }
+    void release_held_input() override { inner_->release_held_input(); }
     PressLog log;
-};
 
-double cpu_seconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+private:
+    std::shared_ptr<Input> inner_;
+};
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
@@ -84,26 +97,36 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-void measure(double rate, double seconds) {
-    const auto clicks = static_cast<std::uint64_t>(rate * seconds);
-    auto input = std::make_shared<RecordingInput>(clicks + 16);
+double cpu_seconds(const rusage& u) {
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The child: one run of `clicks` at `rate` through the x11 backend; prints
+// its figures without a line end (the parent adds the CPU time).
+int run_ours(double rate, std::uint64_t clicks) {
+    std::string why;
+    std::shared_ptr<Input> x11 = x11::create(why);
+    if (!x11) {
+        std::fprintf(stderr, "worker_bench: %s\n", why.c_str());
+        return 1;
+    }
+    auto input = std::make_shared<RecordingInput>(std::move(x11), clicks + 16);
     auto engine = Engine::create(linux_system::platform_with(input));
     Config c;
+    c.hotkeyVk = 0;
     c.rate = rate;
     c.cpsOffsetEnabled = false;
     c.clickLimit = clicks;
     engine->apply_config(c);
-
-    const double cpu0 = cpu_seconds();
     engine->start();
     while (engine->status().running) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     engine->wait_for_workers(std::chrono::seconds(5));
-    const double cpu = cpu_seconds() - cpu0;
 
     const auto presses = input->log.snapshot();
     if (presses.size() < 2) {
-        std::printf("%8.0f/s  too few presses\n", rate);
-        return;
+        std::printf("too few presses");
+        return 0;
     }
     // The first click is due at the schedule's origin; measure from it.
     const double interval = 1 / rate;
@@ -116,18 +139,84 @@ void measure(double rate, double seconds) {
     }
     const double span = seconds_between(presses.front(), presses.back());
     const double achieved = static_cast<double>(presses.size() - 1) / span;
-    std::printf(
-        "%8.0f/s  %7zu clicks  achieved %11.3f/s  error %+8.4f %%  late ms: median %.4f  p99 %.4f  max %.4f"
-        "  cpu %.3f s per s\n",
-        rate, presses.size(), achieved, (achieved - rate) / rate * 100, percentile(late, 0.5), percentile(late, 0.99),
-        *std::max_element(late.begin(), late.end()), cpu / span);
+    std::printf("%7zu %12.3f %+9.4f %% %9.4f %9.4f %9.3f", presses.size(), achieved, (achieved - rate) / rate * 100,
+                percentile(late, 0.5), percentile(late, 0.99), *std::max_element(late.begin(), late.end()));
+    std::fflush(stdout);
+    return 0;
+}
+
+struct Child {
+    bool ok = false;
+    double cpu = 0;   // user + system seconds of the child
+    double wall = 0;  // seconds from spawn to exit
+};
+
+Child spawn_and_wait(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Child child;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return child;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return child;
+    child.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    child.cpu = cpu_seconds(usage);
+    child.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child;
+}
+
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+        return run_ours(std::atof(argv[2]), static_cast<std::uint64_t>(std::atoll(argv[3])));
+    }
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5;
-    std::printf("click worker on the real clock, %.1f s per rate\n", seconds);
-    for (double rate : {10.0, 100.0, 1000.0, 10000.0}) measure(rate, seconds);
+
+    testing::Xvfb server;
+    std::string why;
+    if (!server.start(why)) {
+        std::fprintf(stderr, "worker_bench: %s\n", why.c_str());
+        return 1;
+    }
+    setenv("DISPLAY", server.display().c_str(), 1);
+    std::printf("click worker beside xdotool on Xvfb %s, %.1f s per rate; CPU of each child process\n\n",
+                server.display().c_str(), seconds);
+    std::printf("%-8s %8s %7s %12s %11s %9s %9s %9s %13s\n", "who", "target", "clicks", "achieved/s", "error",
+                "late med", "late p99", "late max", "cpu s/1000");
+    for (double rate : {10.0, 100.0, 1000.0, 10000.0}) {
+        const auto clicks = static_cast<std::uint64_t>(rate * seconds);
+        std::printf("%-8s %6.0f/s ", "ours", rate);
+        std::fflush(stdout);
+        const Child ours = spawn_and_wait({"/proc/self/exe", "--child", number(rate), std::to_string(clicks)});
+        if (ours.ok) {
+            std::printf(" %13.4f\n", ours.cpu / static_cast<double>(clicks) * 1000);
+        } else {
+            std::printf(" failed\n");
+        }
+        if (rate != 100.0 && rate != 1000.0) continue;
+        // xdotool sleeps its delay after each click; its rate is taken over
+        // its whole run (wall time), its lateness is not measured.
+        const Child peer = spawn_and_wait({"xdotool", "click", "--repeat", std::to_string(clicks), "--delay",
+                                           std::to_string(static_cast<int>(1000 / rate)), "1"});
+        if (!peer.ok) {
+            std::printf("%-8s %6.0f/s  failed\n", "xdotool", rate);
+            continue;
+        }
+        const double achieved = static_cast<double>(clicks) / peer.wall;
+        std::printf("%-8s %6.0f/s %7llu %12.3f %+9.4f %% %9s %9s %9s %13.4f\n", "xdotool", rate,
+                    static_cast<unsigned long long>(clicks), achieved, (achieved - rate) / rate * 100, "-", "-", "-",
+                    peer.cpu / static_cast<double>(clicks) * 1000);
+    }
     return 0;
 }

@@ -108,7 +108,7 @@ std::vector<double> hotkey_latencies(Engine& engine, Listener& listener, Display
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (int i = 0; i < trials; ++i) {
         std::vector<SeenEvent> seen;
-        // Spread the presses over the watcher's 5 ms poll.
+        // Spread the presses over 5 ms (a polling watcher's interval).
         std::this_thread::sleep_for(std::chrono::microseconds(20'000 + (i * 1'237) % 5'000));
         const std::int64_t sent = monotonic_now_ns();
         XTestFakeKeyEvent(control, f6, True, CurrentTime);
@@ -184,8 +184,8 @@ int main(int argc, char** argv) {
     print_rate("ours", 10000, clicks, ours(*engine, listener, 10000, clicks));
 
     const std::vector<double> ms = hotkey_latencies(*engine, listener, control, quick ? 10 : 50);
-    std::printf("\nhotkey key-down to first press: %zu trials, median %.2f ms, p90 %.2f ms, max %.2f ms\n", ms.size(),
-                percentile(ms, 0.5), percentile(ms, 0.9), percentile(ms, 1.0));
+    std::printf("\nhotkey key-down to first press: %zu trials, median %.2f ms, p95 %.2f ms, max %.2f ms\n", ms.size(),
+                percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 1.0));
 
     XCloseDisplay(control);
     return 0;

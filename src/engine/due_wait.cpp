@@ -9,8 +9,11 @@ bool DueWait::until(Instant due) {
         if (!wanted_()) return false;
         const Instant now = system_.now();
         if (now >= due) return true;
-        if (due - now <= spin_margin_) break;
-        system_.sleep_until(std::min(due - spin_margin_, now + kSleepSlice));
+        const Nanos spin = margin();
+        if (due - now <= spin) break;
+        const Instant wake_at = std::min(due - spin, now + kSleepSlice);
+        system_.sleep_until(wake_at);
+        learnt_.woke(wake_at, system_.now());
     }
     for (;;) {
         if (system_.now() >= due) return true;

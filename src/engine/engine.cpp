@@ -29,12 +29,21 @@ Config Engine::config_copy() const {
 }
 
 void Engine::apply_config(const Config& config) noexcept {
-    std::lock_guard lock(settings_mutex_);
-    config_ = config;
-    // The watcher acts only on settings of this version, and only once it
-    // has seen the new hotkey released.
-    rearm_ = false;
-    ++settings_version_;
+    {
+        std::lock_guard lock(settings_mutex_);
+        config_ = config;
+        // The watcher acts only on settings of this version, and only once it
+        // has seen the new hotkey released.
+        rearm_ = false;
+        ++settings_version_;
+    }
+    wake_watcher();
+}
+
+void Engine::watching_with(KeyStateReader& keys) noexcept { watcher_keys_.store(&keys); }
+
+void Engine::wake_watcher() noexcept {
+    if (KeyStateReader* keys = watcher_keys_.load()) keys->wake();
 }
 
 void Engine::start() noexcept { start_with(config_copy()); }
@@ -60,6 +69,7 @@ void Engine::start_with(Config config) noexcept {
         generation = generation_.load() + 1;
         generation_.store(generation);
     }
+    wake_watcher();
     if (launch_worker(std::move(config), generation, *interval)) return;
     // No worker: leave the engine idle, not running without a thread.
     std::lock_guard lock(run_mutex_);
@@ -83,11 +93,14 @@ bool Engine::launch_worker(Config config, std::uint64_t generation, double inter
 }
 
 void Engine::stop() noexcept {
-    std::lock_guard lock(run_mutex_);
-    if (!running_.load()) return;
-    running_.store(false);
-    generation_.store(generation_.load() + 1);
-    message_ = messages::kStopped;
+    {
+        std::lock_guard lock(run_mutex_);
+        if (!running_.load()) return;
+        running_.store(false);
+        generation_.store(generation_.load() + 1);
+        message_ = messages::kStopped;
+    }
+    wake_watcher();
 }
 
 void Engine::toggle() noexcept {
@@ -99,10 +112,13 @@ void Engine::toggle() noexcept {
 }
 
 void Engine::set_capturing(bool capturing) noexcept {
-    std::lock_guard lock(settings_mutex_);
-    capturing_ = capturing;
-    if (capturing) rearm_ = false;
-    ++settings_version_;
+    {
+        std::lock_guard lock(settings_mutex_);
+        capturing_ = capturing;
+        if (capturing) rearm_ = false;
+        ++settings_version_;
+    }
+    wake_watcher();
 }
 
 Status Engine::status() const noexcept {
@@ -163,15 +179,20 @@ void Engine::record_click(std::uint64_t generation, std::uint64_t count, Instant
 }
 
 void Engine::end_run(std::uint64_t generation, double elapsed, std::optional<std::string> reason) noexcept {
-    std::lock_guard lock(run_mutex_);
-    if (figures_generation_ == generation) stored_elapsed_ = elapsed;
-    // Only the current run ends itself, so a late reason never ends or
-    // relabels a newer run.
-    if (reason && run_current(generation)) {
-        running_.store(false);
-        generation_.store(generation + 1);
-        message_ = std::move(*reason);
+    bool ended = false;
+    {
+        std::lock_guard lock(run_mutex_);
+        if (figures_generation_ == generation) stored_elapsed_ = elapsed;
+        // Only the current run ends itself, so a late reason never ends or
+        // relabels a newer run.
+        if (reason && run_current(generation)) {
+            running_.store(false);
+            generation_.store(generation + 1);
+            message_ = std::move(*reason);
+            ended = true;
+        }
     }
+    if (ended) wake_watcher();
 }
 
 HotkeySettings Engine::hotkey_settings() const noexcept {

@@ -95,6 +95,9 @@ public:
     // applied or a capture began meanwhile), so the watcher never acts on a
     // hotkey it has not yet seen released.
     void hotkey_seen(const HotkeySettings& seen_with, bool pressed, bool previous) noexcept override;
+    // The watcher's reader, woken whenever what the watcher acts on changes:
+    // the settings, and whether a run is active (hold mode acts on both).
+    void watching_with(KeyStateReader& keys) noexcept override;
 
 private:
     explicit Engine(std::shared_ptr<Platform> platform);
@@ -102,6 +105,9 @@ private:
     Config config_copy() const;
     void start_with(Config config) noexcept;
     bool launch_worker(Config config, std::uint64_t generation, double interval) noexcept;
+    // Has the watcher read the settings and the running flag again. Called
+    // with no lock held.
+    void wake_watcher() noexcept;
 
     std::shared_ptr<Platform> platform_;
 
@@ -128,6 +134,9 @@ private:
     // Click workers still alive (including stopped ones finishing their last
     // wait), for wait_for_workers only.
     std::atomic<int> live_workers_{0};
+
+    // The watcher thread's reader; it lives for the rest of the process.
+    std::atomic<KeyStateReader*> watcher_keys_{nullptr};
 };
 
 }  // namespace strikeloom

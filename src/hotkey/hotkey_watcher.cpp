@@ -9,9 +9,14 @@ namespace strikeloom {
 bool HotkeyWatcher::launch(std::shared_ptr<HotkeyTarget> target, std::shared_ptr<Platform> platform) {
     System& system = platform->system();
     return system.spawn_detached([target = std::move(target), platform = std::move(platform)]() mutable {
-        HotkeyWatcher watcher(std::move(target), platform->input().open_key_reader(), platform->input());
+        std::unique_ptr<KeyStateReader> keys = platform->input().open_key_reader();
+        // The reader lives as long as this thread, which is the rest of the
+        // process: the target may keep reaching it.
+        if (keys) target->watching_with(*keys);
+        HotkeyWatcher watcher(std::move(target), std::move(keys), platform->input());
         for (;;) {
-            platform->system().sleep_for(watcher.poll());
+            const Nanos interval = watcher.poll();
+            watcher.wait(platform->system(), interval);
             watcher.settle();
         }
     });
@@ -46,7 +51,6 @@ HotkeyWatcher::HotkeyWatcher(std::shared_ptr<HotkeyTarget> target, std::unique_p
 // held meanwhile: the settings are a copy.
 bool HotkeyWatcher::read_pressed(const HotkeySettings& hotkey) {
     if (hotkey.vk == 0 || !keys_) return false;
-    keys_->read_keyboard();
     // Asked after the reading, so a press the reading shows is known here.
     const KeySet own = input_.held_keys();
     for (const Modifier& m : kModifiers) {
@@ -58,6 +62,9 @@ bool HotkeyWatcher::read_pressed(const HotkeySettings& hotkey) {
 
 Nanos HotkeyWatcher::poll() {
     const HotkeySettings hotkey = target_->hotkey_settings();
+    // Every poll takes a reading, even one that watches nothing, so a reader
+    // that follows events moves on by one event per poll.
+    if (keys_) keys_->read_keyboard();
     if (hotkey.capturing) {
         pressed_ = false;  // held at "not pressed" through the capture
         return kCapturePollInterval;
@@ -65,6 +72,11 @@ Nanos HotkeyWatcher::poll() {
     pressed_ = read_pressed(hotkey);
     target_->hotkey_seen(hotkey, pressed_, previous_);
     return kPollInterval;
+}
+
+void HotkeyWatcher::wait(System& system, Nanos interval) {
+    if (keys_ && keys_->wait_for_keys(kNoLimit)) return;
+    system.sleep_for(interval);
 }
 
 }  // namespace strikeloom

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,8 +38,22 @@ public:
     virtual ~KeyStateReader() = default;
     // Takes one reading of the whole keyboard; is_down answers from the
     // latest reading. The watcher calls it once per poll, so the keys of one
-    // poll come from one reading (and one request to a display server).
+    // poll come from one reading (and one request to a display server). A
+    // reader that follows key events takes one event per reading, so a press
+    // and its release that arrived together are still seen one after the
+    // other.
     virtual void read_keyboard() {}
+    // Blocks until a key event may have changed the keyboard's state, until
+    // wake() is called, or until `max` passes; true when an event (or a
+    // wake) arrived. A reader that can only poll returns false at once, and
+    // the watcher then sleeps its poll interval.
+    virtual bool wait_for_keys(std::chrono::nanoseconds max) {
+        static_cast<void>(max);
+        return false;
+    }
+    // Ends a wait_for_keys at once, or the next one when none is under way.
+    // Callable from any thread.
+    virtual void wake() noexcept {}
     // Whether the key with this Windows virtual-key code is down. The generic
     // modifier codes (Shift, Ctrl, Alt) count the left and the right key
     // together.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/messages.h"
+#include "engine/spin_margin.h"
 #include "engine/time_math.h"
 #include "support/engine_fixture.h"
 
@@ -340,11 +341,15 @@ TEST_F(Worker, RunWithAFailsafeThatCannotWatchSaysSo) {
     }
 }
 
-TEST_F(Worker, WaitsSleepInSlicesOfAtMostTwentyMillisecondsThenSpinTheLastOnePointFive) {
+// The fake clock's sleeps end on time, so the worker learns the smallest
+// margin within the first of the 50 slices of the one-second wait.
+TEST_F(Worker, WaitsSleepInSlicesOfAtMostTwentyMillisecondsThenSpinTheLearntMargin) {
     Config c = per_second(1, 2);  // the second click is due a second later
     const auto spins_before = fake->spins.load();
     run_to_end(c);
-    EXPECT_EQ(fake->spins.load() - spins_before, 1500u);  // 1.5 ms at 1 µs per hint
+    EXPECT_EQ(fake->spins.load() - spins_before,
+              static_cast<std::uint64_t>(SpinMargin::kFloor / std::chrono::microseconds(1)))
+        << "at 1 µs per hint";
     EXPECT_EQ(fake->longest_worker_sleep_ns.load(), 20'000'000) << "a stop must be noticed within 20 ms";
 }
 

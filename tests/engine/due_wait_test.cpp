@@ -19,7 +19,7 @@ public:
     void sleep_for(Nanos d) override { sleep_until(t + d); }
     void sleep_until(Instant deadline) override {
         sleeps.push_back(deadline - t);
-        t = std::max(t, deadline);
+        t = std::max(t, deadline) + overshoot;
     }
     void spin_hint() override {
         ++spins;
@@ -32,6 +32,7 @@ public:
     Instant t{Nanos(1'000'000'000)};
     std::vector<Nanos> sleeps;
     int spins = 0;
+    Nanos overshoot{0};  // how late every sleep ends
 };
 
 TEST(DueWait, SleepsInSlicesOfAtMostTwentyMillisecondsThenSpinsTheMargin) {
@@ -42,15 +43,37 @@ TEST(DueWait, SleepsInSlicesOfAtMostTwentyMillisecondsThenSpinsTheMargin) {
     EXPECT_EQ(clock.t, due);
     ASSERT_FALSE(clock.sleeps.empty());
     EXPECT_EQ(*std::max_element(clock.sleeps.begin(), clock.sleeps.end()), 20ms);
-    EXPECT_EQ(clock.spins, 1500) << "1.5 ms at 1 us per hint";
+    // Sleeps that end on time teach the smallest margin.
+    EXPECT_EQ(clock.spins, 50) << "50 us at 1 us per hint";
 }
 
-TEST(DueWait, TheSpinMarginIsAParameter) {
+TEST(DueWait, AFixedSpinMarginIsKept) {
     StepClock clock;
+    clock.overshoot = 1ms;
     DueWait wait(
         clock, [] { return true; }, 250us);
     ASSERT_TRUE(wait.until(clock.t + 100ms));
-    EXPECT_EQ(clock.spins, 250);
+    EXPECT_EQ(wait.margin(), 250us);
+}
+
+// Until it has learnt, the wait spins the ceiling; after a few sleeps that
+// end late by the same amount, it sleeps to exactly that much before the due
+// time and wakes on it, without a spin and without being late.
+TEST(DueWait, TheMarginFollowsHowLateSleepsEnd) {
+    for (const Nanos overshoot : {Nanos(0), Nanos(80us), Nanos(400us), Nanos(1900us)}) {
+        StepClock clock;
+        clock.overshoot = overshoot;
+        DueWait wait(clock, [] { return true; });
+        EXPECT_EQ(wait.margin(), SpinMargin::kCeiling);
+        for (int click = 0; click < 20; ++click) ASSERT_TRUE(wait.until(clock.t + 10ms));
+        EXPECT_EQ(wait.margin(), std::max(overshoot, SpinMargin::kFloor)) << overshoot.count();
+        clock.spins = 0;
+        const Instant due = clock.t + 10ms;
+        ASSERT_TRUE(wait.until(due));
+        EXPECT_EQ(clock.t - due, Nanos(0)) << overshoot.count();
+        EXPECT_EQ(clock.spins, std::chrono::duration_cast<std::chrono::microseconds>(wait.margin() - overshoot).count())
+            << overshoot.count();
+    }
 }
 
 TEST(DueWait, ADueTimeAlreadyPastNeedsNoSleep) {

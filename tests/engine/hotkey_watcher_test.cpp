@@ -1,5 +1,6 @@
 #include "hotkey/hotkey_watcher.h"
 
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 
@@ -288,6 +289,39 @@ TEST(HotkeyThread, TheWatcherThreadStartsAndStopsTheEngine) {
     EXPECT_TRUE(engine->status().running);
     fake->hold_key(kF6, true);
     EXPECT_TRUE(testing::eventually([&] { return !engine->status().running; }));
+}
+
+// A watcher that waits for key events reads the settings and the running
+// flag again only when woken: the engine wakes its reader for every change of
+// either, and for nothing else.
+TEST_F(Hotkey, TheEngineWakesTheWatchersReaderForEveryChangeItActsOn) {
+    class CountingWakes final : public KeyStateReader {
+    public:
+        bool is_down(std::uint32_t) override { return false; }
+        void wake() noexcept override { wakes.fetch_add(1); }
+        std::atomic<int> wakes{0};
+    };
+    CountingWakes keys;
+    engine->watching_with(keys);
+    struct Row {
+        const char* what;
+        std::function<void(Engine&)> change;
+        int wakes;
+    };
+    const Row rows[] = {
+        {"a configuration", [](Engine& e) { e.apply_config(Config{}); }, 1},
+        {"a capture begins", [](Engine& e) { e.set_capturing(true); }, 1},
+        {"a capture ends", [](Engine& e) { e.set_capturing(false); }, 1},
+        {"a start", [](Engine& e) { e.start(); }, 1},
+        {"a stop", [](Engine& e) { e.stop(); }, 1},
+        {"a stop while idle changes nothing", [](Engine& e) { e.stop(); }, 0},
+        {"a status changes nothing", [](Engine& e) { static_cast<void>(e.status()); }, 0},
+    };
+    for (const Row& r : rows) {
+        const int before = keys.wakes.load();
+        r.change(*engine);
+        EXPECT_EQ(keys.wakes.load() - before, r.wakes) << r.what;
+    }
 }
 
 }  // namespace

@@ -56,8 +56,10 @@ TEST_F(X11Hotkey, ModifiersMustMatchAndEitherCtrlCounts) {
     key(XK_F9, true);
     settle();
     EXPECT_TRUE(running()) << "Ctrl + Shift + F9 is another combination";
-    key(XK_Shift_L, false);
+    // F9 first: letting go of Shift while Ctrl + F9 are down is pressing
+    // Ctrl + F9, and the watcher sees every event.
     key(XK_F9, false);
+    key(XK_Shift_L, false);
     settle();
     key(XK_Super_L, true);
     key(XK_F9, true);

@@ -1,8 +1,9 @@
 // A platform around another that counts the hotkey watcher's finished
 // polls, so that a test can wait until the watcher has seen what the test
-// just did instead of sleeping for some time. The watcher sleeps once at the
-// end of every poll, on the thread that opened the key reader; those sleeps
-// are counted.
+// just did instead of sleeping for some time. The watcher waits once at the
+// end of every poll, on the thread that opened the key reader: a sleep of
+// its poll interval, or a wait for key events that ended with an event or a
+// wake; each is counted.
 #pragma once
 
 #include <atomic>
@@ -29,9 +30,13 @@ public:
 
     // Returns once a poll that began after this call has ended: it saw every
     // key and every engine change made before the call, and acted on them.
+    // A watcher that waits for key events is woken for it.
     void wait_for_a_fresh_poll() const {
         const std::uint64_t now = polls();
-        while (polls() < now + 2) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        while (polls() < now + 2) {
+            if (KeyStateReader* keys = state_->keys.load()) keys->wake();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     }
 
 private:
@@ -40,6 +45,25 @@ private:
         std::shared_ptr<Platform> inner;
         std::atomic<std::thread::id> watcher{};
         std::atomic<std::uint64_t> polls{0};
+        std::atomic<KeyStateReader*> keys{nullptr};  // the watcher's; lives as long as the process
+    };
+
+    class CountingKeys final : public KeyStateReader {
+    public:
+        CountingKeys(std::unique_ptr<KeyStateReader> inner, std::shared_ptr<State> state)
+            : inner_(std::move(inner)), owner_(std::move(state)) {}
+        void read_keyboard() override { inner_->read_keyboard(); }
+        bool is_down(std::uint32_t vk) override { return inner_->is_down(vk); }
+        bool wait_for_keys(Nanos max) override {
+            const bool arrived = inner_->wait_for_keys(max);
+            if (arrived) owner_->polls.fetch_add(1);
+            return arrived;
+        }
+        void wake() noexcept override { inner_->wake(); }
+
+    private:
+        std::unique_ptr<KeyStateReader> inner_;
+        std::shared_ptr<State> owner_;
     };
 
     class CountingSystem final : public System {
@@ -70,7 +94,11 @@ private:
         std::unique_ptr<CursorProbe> open_cursor_probe() override { return owner_->inner->input().open_cursor_probe(); }
         std::unique_ptr<KeyStateReader> open_key_reader() override {
             owner_->watcher.store(std::this_thread::get_id());
-            return owner_->inner->input().open_key_reader();
+            std::unique_ptr<KeyStateReader> inner = owner_->inner->input().open_key_reader();
+            if (!inner) return nullptr;
+            auto keys = std::make_unique<CountingKeys>(std::move(inner), owner_);
+            owner_->keys.store(keys.get());
+            return keys;
         }
         BuiltInjector build_injector(const InjectorSpec& spec) override {
             return owner_->inner->input().build_injector(spec);

@@ -105,8 +105,9 @@ bool has_monitor_list(Display* display, int& event_base) {
            XRRQueryVersion(display, &major, &minor) != 0 && (major > 1 || (major == 1 && minor >= 5));
 }
 
-std::unique_ptr<CursorProbe> open_cursor_probe() {
-    Connection connection = Connection::open();
+std::unique_ptr<CursorProbe> open_cursor_probe() { return open_cursor_probe(Connection::open()); }
+
+std::unique_ptr<CursorProbe> open_cursor_probe(Connection connection) {
     if (!connection) return nullptr;
     return std::make_unique<PointerProbe>(std::move(connection));
 }

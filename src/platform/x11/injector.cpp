@@ -137,8 +137,7 @@ std::unique_ptr<Injector> make_xtest_injector(std::shared_ptr<InputGate> gate, C
                                            held_keys, origin);
 }
 
-BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorSpec& spec) {
-    Connection connection = Connection::open();
+BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorSpec& spec, Connection connection) {
     if (!spec.key) {
         if (!connection || gate->closed()) return nothing(InputPath::Normal);
         const FakeInput button{true, button_number(spec.button)};

@@ -17,10 +17,10 @@ struct FakeInput {
     unsigned int code = 0;
 };
 
-// Builds the run's injector on a connection of its own (opened here, closed
-// at close) and says which path it takes: kernel input for keys when it can
+// Builds the run's injector on `connection`, a connection of its own (closed
+// at close), and says which path it takes: kernel input for keys when it can
 // be had, XTest as the fallback.
-BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorSpec& spec);
+BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorSpec& spec, Connection connection);
 
 // An XTest injector: press sends `press` (down, in order), release sends
 // `release` (up, in order), each as one flushed batch. Between the two it

@@ -1,4 +1,6 @@
-// Key states from the X server (XQueryKeymap), for the hotkey watcher.
+// Key states from the X server, for the hotkey watcher: from raw key events
+// (key_events.h) where the server has XInput 2.2, else by polling the keymap
+// (XQueryKeymap).
 #pragma once
 
 #include <memory>

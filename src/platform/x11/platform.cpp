@@ -1,9 +1,11 @@
 #include "platform/x11/platform.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/common/input_gate.h"
 #include "platform/x11/connection.h"
+#include "platform/x11/connection_pool.h"
 #include "platform/x11/cursor.h"
 #include "platform/x11/injector.h"
 #include "platform/x11/key_state.h"
@@ -11,11 +13,42 @@
 namespace strikeloom::x11 {
 namespace {
 
+// A run's injector that, once it is closed, opens the connections for the
+// next run (on the run's thread, after its last click).
+class RefillingInjector final : public Injector {
+public:
+    RefillingInjector(std::unique_ptr<Injector> inner, std::shared_ptr<ConnectionPool> pool)
+        : inner_(std::move(inner)), pool_(std::move(pool)) {}
+    ~RefillingInjector() override {
+        inner_.reset();
+        pool_->fill();
+    }
+    RefillingInjector(const RefillingInjector&) = delete;
+    RefillingInjector& operator=(const RefillingInjector&) = delete;
+
+    void press() override { inner_->press(); }
+    void release() override { inner_->release(); }
+
+private:
+    std::unique_ptr<Injector> inner_;
+    std::shared_ptr<ConnectionPool> pool_;
+};
+
 class X11Input final : public Input {
 public:
-    std::unique_ptr<CursorProbe> open_cursor_probe() override { return x11::open_cursor_probe(); }
-    std::unique_ptr<KeyStateReader> open_key_reader() override { return x11::open_key_reader(); }
-    BuiltInjector build_injector(const InjectorSpec& spec) override { return x11::build_injector(gate_, spec); }
+    std::unique_ptr<CursorProbe> open_cursor_probe() override { return x11::open_cursor_probe(pool_->take()); }
+    // On the watcher's thread at start-up: the first run's connections are
+    // opened there too.
+    std::unique_ptr<KeyStateReader> open_key_reader() override {
+        auto keys = x11::open_key_reader();
+        pool_->fill();
+        return keys;
+    }
+    BuiltInjector build_injector(const InjectorSpec& spec) override {
+        BuiltInjector built = x11::build_injector(gate_, spec, pool_->take());
+        built.injector = std::make_unique<RefillingInjector>(std::move(built.injector), pool_);
+        return built;
+    }
     KeySet held_keys() override { return gate_->held_keys(); }
     // Opens no connection of its own and must not be called from a signal
     // handler (the shell calls it from its main loop).
@@ -23,6 +56,7 @@ public:
 
 private:
     std::shared_ptr<InputGate> gate_ = std::make_shared<InputGate>();
+    std::shared_ptr<ConnectionPool> pool_ = std::make_shared<ConnectionPool>();
 };
 
 }  // namespace

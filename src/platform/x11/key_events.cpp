@@ -1,0 +1,196 @@
+#include "platform/x11/key_events.h"
+
+#include <X11/extensions/XInput2.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "platform/x11/watched_keys.h"
+
+namespace strikeloom::x11 {
+namespace {
+
+// The eventfd that wake() writes to, closed with the reader.
+class WakeFd {
+public:
+    WakeFd() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~WakeFd() {
+        if (fd_ >= 0) close(fd_);
+    }
+    WakeFd(const WakeFd&) = delete;
+    WakeFd& operator=(const WakeFd&) = delete;
+
+    int get() const noexcept { return fd_; }
+    void signal() const noexcept {
+        const std::uint64_t one = 1;
+        if (fd_ >= 0) static_cast<void>(write(fd_, &one, sizeof one));
+    }
+    void clear() const noexcept {
+        std::uint64_t count = 0;
+        if (fd_ >= 0) static_cast<void>(read(fd_, &count, sizeof count));
+    }
+
+private:
+    int fd_;
+};
+
+// A key reported down, by the device that reported it: with two keyboards, a
+// key is up only once every keyboard has let go of it.
+struct DownKey {
+    int device;
+    unsigned int code;
+    bool operator==(const DownKey&) const = default;
+};
+
+struct KeyEvent {
+    DownKey key;
+    bool press;
+};
+
+// The device of the keys read from the keymap, whose source is unknown.
+constexpr int kAnyDevice = -1;
+
+int poll_timeout_ms(std::chrono::nanoseconds max) {
+    if (max <= std::chrono::nanoseconds::zero()) return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(max).count();
+    return ms >= std::numeric_limits<int>::max() ? -1 : static_cast<int>(ms);
+}
+
+class KeyEventReader final : public KeyStateReader {
+public:
+    KeyEventReader(Connection connection, int opcode)
+        : connection_(std::move(connection)), opcode_(opcode), keys_(connection_.get()) {
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_RawKeyPress);
+        XISetMask(bits, XI_RawKeyRelease);
+        XISetMask(bits, XI_HierarchyChanged);
+        XIEventMask mask{XIAllDevices, static_cast<int>(sizeof bits), bits};
+        XISelectEvents(connection_.get(), connection_.root(), &mask, 1);
+        seed();
+    }
+
+    void read_keyboard() override {
+        if (pending_.empty()) drain();
+        if (pending_.empty()) return;
+        const KeyEvent event = pending_.front();
+        pending_.pop_front();
+        if (event.press) {
+            if (std::find(down_.begin(), down_.end(), event.key) == down_.end()) down_.push_back(event.key);
+            return;
+        }
+        std::erase_if(down_, [&](const DownKey& k) {
+            return k.code == event.key.code && (k.device == event.key.device || k.device == kAnyDevice);
+        });
+    }
+
+    bool is_down(std::uint32_t vk) override {
+        for (const KeyCode code : keys_.codes_for(vk)) {
+            for (const DownKey& k : down_) {
+                if (k.code == code) return true;
+            }
+        }
+        return false;
+    }
+
+    bool wait_for_keys(std::chrono::nanoseconds max) override {
+        if (!pending_.empty()) return true;
+        if (!broken_) {
+            drain();
+            if (!pending_.empty()) return true;
+        }
+        // A broken connection sends nothing more; only a wake ends the wait.
+        pollfd fds[2] = {{wake_.get(), POLLIN, 0}, {ConnectionNumber(connection_.get()), POLLIN, 0}};
+        const int n = poll(fds, broken_ ? 1 : 2, poll_timeout_ms(max));
+        if (n <= 0) return false;
+        bool arrived = false;
+        if (fds[0].revents != 0) {
+            wake_.clear();
+            arrived = true;
+        }
+        if (!broken_ && fds[1].revents != 0) {
+            if ((fds[1].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) broken_ = true;
+            drain();
+            // Any event, a mapping change too, may change what is down.
+            arrived = true;
+        }
+        return arrived;
+    }
+
+    void wake() noexcept override { wake_.signal(); }
+
+private:
+    // Takes every event the server has sent, without blocking.
+    void drain() {
+        Display* display = connection_.get();
+        bool lost = false;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MappingNotify) {
+                keys_.mapping_changed(event.xmapping);
+                continue;
+            }
+            XGenericEventCookie& cookie = event.xcookie;
+            if (event.type != GenericEvent || cookie.extension != opcode_ || !XGetEventData(display, &cookie)) continue;
+            if (cookie.evtype == XI_HierarchyChanged) {
+                // A keyboard that went away sends no releases for its keys.
+                lost = true;
+            } else if (cookie.evtype == XI_RawKeyPress || cookie.evtype == XI_RawKeyRelease) {
+                const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+                // The server may send an event both from the keyboard and from
+                // the master device it is attached to; the keyboard's counts.
+                if (raw->deviceid == raw->sourceid && cookie.serial >= seeded_at_) {
+                    pending_.push_back(
+                        {{raw->sourceid, static_cast<unsigned int>(raw->detail)}, cookie.evtype == XI_RawKeyPress});
+                }
+            }
+            XFreeEventData(display, &cookie);
+        }
+        if (lost) seed();
+    }
+
+    // Starts over from the server's keymap. Events sent before the query
+    // are in it already; those are told apart by their serial.
+    void seed() {
+        Display* display = connection_.get();
+        pending_.clear();
+        down_.clear();
+        seeded_at_ = NextRequest(display);
+        char state[32] = {};
+        XQueryKeymap(display, state);
+        for (unsigned int code = 0; code < 256; ++code) {
+            if ((static_cast<unsigned char>(state[code / 8]) >> (code % 8)) & 1u) down_.push_back({kAnyDevice, code});
+        }
+    }
+
+    Connection connection_;
+    int opcode_;
+    WatchedKeys keys_;
+    WakeFd wake_;
+    std::deque<KeyEvent> pending_;  // read from the server, not yet taken
+    std::vector<DownKey> down_;     // as of the events taken
+    unsigned long seeded_at_ = 0;
+    bool broken_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<KeyStateReader> open_key_event_reader(Connection& connection) {
+    Display* display = connection.get();
+    int opcode = 0, event = 0, error = 0;
+    if (display == nullptr || !XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return nullptr;
+    // 2.2 announced on this connection: the server then sends raw events to
+    // a client that does not grab the keyboard.
+    int major = 2, minor = 2;
+    if (XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2)) return nullptr;
+    return std::make_unique<KeyEventReader>(std::move(connection), opcode);
+}
+
+}  // namespace strikeloom::x11

@@ -1,0 +1,26 @@
+#include "platform/x11/watched_keys.h"
+
+#include "config/virtual_keys.h"
+
+namespace strikeloom::x11 {
+
+const std::vector<KeyCode>& WatchedKeys::codes_for(std::uint32_t vk) {
+    for (const auto& [code, keys] : cache_) {
+        if (code == vk) return keys;
+    }
+    const std::uint32_t code = vk::key_of(vk);
+    const bool never_read = code == vk::kLeftWindows || code == vk::kRightWindows;
+    cache_.emplace_back(vk, never_read ? std::vector<KeyCode>{} : map_.watched(vk));
+    return cache_.back().second;
+}
+
+// The server tells every client when the keyboard mapping changes (a new
+// layout); the keycodes of the watched keys are worked out again then.
+void WatchedKeys::mapping_changed(XMappingEvent& event) {
+    if (event.request == MappingPointer) return;
+    XRefreshKeyboardMapping(&event);
+    map_.refresh();
+    cache_.clear();
+}
+
+}  // namespace strikeloom::x11
