@@ -174,7 +174,11 @@ TEST_F(EvdevReader, ATapWithinOneReadingIsSeenOnce) {
     reader->read_keyboard();
     desk.send("event3", {down(KEY_F6), report(), up(KEY_F6), report()});
     EXPECT_TRUE(read_down(*reader, kF6));
+    // The release was read with the press: the watcher, which waits for the
+    // next event before its next reading, must not wait for it.
+    EXPECT_TRUE(reader->wait_for_keys(0ms)) << "the tap's end is still to be seen";
     EXPECT_FALSE(read_down(*reader, kF6));
+    EXPECT_FALSE(reader->wait_for_keys(0ms));
 }
 
 TEST_F(EvdevReader, ModifiersCountBothHandsForTheGenericCodes) {

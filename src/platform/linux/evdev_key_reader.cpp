@@ -109,6 +109,9 @@ bool EvdevKeyReader::is_down(std::uint32_t vk) {
 }
 
 bool EvdevKeyReader::wait_for_keys(Nanos max) {
+    KeyBits now;
+    for (const Open& k : keyboards_) now |= k.down;
+    if (now != reading_) return true;
     std::vector<pollfd> fds;
     fds.reserve(keyboards_.size() + 2);
     if (wake_fd_ >= 0) fds.push_back({wake_fd_, POLLIN, 0});

@@ -71,10 +71,13 @@ public:
 
     // Blocks until a key event may have changed the keyboard's state, until
     // wake() is called, or until `max` passes; true when an event (or a
-    // wake) arrived. Reads nothing: read_keyboard() takes the events.
-    bool wait_for_keys(Nanos max);
+    // wake) arrived. Reads nothing: read_keyboard() takes the events. When
+    // the latest reading differs from the keys held now (a tap that reading
+    // counted as down has ended), it returns true at once, so the watcher
+    // sees the release before the next press.
+    bool wait_for_keys(Nanos max) override;
     // From any thread: ends a wait at once.
-    void wake() noexcept;
+    void wake() noexcept override;
 
     // How many keyboards are open (for the tests and the platform report).
     std::size_t keyboards() const noexcept { return keyboards_.size(); }

@@ -28,6 +28,7 @@ public:
 
     void press() override { inner_->press(); }
     void release() override { inner_->release(); }
+    bool move_to(const ScreenPoint& point) override { return inner_->move_to(point); }
 
 private:
     std::unique_ptr<Injector> inner_;
