@@ -68,8 +68,8 @@ TEST_F(ClickPoints, BothStrokesOfADoubleClickLandOnOnePoint) {
     std::vector<InputEvent::Kind> kinds;
     for (const InputEvent& e : fake->events()) kinds.push_back(e.kind);
     using K = InputEvent::Kind;
-    EXPECT_EQ(kinds, (std::vector<K>{K::Move, K::Press, K::Release, K::Press, K::Release, K::Move, K::Press,
-                                     K::Release, K::Press, K::Release}));
+    EXPECT_EQ(kinds, (std::vector<K>{K::Move, K::Press, K::Release, K::Press, K::Release, K::Move, K::Press, K::Release,
+                                     K::Press, K::Release}));
     const auto moves = of_kind(InputEvent::Move);
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_EQ(moves[1].point, (ScreenPoint{1800, 40}));
@@ -146,18 +146,20 @@ TEST_P(ClickPointsInZones, APointWhereAFailsafeWouldStopIsRefusedBeforeTheFirstC
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ClickPointsInZones,
-    ::testing::Values(ZoneCase{"top-left corner", {4, 8}, true, false, "Point 2 (4, 8) lies in a failsafe corner"},
-                      ZoneCase{"bottom-right corner", {1912, 1072}, true, false,
-                               "Point 2 (1912, 1072) lies in a failsafe corner"},
-                      ZoneCase{"just out of the corner", {9, 8}, true, false, nullptr},
-                      ZoneCase{"corner with the corner failsafe off", {0, 0}, false, false, nullptr},
-                      ZoneCase{"left edge", {2, 500}, false, true, "Point 2 (2, 500) lies in a failsafe edge"},
-                      ZoneCase{"bottom edge", {700, 1078}, false, true, "Point 2 (700, 1078) lies in a failsafe edge"},
-                      ZoneCase{"edge with the edge failsafe off", {2, 500}, true, false, nullptr},
-                      ZoneCase{"on another monitor, past the edge", {-300, 500}, false, true,
-                               "Point 2 (-300, 500) lies in a failsafe edge"},
-                      ZoneCase{"a corner is also at an edge", {0, 0}, true, true,
-                               "Point 2 (0, 0) lies in a failsafe corner"}),
+    ::testing::Values(
+        ZoneCase{"top-left corner", {4, 8}, true, false, "Point 2 (4, 8) lies in a failsafe corner"},
+        ZoneCase{"bottom-right corner", {1912, 1072}, true, false, "Point 2 (1912, 1072) lies in a failsafe corner"},
+        ZoneCase{"just out of the corner", {9, 8}, true, false, nullptr},
+        ZoneCase{"corner with the corner failsafe off", {0, 0}, false, false, nullptr},
+        ZoneCase{"left edge", {2, 500}, false, true, "Point 2 (2, 500) lies in a failsafe edge"},
+        ZoneCase{"bottom edge", {700, 1078}, false, true, "Point 2 (700, 1078) lies in a failsafe edge"},
+        ZoneCase{"edge with the edge failsafe off", {2, 500}, true, false, nullptr},
+        ZoneCase{"on another monitor, past the edge",
+                 {-300, 500},
+                 false,
+                 true,
+                 "Point 2 (-300, 500) lies in a failsafe edge"},
+        ZoneCase{"a corner is also at an edge", {0, 0}, true, true, "Point 2 (0, 0) lies in a failsafe corner"}),
     [](const ::testing::TestParamInfo<ZoneCase>& param) { return "case_" + std::to_string(param.index); });
 
 }  // namespace
