@@ -33,8 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const strikeloom::CommandResult result = strikeloom::run_command(shared_engine(), name, args);
     check(!result.text.empty());
-    if (result.ok) {
-        // Every answer is the seven-member status record.
+    if (result.ok && name == "get_platform") {
+        // The platform's record, which begins with the backend's name.
+        const auto platform = nlohmann::ordered_json::parse(result.text, nullptr, false);
+        check(platform.is_object() && !platform.empty() && platform.begin().key() == "backend");
+    } else if (result.ok) {
+        // Every other answer is the seven-member status record.
         const auto status = nlohmann::ordered_json::parse(result.text, nullptr, false);
         check(status.is_object() && status.size() == 7);
         check(status.begin().key() == "running");

@@ -129,6 +129,10 @@ function installNativeDouble({ storage, status, windowFails, platform }) {
           if (message.cmd === 'start') double.status.running = true;
           if (message.cmd === 'stop') double.status.running = false;
           if (message.cmd === 'toggle') double.status.running = !double.status.running;
+          // As the window shell does when the engine's status changes.
+          if (['start', 'stop', 'toggle'].includes(message.cmd)) {
+            setTimeout(() => window.dispatchEvent(new Event('strikeloom-status')));
+          }
           return Promise.resolve(JSON.stringify(double.status));
         },
       },
