@@ -78,8 +78,8 @@ public:
     RecordingInput(std::shared_ptr<Input> inner, std::size_t capacity) : log(capacity), inner_(std::move(inner)) {}
     std::unique_ptr<CursorProbe> open_cursor_probe() override { return inner_->open_cursor_probe(); }
     std::unique_ptr<KeyStateReader> open_key_reader() override { return inner_->open_key_reader(); }
-    BuiltInjector build_injector(const InjectorSpec& spec) override {
-        BuiltInjector built = inner_->build_injector(spec);
+    BuiltInjector build_injector(const InjectorRequest& request) override {
+        BuiltInjector built = inner_->build_injector(request);
         built.injector = std::make_unique<RecordingInjector>(log, std::move(built.injector));
         return built;
     }

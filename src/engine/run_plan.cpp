@@ -22,18 +22,18 @@ MouseButton mouse_button(std::string_view text) noexcept {
 
 bool clicks_at_points(const Config& config) noexcept { return config.clickAt == "points"; }
 
-InjectorSpec injector_spec(const Config& config) noexcept {
-    InjectorSpec spec;
-    spec.key = config.inputType == "keyboard" && config.keyVk != 0;
-    spec.key_vk = config.keyVk;
-    spec.upper = config.keyUpper;
-    spec.button = mouse_button(config.button);
+InjectorRequest injector_spec(const Config& config) noexcept {
+    InjectorRequest request;
+    request.key = config.inputType == "keyboard" && config.keyVk != 0;
+    request.key_vk = config.keyVk;
+    request.upper = config.keyUpper;
+    request.button = mouse_button(config.button);
     // Keys go to the focused window wherever the pointer is.
-    if (!spec.key && clicks_at_points(config)) {
-        spec.points.reserve(config.points.size());
-        for (const ClickPoint& p : config.points) spec.points.push_back({p.x, p.y});
+    if (!request.key && clicks_at_points(config)) {
+        request.points.reserve(config.points.size());
+        for (const ClickPoint& p : config.points) request.points.push_back({p.x, p.y});
     }
-    return spec;
+    return request;
 }
 
 RunPlan RunPlan::of(const Config& config, double interval_seconds) noexcept {

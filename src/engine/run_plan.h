@@ -21,7 +21,7 @@ bool clicks_at_points(const Config& config) noexcept;
 
 // A keyboard run with a key presses that key; any other run clicks the
 // configured button, at the configured points when it clicks at points.
-InjectorSpec injector_spec(const Config& config) noexcept;
+InjectorRequest injector_spec(const Config& config) noexcept;
 
 struct RunPlan {
     // The natural hold of a key (no duty cycle): a triangular spread around
@@ -53,7 +53,7 @@ struct RunPlan {
     // The gap between the two strokes of a key double click. Takes two draws.
     double key_gap(Jitter& jitter) const noexcept;
 
-    InjectorSpec input;
+    InjectorRequest input;
     bool double_click = false;
     // Only key double clicks wait between their strokes.
     bool gap_between_strokes = false;

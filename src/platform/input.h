@@ -96,7 +96,7 @@ struct ScreenPoint {
 };
 
 // What one run presses, worked out once from its configuration.
-struct InjectorSpec {
+struct InjectorRequest {
     // A key run presses `key_vk` (a virtual-key code), with Shift around the
     // letters A to Z when `upper` is set; any other run clicks `button`.
     bool key = false;
@@ -150,7 +150,7 @@ public:
     virtual std::unique_ptr<CursorProbe> open_cursor_probe() = 0;
     virtual std::unique_ptr<KeyStateReader> open_key_reader() = 0;
 
-    virtual BuiltInjector build_injector(const InjectorSpec& spec) = 0;
+    virtual BuiltInjector build_injector(const InjectorRequest& request) = 0;
 
     // The keys that this program's live injectors hold down at this instant
     // (a run's Shift around an upper-case letter, its key), or let go of so

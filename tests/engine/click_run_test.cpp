@@ -20,7 +20,7 @@ class NoInputHere final : public Input {
 public:
     std::unique_ptr<CursorProbe> open_cursor_probe() override { return nullptr; }
     std::unique_ptr<KeyStateReader> open_key_reader() override { return nullptr; }
-    BuiltInjector build_injector(const InjectorSpec&) override { return {}; }
+    BuiltInjector build_injector(const InjectorRequest&) override { return {}; }
     KeySet held_keys() override { return {}; }
     void release_held_input() override {}
 };
@@ -218,7 +218,7 @@ TEST(RunPlan, HoldsAndInputFromTheConfiguration) {
     }
 }
 
-TEST(RunPlan, TheInjectorSpecIsParsedOnce) {
+TEST(RunPlan, TheInjectorRequestIsParsedOnce) {
     const std::pair<const char*, MouseButton> buttons[] = {
         {"left", MouseButton::Left},  {"right", MouseButton::Right}, {"middle", MouseButton::Middle},
         {"Right", MouseButton::Left}, {"", MouseButton::Left},
@@ -233,10 +233,10 @@ TEST(RunPlan, TheInjectorSpecIsParsedOnce) {
     EXPECT_EQ(injector_spec(c).button, MouseButton::Middle);
     c.keyVk = 0x10041;  // only the low 16 bits name the key; the backends keep to them
     c.keyUpper = true;
-    const InjectorSpec spec = injector_spec(c);
-    EXPECT_TRUE(spec.key);
-    EXPECT_TRUE(spec.upper);
-    EXPECT_EQ(spec.key_vk, 0x10041u);
+    const InjectorRequest request = injector_spec(c);
+    EXPECT_TRUE(request.key);
+    EXPECT_TRUE(request.upper);
+    EXPECT_EQ(request.key_vk, 0x10041u);
 }
 
 }  // namespace

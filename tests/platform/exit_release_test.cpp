@@ -33,10 +33,10 @@ public:
     }
     std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<no_input::NoCursor>(); }
     std::unique_ptr<KeyStateReader> open_key_reader() override { return std::make_unique<no_input::NoKeys>(); }
-    BuiltInjector build_injector(const InjectorSpec& spec) override {
+    BuiltInjector build_injector(const InjectorRequest& request) override {
         // One run per engine here: the first takes the pipe.
         const int fd = std::exchange(write_end_, -1);
-        return {uinput::make_injector(gate_, uinput::Device::over_file(fd), uinput::run_codes(spec)),
+        return {uinput::make_injector(gate_, uinput::Device::over_file(fd), uinput::run_codes(request)),
                 InputPath::Kernel};
     }
     KeySet held_keys() override { return gate_->held_keys(); }

@@ -49,10 +49,10 @@ protected:
         if (fds_[0] >= 0) close(fds_[0]);
     }
     std::unique_ptr<Injector> injector_for(const Config& config, bool key_active) {
-        InjectorSpec spec = injector_spec(config);
-        spec.key = key_active;
+        InjectorRequest request = injector_spec(config);
+        request.key = key_active;
         const int write_end = std::exchange(fds_[1], -1);
-        return uinput::make_injector(gate, uinput::Device::over_file(write_end), uinput::run_codes(spec));
+        return uinput::make_injector(gate, uinput::Device::over_file(write_end), uinput::run_codes(request));
     }
     // Everything written since the last read; `closed` tells whether the
     // writer has closed its end.

@@ -13,19 +13,19 @@ thread_local bool on_watcher_thread = false;
 
 class RecordingInjector final : public Injector {
 public:
-    RecordingInjector(std::shared_ptr<FakePlatform> p, const InjectorSpec& spec)
-        : platform_(std::move(p)), spec_(spec) {}
-    void press() override { platform_->record(InputEvent::Press, spec_); }
-    void release() override { platform_->record(InputEvent::Release, spec_); }
+    RecordingInjector(std::shared_ptr<FakePlatform> p, const InjectorRequest& request)
+        : platform_(std::move(p)), request_(request) {}
+    void press() override { platform_->record(InputEvent::Press, request_); }
+    void release() override { platform_->record(InputEvent::Release, request_); }
     bool move_to(const ScreenPoint& point) override {
         if (!platform_->injectors_move.load()) return false;
-        platform_->record(InputEvent::Move, spec_, point);
+        platform_->record(InputEvent::Move, request_, point);
         return true;
     }
 
 private:
     std::shared_ptr<FakePlatform> platform_;
-    const InjectorSpec spec_;
+    const InjectorRequest request_;
 };
 
 class ScriptedCursor final : public CursorProbe {
@@ -86,9 +86,9 @@ std::vector<InputEvent> FakePlatform::events() const {
     return events_;
 }
 
-InjectorSpec FakePlatform::last_spec() const {
+InjectorRequest FakePlatform::last_spec() const {
     std::lock_guard lock(mutex_);
-    return spec_;
+    return request_;
 }
 
 std::vector<Instant> FakePlatform::probe_attempts() const {
@@ -192,13 +192,13 @@ std::unique_ptr<KeyStateReader> FakePlatform::open_key_reader() {
     return std::make_unique<HeldKeys>(keys_down_, mutex_);
 }
 
-BuiltInjector FakePlatform::build_injector(const InjectorSpec& spec) {
+BuiltInjector FakePlatform::build_injector(const InjectorRequest& request) {
     {
         std::lock_guard lock(mutex_);
-        spec_ = spec;
+        request_ = request;
     }
-    return {std::make_unique<RecordingInjector>(shared_from_this(), spec),
-            spec.key ? InputPath::Kernel : InputPath::Normal};
+    return {std::make_unique<RecordingInjector>(shared_from_this(), request),
+            request.key ? InputPath::Kernel : InputPath::Normal};
 }
 
 KeySet FakePlatform::held_keys() {
@@ -206,14 +206,14 @@ KeySet FakePlatform::held_keys() {
     return held_;
 }
 
-void FakePlatform::record(InputEvent::Kind kind, const InjectorSpec& spec, ScreenPoint point) {
+void FakePlatform::record(InputEvent::Kind kind, const InjectorRequest& request, ScreenPoint point) {
     const InputEvent e{kind, now(), point};
     {
         std::lock_guard lock(mutex_);
         events_.push_back(e);
         if (kind != InputEvent::Move) held_ = {};
-        if (kind == InputEvent::Press && spec.key) {
-            const KeyStrokes strokes = key_strokes(spec.key_vk, spec.upper);
+        if (kind == InputEvent::Press && request.key) {
+            const KeyStrokes strokes = key_strokes(request.key_vk, request.upper);
             for (const std::uint32_t vk : strokes.press_list()) held_.add(vk);
         }
     }

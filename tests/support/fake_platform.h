@@ -77,8 +77,8 @@ public:
 
     // What the injectors recorded, in order.
     std::vector<InputEvent> events() const;
-    // The spec of the last injector built.
-    InjectorSpec last_spec() const;
+    // The request of the last injector built.
+    InjectorRequest last_spec() const;
     int tunings_alive() const { return tunings_alive_.load(); }
     int release_held_calls() const { return release_held_calls_.load(); }
 
@@ -95,14 +95,14 @@ public:
     // normal one; while a key run's press is down it holds its keys.
     std::unique_ptr<CursorProbe> open_cursor_probe() override;
     std::unique_ptr<KeyStateReader> open_key_reader() override;
-    BuiltInjector build_injector(const InjectorSpec& spec) override;
+    BuiltInjector build_injector(const InjectorRequest& request) override;
     KeySet held_keys() override;
     void release_held_input() override { release_held_calls_.fetch_add(1); }
     // Whether the desktop lets the cursor be read at all (not on Wayland).
     std::atomic<bool> cursor_readable{true};
     bool reads_cursor() const noexcept override { return cursor_readable.load(); }
 
-    void record(InputEvent::Kind kind, const InjectorSpec& spec, ScreenPoint point = {});
+    void record(InputEvent::Kind kind, const InjectorRequest& request, ScreenPoint point = {});
 
 private:
     static void start_worker(std::function<void()> task);
@@ -110,7 +110,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<InputEvent> events_;
     std::set<std::uint32_t> keys_down_;
-    InjectorSpec spec_;
+    InjectorRequest request_;
     KeySet held_;
     std::vector<Instant> probe_attempts_;
     std::vector<std::function<void()>> parked_;

@@ -100,8 +100,8 @@ private:
             owner_->keys.store(keys.get());
             return keys;
         }
-        BuiltInjector build_injector(const InjectorSpec& spec) override {
-            return owner_->inner->input().build_injector(spec);
+        BuiltInjector build_injector(const InjectorRequest& request) override {
+            return owner_->inner->input().build_injector(request);
         }
         KeySet held_keys() override { return owner_->inner->input().held_keys(); }
         void release_held_input() override { owner_->inner->input().release_held_input(); }

@@ -73,15 +73,15 @@ std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device 
     return std::make_unique<DeviceInjector>(std::move(gate), std::move(device), codes);
 }
 
-RunCodes run_codes(const InjectorSpec& spec) {
+RunCodes run_codes(const InjectorRequest& request) {
     RunCodes codes;
-    if (!spec.key) {
-        codes.press.push_back(button_code(spec.button));
-        codes.release.push_back(button_code(spec.button));
+    if (!request.key) {
+        codes.press.push_back(button_code(request.button));
+        codes.release.push_back(button_code(request.button));
         return codes;
     }
-    if (key_code(spec.key_vk) == 0) return codes;
-    const KeyStrokes strokes = key_strokes(spec.key_vk, spec.upper);
+    if (key_code(request.key_vk) == 0) return codes;
+    const KeyStrokes strokes = key_strokes(request.key_vk, request.upper);
     for (const std::uint32_t vk : strokes.press_list()) {
         codes.press.push_back(key_code(vk));
         codes.held.add(vk);
@@ -90,9 +90,9 @@ RunCodes run_codes(const InjectorSpec& spec) {
     return codes;
 }
 
-BuiltInjector build_run_injector(const std::shared_ptr<InputGate>& gate, const InjectorSpec& spec) {
-    const DeviceKind kind = spec.key ? DeviceKind::Keyboard : DeviceKind::Mouse;
-    const InputPath path = spec.key ? InputPath::Kernel : InputPath::Normal;
+BuiltInjector build_run_injector(const std::shared_ptr<InputGate>& gate, const InjectorRequest& request) {
+    const DeviceKind kind = request.key ? DeviceKind::Keyboard : DeviceKind::Mouse;
+    const InputPath path = request.key ? InputPath::Kernel : InputPath::Normal;
     if (gate->closed()) return {std::make_unique<no_input::NoInjector>(), path};
 
     OpenWatch watch;  // before the device exists, so its first open is seen
@@ -100,7 +100,7 @@ BuiltInjector build_run_injector(const std::shared_ptr<InputGate>& gate, const I
     Device device = Device::create(kind, unique_device_name(kind), why);
     if (!device) return {std::make_unique<no_input::NoInjector>(), path};
     watch.wait_for_open(device.event_node(), kPickupTimeout);
-    return {make_injector(gate, std::move(device), run_codes(spec)), path};
+    return {make_injector(gate, std::move(device), run_codes(request)), path};
 }
 
 }  // namespace strikeloom::uinput

@@ -22,7 +22,7 @@ struct RunCodes {
 
 // The button, or the key with Shift around letters when asked for upper
 // case. A key without a code is sent as nothing, Shift included.
-RunCodes run_codes(const InjectorSpec& spec);
+RunCodes run_codes(const InjectorRequest& request);
 
 // An injector that writes the press codes (down) at press and the release
 // codes (up) at release, each as one batch, to `device`. It belongs to
@@ -34,6 +34,6 @@ std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device 
 // the wait for it timed out; one that sends nothing when the device cannot
 // be made or the gate is closed. A key run's path is Kernel, a click's
 // Normal.
-BuiltInjector build_run_injector(const std::shared_ptr<InputGate>& gate, const InjectorSpec& spec);
+BuiltInjector build_run_injector(const std::shared_ptr<InputGate>& gate, const InjectorRequest& request);
 
 }  // namespace strikeloom::uinput

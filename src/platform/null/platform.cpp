@@ -9,7 +9,7 @@ class NullInput final : public Input {
 public:
     std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<no_input::NoCursor>(); }
     std::unique_ptr<KeyStateReader> open_key_reader() override { return std::make_unique<no_input::NoKeys>(); }
-    BuiltInjector build_injector(const InjectorSpec&) override {
+    BuiltInjector build_injector(const InjectorRequest&) override {
         return {std::make_unique<no_input::NoInjector>(), InputPath::Normal};
     }
     KeySet held_keys() override { return {}; }

@@ -13,7 +13,9 @@ public:
     std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<no_input::NoCursor>(); }
     std::unique_ptr<KeyStateReader> open_key_reader() override { return std::make_unique<no_input::NoKeys>(); }
 
-    BuiltInjector build_injector(const InjectorSpec& spec) override { return uinput::build_run_injector(gate_, spec); }
+    BuiltInjector build_injector(const InjectorRequest& request) override {
+        return uinput::build_run_injector(gate_, request);
+    }
 
     KeySet held_keys() override { return gate_->held_keys(); }
     void release_held_input() override { gate_->close_and_release(); }

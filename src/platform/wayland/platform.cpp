@@ -75,13 +75,13 @@ public:
     std::unique_ptr<KeyStateReader> open_key_reader() override {
         return std::make_unique<evdev::EvdevKeyReader>(evdev::open_device_source());
     }
-    BuiltInjector build_injector(const InjectorSpec& spec) override {
-        const uinput::DeviceKind kind = spec.key ? uinput::DeviceKind::Keyboard : uinput::DeviceKind::Mouse;
-        const InputPath path = spec.key ? InputPath::Kernel : InputPath::Normal;
+    BuiltInjector build_injector(const InjectorRequest& request) override {
+        const uinput::DeviceKind kind = request.key ? uinput::DeviceKind::Keyboard : uinput::DeviceKind::Mouse;
+        const InputPath path = request.key ? InputPath::Kernel : InputPath::Normal;
         if (gate_->closed()) return {std::make_unique<no_input::NoInjector>(), path};
         uinput::Device device = spares_.take(kind);
         if (!device) return {std::make_unique<no_input::NoInjector>(), path};
-        return {uinput::make_injector(gate_, std::move(device), uinput::run_codes(spec)), path};
+        return {uinput::make_injector(gate_, std::move(device), uinput::run_codes(request)), path};
     }
     KeySet held_keys() override { return gate_->held_keys(); }
     void release_held_input() override { gate_->close_and_release(); }

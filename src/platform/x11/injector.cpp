@@ -99,7 +99,7 @@ private:
 // The uinput keyboard for a key run, once the display server has taken it
 // up (or the wait timed out); nothing when /dev/uinput cannot be written.
 std::unique_ptr<Injector> kernel_key_injector(const std::shared_ptr<InputGate>& gate, Display* display,
-                                              const InjectorSpec& spec) {
+                                              const InjectorRequest& request) {
     std::string why;
     if (!uinput::available(why)) return nullptr;
     uinput::OpenWatch watch;  // before the device exists, so its first open is seen
@@ -111,7 +111,7 @@ std::unique_ptr<Injector> kernel_key_injector(const std::shared_ptr<InputGate>& 
     } else {
         watch.wait_for_open(device.event_node(), uinput::kPickupTimeout);
     }
-    return uinput::make_injector(gate, std::move(device), uinput::run_codes(spec));
+    return uinput::make_injector(gate, std::move(device), uinput::run_codes(request));
 }
 
 BuiltInjector nothing(InputPath path) { return {std::make_unique<no_input::NoInjector>(), path}; }
@@ -137,13 +137,14 @@ std::unique_ptr<Injector> make_xtest_injector(std::shared_ptr<InputGate> gate, C
                                            held_keys, origin);
 }
 
-BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorSpec& spec, Connection connection) {
-    if (!spec.key) {
+BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorRequest& request,
+                             Connection connection) {
+    if (!request.key) {
         if (!connection || gate->closed()) return nothing(InputPath::Normal);
-        const FakeInput button{true, button_number(spec.button)};
+        const FakeInput button{true, button_number(request.button)};
         // Points are given from the primary monitor's corner; XTest moves on the root window.
         ScreenPoint origin;
-        if (!spec.points.empty()) {
+        if (!request.points.empty()) {
             int event_base = 0;
             const bool randr = has_monitor_list(connection.get(), event_base);
             const MonitorRect primary = primary_monitor(connection.get(), connection.root(), randr);
@@ -153,15 +154,16 @@ BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const Injec
     }
 
     if (gate->closed()) return nothing(InputPath::Fallback);
-    if (auto kernel = kernel_key_injector(gate, connection.get(), spec)) return {std::move(kernel), InputPath::Kernel};
+    if (auto kernel = kernel_key_injector(gate, connection.get(), request))
+        return {std::move(kernel), InputPath::Kernel};
     if (!connection) return nothing(InputPath::Fallback);
 
     // A key without a keycode on this server is sent as nothing, Shift too.
     const KeyMap map(connection.get());
     std::vector<FakeInput> press, release;
     KeySet held;
-    if (map.keycode(spec.key_vk) != 0) {
-        const KeyStrokes strokes = key_strokes(spec.key_vk, spec.upper);
+    if (map.keycode(request.key_vk) != 0) {
+        const KeyStrokes strokes = key_strokes(request.key_vk, request.upper);
         for (const std::uint32_t vk : strokes.press_list()) {
             press.push_back({false, map.keycode(vk)});
             held.add(vk);

@@ -20,7 +20,8 @@ struct FakeInput {
 // Builds the run's injector on `connection`, a connection of its own (closed
 // at close), and says which path it takes: kernel input for keys when it can
 // be had, XTest as the fallback.
-BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorSpec& spec, Connection connection);
+BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorRequest& request,
+                             Connection connection);
 
 // An XTest injector: press sends `press` (down, in order), release sends
 // `release` (up, in order), each as one flushed batch. Between the two it

@@ -45,8 +45,8 @@ public:
         pool_->fill();
         return keys;
     }
-    BuiltInjector build_injector(const InjectorSpec& spec) override {
-        BuiltInjector built = x11::build_injector(gate_, spec, pool_->take());
+    BuiltInjector build_injector(const InjectorRequest& request) override {
+        BuiltInjector built = x11::build_injector(gate_, request, pool_->take());
         built.injector = std::make_unique<RefillingInjector>(std::move(built.injector), pool_);
         return built;
     }
