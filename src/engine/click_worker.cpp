@@ -34,6 +34,8 @@ std::optional<std::string> drive(ClickRun& run, DueWait& wait, System& system) {
 }
 
 void run_click_worker(Engine& engine, const Config& config, std::uint64_t generation, double interval_seconds) {
+    // A run stopped before its thread got here opens nothing.
+    if (!engine.run_current(generation)) return;
     System& system = engine.platform().system();
     Input& input = engine.platform().input();
     // Destroyed in reverse: the injector is closed before the thread's

@@ -81,15 +81,44 @@ void Engine::start_with(Config config) noexcept {
 }
 
 bool Engine::launch_worker(Config config, std::uint64_t generation, double interval) noexcept {
-    live_workers_.fetch_add(1);
-    const bool started = platform_->system().spawn_detached(
-        [engine = shared_from_this(), config = std::move(config), generation, interval]() mutable {
-            run_click_worker(*engine, config, generation, interval);
-            engine->live_workers_.fetch_sub(1);
+    bool spawn = false;
+    {
+        std::lock_guard lock(launch_mutex_);
+        waiting_ = WaitingRun{std::move(config), generation, interval};
+        if (live_workers_.load() < kMaxWorkers) {
+            live_workers_.fetch_add(1);
+            spawn = true;
+        }
+    }
+    if (!spawn) return true;  // a live worker takes it once its stopped run has ended
+    if (platform_->system().spawn_detached([engine = shared_from_this()]() mutable {
+            engine->work();
             engine.reset();
-        });
-    if (!started) live_workers_.fetch_sub(1);
-    return started;
+        })) {
+        return true;
+    }
+    std::lock_guard lock(launch_mutex_);
+    live_workers_.fetch_sub(1);
+    // With another worker alive the run still gets its thread.
+    if (live_workers_.load() > 0) return true;
+    waiting_.reset();
+    return false;
+}
+
+void Engine::work() noexcept {
+    for (;;) {
+        WaitingRun run;
+        {
+            std::lock_guard lock(launch_mutex_);
+            if (!waiting_) {
+                live_workers_.fetch_sub(1);
+                return;
+            }
+            run = std::move(*waiting_);
+            waiting_.reset();
+        }
+        run_click_worker(*this, run.config, run.generation, run.interval);
+    }
 }
 
 void Engine::stop() noexcept {

@@ -42,6 +42,9 @@ public:
     // created.
     static std::shared_ptr<Engine> create(std::shared_ptr<Platform> platform);
 
+    // Click worker threads alive at most at once.
+    static constexpr int kMaxWorkers = 4;
+
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -104,7 +107,11 @@ private:
 
     Config config_copy() const;
     void start_with(Config config) noexcept;
+    // Hands the run to a click worker: a new thread while fewer than
+    // kMaxWorkers are alive, else the next worker to finish its run takes it.
     bool launch_worker(Config config, std::uint64_t generation, double interval) noexcept;
+    // A worker thread's life: runs the waiting run while there is one.
+    void work() noexcept;
     // Has the watcher read the settings and the running flag again. Called
     // with no lock held.
     void wake_watcher() noexcept;
@@ -131,8 +138,19 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<std::uint64_t> generation_{0};
 
-    // Click workers still alive (including stopped ones finishing their last
-    // wait), for wait_for_workers only.
+    // The launch lock: the run waiting for a worker and the count of worker
+    // threads alive (including stopped ones finishing their last wait).
+    // Starting runs faster than stopped ones end never piles up threads or
+    // the connections their runs open: at most kMaxWorkers threads live, and
+    // only the newest waiting run is kept (an older one is stale anyway).
+    struct WaitingRun {
+        Config config;
+        std::uint64_t generation = 0;
+        double interval = 0;
+    };
+    std::mutex launch_mutex_;
+    std::optional<WaitingRun> waiting_;
+    // Changed under the launch lock; read without it by wait_for_workers.
     std::atomic<int> live_workers_{0};
 
     // The watcher thread's reader; it lives for the rest of the process.

@@ -138,6 +138,19 @@ TEST_F(EngineControl, ARunStoppedBeforeItsSetUpLeavesTheNewerRunsFiguresAlone) {
     EXPECT_EQ(fake->events().size(), 2u) << "run A clicked";
 }
 
+// Toggled far faster than threads are scheduled: the runs that were stopped
+// before their thread ran open nothing, and the threads alive stay bounded,
+// while the last run still clicks.
+TEST_F(EngineControl, AToggleStormNeitherPilesUpThreadsNorOpensStaleRuns) {
+    for (int i = 0; i < 10'001; ++i) engine->toggle();
+    EXPECT_LE(fake->threads_started.load() - 1, Engine::kMaxWorkers) << "the watcher's thread is the first";
+    fake->release_parked_workers();
+    ASSERT_TRUE(eventually([&] { return engine->status().count > 0; }));
+    engine->stop();
+    ASSERT_TRUE(testing::workers_ended(*engine));
+    EXPECT_EQ(fake->injectors_built.load(), 1);
+}
+
 TEST(EngineCreation, FailsWhenTheWatcherThreadCannotBeCreated) {
     auto fake = std::make_shared<testing::FakePlatform>();
     fake->refuse_threads = true;

@@ -197,6 +197,7 @@ BuiltInjector FakePlatform::build_injector(const InjectorRequest& request) {
         std::lock_guard lock(mutex_);
         request_ = request;
     }
+    injectors_built.fetch_add(1);
     return {std::make_unique<RecordingInjector>(shared_from_this(), request),
             request.key ? InputPath::Kernel : InputPath::Normal};
 }

@@ -77,6 +77,8 @@ public:
 
     // What the injectors recorded, in order.
     std::vector<InputEvent> events() const;
+    // Injectors built so far.
+    std::atomic<int> injectors_built{0};
     // The request of the last injector built.
     InjectorRequest last_spec() const;
     int tunings_alive() const { return tunings_alive_.load(); }
