@@ -43,19 +43,23 @@ constexpr Modifier kModifiers[] = {
 HotkeyWatcher::HotkeyWatcher(std::shared_ptr<HotkeyTarget> target, std::unique_ptr<KeyStateReader> keys, Input& input)
     : target_(std::move(target)), keys_(std::move(keys)), input_(input) {}
 
-// The modifiers must match exactly in both directions; a modifier that does
-// not match ends the reading early. A modifier that this program's own run
-// holds (the Shift around an upper-case letter) is left out: the reading
-// cannot tell it from the user's, and taking it for the user's would read
-// the held hotkey as let go and pressed again. The target's locks are not
-// held meanwhile: the settings are a copy.
+// The modifiers must match exactly for the combination to go down: the
+// wanted ones held and no other. Once it is down it stays down while its key
+// and the wanted modifiers are held, whatever other modifier comes and goes
+// meanwhile. A modifier that this program's own run holds (the Shift around
+// an upper-case letter) is left out as well. Either alone falls short: a
+// reader that follows events can show the run's Shift a moment after the run
+// has let it go, and taking it for the user's would read the held hotkey as
+// let go and pressed again. The target's locks are not held meanwhile: the
+// settings are a copy.
 bool HotkeyWatcher::read_pressed(const HotkeySettings& hotkey) {
     if (hotkey.vk == 0 || !keys_) return false;
     // Asked after the reading, so a press the reading shows is known here.
     const KeySet own = input_.held_keys();
     for (const Modifier& m : kModifiers) {
         if (own.contains(m.either) || own.contains(m.left) || own.contains(m.right)) continue;
-        if (keys_->is_down(m.either) != hotkey.*m.wanted) return false;
+        const bool down = keys_->is_down(m.either);
+        if (hotkey.*m.wanted ? !down : down && !pressed_) return false;
     }
     return keys_->is_down(hotkey.vk);
 }

@@ -230,6 +230,29 @@ TEST_F(Hotkey, AModifierThatTheRunHoldsIsLeftOut) {
     }
 }
 
+// A modifier that goes down while the combination is held does not let it
+// go: the combination is pressed once, whether the extra modifier is the
+// user's or the run's Shift shown late by the reader. A missing wanted
+// modifier still lets it go.
+TEST_F(Hotkey, AnExtraModifierWhileTheCombinationIsHeldDoesNotSwitchAgain) {
+    for (const char* mode : {"toggle", "hold"}) {
+        SCOPED_TRACE(mode);
+        engine->stop();
+        configure(kF8, true, false, false, mode);
+        poll({kCtrl, kF8});
+        ASSERT_TRUE(running());
+        for (int i = 0; i < 3; ++i) {
+            poll({kCtrl, kShift, kF8});
+            poll({kCtrl, kF8});
+        }
+        EXPECT_TRUE(running()) << "a Shift while Ctrl+F8 was held switched the run";
+        poll({kF8});
+        poll({kCtrl, kF8});
+        EXPECT_EQ(running(), std::string(mode) == "hold") << "Ctrl let go and pressed again is a new press";
+        poll({});
+    }
+}
+
 TEST_F(Hotkey, CaptureSilencesTheWatcherUntilTheRecordedKeyIsReleased) {
     engine->set_capturing(true);
     EXPECT_EQ(poll({kF6}), HotkeyWatcher::kCapturePollInterval);
