@@ -92,7 +92,7 @@ export function launchChromium() {
  * bridge, answering like the engine and the shell would, and recording every
  * message in window.__native.
  */
-function installNativeDouble({ storage, status, windowFails, platform }) {
+function installNativeDouble({ storage, status, windowFails, platform, configRefusal }) {
   if (storage) {
     // Only on the first load of the test's page, so reloads see what the page stored.
     if (!sessionStorage.getItem('seeded')) {
@@ -115,6 +115,8 @@ function installNativeDouble({ storage, status, windowFails, platform }) {
       ...status,
     },
     windowFails,
+    // While set, set_config is refused with this text, as the engine refuses a record it cannot take.
+    configRefusal,
   };
   window.__native = double;
   const copy = (value) => JSON.parse(JSON.stringify(value));
@@ -123,7 +125,10 @@ function installNativeDouble({ storage, status, windowFails, platform }) {
       strikeloom: {
         postMessage(message) {
           double.commands.push(copy(message));
-          if (message.cmd === 'set_config') double.config = copy(message.args.config);
+          if (message.cmd === 'set_config') {
+            if (double.configRefusal) return Promise.reject(new Error(double.configRefusal));
+            double.config = copy(message.args.config);
+          }
           if (message.cmd === 'get_platform' && platform) return Promise.resolve(JSON.stringify(platform));
           // Start, stop and toggle act as the engine's do on its running state.
           if (message.cmd === 'start') double.status.running = true;
@@ -155,8 +160,9 @@ function installNativeDouble({ storage, status, windowFails, platform }) {
  * Opens the built page in a new context with the native double installed.
  * Options: viewport, storage (entries to seed), status (fields of the
  * status record the double answers with), windowFails, platform (what
- * get_platform answers; without it, the status, as an older native side), clock (install
- * Playwright's fake clock before the page loads).
+ * get_platform answers; without it, the status, as an older native side), configRefusal
+ * (the text set_config is refused with; window.__native.configRefusal changes it), clock
+ * (install Playwright's fake clock before the page loads).
  */
 export async function openPage(browser, server, options = {}) {
   const {
@@ -165,6 +171,7 @@ export async function openPage(browser, server, options = {}) {
     status = {},
     windowFails = false,
     platform = undefined,
+    configRefusal = null,
     clock = false,
   } = options;
   const context = await browser.newContext({ viewport, deviceScaleFactor: 1, locale: 'en-US' });
@@ -187,7 +194,7 @@ export async function openPage(browser, server, options = {}) {
     await page.clock.install({ time: 0 });
     await page.clock.pauseAt(1000);
   }
-  await page.addInitScript(installNativeDouble, { storage, status, windowFails, platform });
+  await page.addInitScript(installNativeDouble, { storage, status, windowFails, platform, configRefusal });
   await page.addInitScript(installColourTools);
   await page.goto(server.url);
   return { context, page, errors };

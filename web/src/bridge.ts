@@ -1,8 +1,8 @@
 // The only module that talks to the native side. It posts to the two script
 // message handlers the window shell installs: "strikeloom" for the engine's
 // commands, "strikeloomWindow" for operations on the page's own window.
-// Without them (a plain browser) every call rejects, and the page ignores
-// failed calls.
+// Without them (a plain browser) every call rejects; the page ignores failed
+// calls, except a refused configuration, which it shows.
 import type { Config, Point } from './state/config';
 import { type PlatformInfo, parsePlatform } from './state/platform';
 import type { Status } from './state/status';
@@ -106,6 +106,12 @@ export const nativeBridge: Bridge = {
   watchStatus: onStatusChanged,
   pickPoint: () => post('strikeloomWindow', { op: 'pickPoint' }).then(parsePoint),
 };
+
+/** The text a failed call rejects with: the native side's error message, whatever form it arrives in. */
+export function failureText(error: unknown): string {
+  const text = typeof error === 'string' ? error : (error as { message?: unknown } | null)?.message;
+  return typeof text === 'string' && text !== '' ? text : 'no reason was given';
+}
 
 /** Sends without waiting: the page ignores failures of these calls. */
 export function quietly(request: Promise<unknown>): void {

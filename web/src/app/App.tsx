@@ -9,6 +9,7 @@ import type { TabId } from '../controls/icons';
 import { StatusDeck } from '../deck/StatusDeck';
 import { Loader } from '../frame/Loader';
 import { PlatformNotice } from '../frame/PlatformNotice';
+import { RefusedSettings } from '../frame/RefusedSettings';
 import { workingSize } from '../frame/startup';
 import { TitleBar, WindowButtons } from '../frame/TitleBar';
 import { type Config, defaultConfig, defaultUi, derivedCps, type Preset, type Ui } from '../state/config';
@@ -51,7 +52,7 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
   // configuration stored and pushed, the appearance stored and applied, the
   // presets stored, the status poll.
   const { phase, progress } = useStartup(clock, bridge);
-  usePersistence(storage, bridge, { cfg, ui, presets });
+  const configRefusal = usePersistence(storage, bridge, { cfg, ui, presets });
   const status = useStatusPoll(bridge);
   const runLevel = useRunLevel(clock, status.running);
   const rateLine = useRateLine(status);
@@ -111,6 +112,7 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
       <main class="body">
         <div class="col col-left" key={tab}>
           <div class="panel-anim">
+            <RefusedSettings reason={configRefusal} />
             <PlatformNotice platform={platform} />
             {tab === 'simple' && (
               <SimpleTab {...configInputs} inputs={inputs} setInputs={setInputs} refusal={refusal}

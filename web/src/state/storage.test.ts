@@ -18,8 +18,10 @@ describe('loadStored with a record fallback', () => {
     ['a list', '[1,2]', fallback],
     ['an empty object', '{}', fallback],
     ['a partial object', '{"b":"three"}', { a: 1, b: 'three' }],
-    ['values of any type', '{"a":"not a number"}', { a: 'not a number', b: 'two' }],
-    ['keys the fallback lacks', '{"z":true,"a":2}', { a: 2, b: 'two', z: true }],
+    ['a value of another kind takes the default', '{"a":"not a number"}', fallback],
+    ['null takes the default', '{"a":null,"b":"three"}', { a: 1, b: 'three' }],
+    ['a list or object takes the default', '{"a":[1],"b":{"c":"d"}}', fallback],
+    ['keys the fallback lacks, of any kind', '{"z":true,"a":2,"n":null}', { a: 2, b: 'two', z: true, n: null }],
   ])('%s', (_name, stored, expected) => {
     const store = memoryStorage(stored === undefined ? {} : { [key]: stored });
     expect(loadStored(store, key, fallback)).toEqual(expected);
@@ -28,6 +30,12 @@ describe('loadStored with a record fallback', () => {
   it('keeps the fallback key order, then the stored extra keys in their order', () => {
     const store = memoryStorage({ [key]: '{"y":1,"b":"B","x":2}' });
     expect(Object.keys(loadStored(store, key, fallback))).toEqual(['a', 'b', 'y', 'x']);
+  });
+
+  it('keeps a stored "__proto__" as a plain member', () => {
+    const loaded = loadStored(memoryStorage({ [key]: '{"__proto__":{"a":5},"b":"B"}' }), key, fallback);
+    expect(Object.getPrototypeOf(loaded)).toBe(Object.prototype);
+    expect([loaded.a, loaded.b, Object.hasOwn(loaded, '__proto__')]).toEqual([1, 'B', true]);
   });
 
   it('falls back when the storage cannot be read', () => {

@@ -1,8 +1,9 @@
 // The page's three local-storage entries. Reading never fails: anything
 // missing, unreadable or of the wrong kind gives the fallback. Writing ignores
 // failures (storage full or switched off): the page goes on with its state.
-import { type Config, defaultConfig, defaultUi, type Preset, type Ui } from './config';
-import { pointsOf } from './points';
+import { type Config, defaultUi, type Preset, type Ui } from './config';
+import { overlay } from './overlay';
+import { configOf } from './storedConfig';
 
 export const storageKeys = {
   cfg: 'strikeloom.cfg',
@@ -30,8 +31,7 @@ function isRecord(value: unknown): value is Record<string, unknown> {
 
 /**
  * Reads one entry. A list fallback takes a stored list as it is; a record
- * fallback takes a stored object laid over it (stored values win, extra
- * stored keys stay, nothing is checked for type or range).
+ * fallback takes a stored object laid over it (see `overlay`).
  */
 export function loadStored<T>(store: KeyValueStore | null, key: string, fallback: T): T {
   try {
@@ -39,7 +39,7 @@ export function loadStored<T>(store: KeyValueStore | null, key: string, fallback
     if (text === null || text === undefined || text === '') return fallback;
     const parsed: unknown = JSON.parse(text);
     if (Array.isArray(fallback)) return (Array.isArray(parsed) ? parsed : fallback) as T;
-    if (isRecord(parsed)) return { ...(fallback as object), ...parsed } as T;
+    if (isRecord(parsed)) return overlay(fallback as object, parsed) as T;
     return fallback;
   } catch {
     return fallback;
@@ -63,14 +63,6 @@ function isUsablePreset(entry: unknown): entry is Preset {
   return isRecord(entry) && typeof entry.name === 'string' && isRecord(entry.cfg);
 }
 
-/**
- * The engine refuses a record whose point list is malformed as a whole, and
- * with it every other change: a stored list keeps only its usable points.
- */
-function withUsablePoints(cfg: Config): Config {
-  return { ...cfg, points: pointsOf(cfg) };
-}
-
 export interface StoredState {
   cfg: Config;
   ui: Ui;
@@ -79,8 +71,11 @@ export interface StoredState {
 
 export function loadAll(store: KeyValueStore | null): StoredState {
   return {
-    cfg: withUsablePoints(loadStored<Config>(store, storageKeys.cfg, { ...defaultConfig })),
+    cfg: configOf(loadStored<Record<string, unknown>>(store, storageKeys.cfg, {})),
     ui: loadStored<Ui>(store, storageKeys.ui, { ...defaultUi }),
-    presets: loadStored<unknown[]>(store, storageKeys.presets, []).filter(isUsablePreset),
+    // A preset is applied as the configuration, so it is read by the same rules.
+    presets: loadStored<unknown[]>(store, storageKeys.presets, [])
+      .filter(isUsablePreset)
+      .map((preset) => ({ ...preset, cfg: configOf(preset.cfg) })),
   };
 }

@@ -10,6 +10,8 @@ export interface FakeBridge extends Bridge {
   status: Status;
   /** Makes every following call fail. */
   failing: boolean;
+  /** While set, set_config is refused with this text, as the engine refuses a record it cannot take. */
+  configRefusal: string | null;
   configs: Config[];
   capturing: boolean[];
   runs: RunCommand[];
@@ -35,6 +37,7 @@ export function fakeBridge(): FakeBridge {
       for (const watcher of [...watchers]) watcher();
     },
     failing: false,
+    configRefusal: null,
     configs: [],
     capturing: [],
     runs: [],
@@ -45,7 +48,7 @@ export function fakeBridge(): FakeBridge {
     setConfig(cfg) {
       bridge.configs.push(cfg);
       bridge.log.push('set_config');
-      return answer();
+      return bridge.configRefusal === null ? answer() : Promise.reject(new Error(bridge.configRefusal));
     },
     getStatus: vi.fn(() => answer()),
     setCapturing(capturing) {
