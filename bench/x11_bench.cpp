@@ -188,5 +188,8 @@ int main(int argc, char** argv) {
                 percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 1.0));
 
     XCloseDisplay(control);
-    return 0;
+    // The engine's threads keep their connections to the end of the
+    // process: leave before the server they are connected to goes away.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
