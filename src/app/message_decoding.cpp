@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/glib_ptr.h"
+#include "commands/json_input.h"
 
 namespace strikeloom::app {
 namespace {
@@ -77,6 +78,7 @@ Decoded<CommandCall> decode_command_message(JSCValue* value) {
     const ValuePtr cmd = object ? member(value, kCallName) : nullptr;
     Json message;
     bool arguments_unreadable = false;
+    bool arguments_too_deep = false;
     if (object) {
         message = Json::object();
         if (jsc_value_is_string(cmd.get())) {
@@ -88,7 +90,9 @@ Decoded<CommandCall> decode_command_message(JSCValue* value) {
         if (!absent(args.get())) {
             GCharPtr json(jsc_value_to_json(args.get(), 0));
             if (json) {
-                message[kCallArguments] = Json::parse(json.get(), nullptr, /*allow_exceptions=*/false);
+                ReadJson read = read_json(json.get());
+                arguments_too_deep = read.outcome == JsonReading::TooDeep;
+                message[kCallArguments] = std::move(read.value);
             } else {
                 arguments_unreadable = true;
             }
@@ -102,6 +106,7 @@ Decoded<CommandCall> decode_command_message(JSCValue* value) {
         return {std::nullopt, "\"cmd\" must be the command's name, got " + describe(cmd.get())};
     }
     if (arguments_unreadable) return {std::nullopt, decoded.call->name + ": the arguments cannot be read as JSON"};
+    if (arguments_too_deep) return {std::nullopt, decoded.call->name + ": the arguments are " + too_deep_text()};
     return {std::move(*decoded.call), {}};
 }
 

@@ -26,6 +26,7 @@ struct CommandResult {
 CommandResult run_command(const std::shared_ptr<Engine>& engine, const CommandCall& call) noexcept;
 
 // The same with the arguments as JSON text (empty text counts as {}).
+// Arguments nested more than kMaxJsonDepth levels deep are refused.
 CommandResult run_command(const std::shared_ptr<Engine>& engine, std::string_view name,
                           std::string_view arguments) noexcept;
 

@@ -58,6 +58,9 @@ TEST_F(ShellTest, CommandsAnswerWithTheStatusAndFailuresRejectWithTheirText) {
         {"{cmd: 'get_status', args: 7}", false, "get_status: the arguments must be a JSON object"},
         {"'get_status'", false, "a command is an object {cmd, args}"},
         {"{args: {}}", false, R"("cmd" must be the command's name)"},
+        {"(() => { let v = []; for (let i = 1; i < 1000; ++i) v = [v]; return {cmd: 'set_capturing', "
+         "args: {capturing: v}}; })()",
+         false, "set_capturing: the arguments are nested more than 64 levels deep"},
         // A failed set_config left the configuration of the first case.
         {"{cmd: 'get_status'}", true, R"("targetCps":4.8,)"},
     };
