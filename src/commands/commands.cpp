@@ -101,6 +101,8 @@ CommandResult could_not(std::string_view name) {
 
 }  // namespace
 
+bool is_command_name(std::string_view name) noexcept { return find_command(name) != nullptr; }
+
 CommandResult run_command(const std::shared_ptr<Engine>& engine, const CommandCall& call) noexcept {
     try {
         const Command* command = find_command(call.name);

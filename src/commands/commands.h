@@ -30,4 +30,7 @@ CommandResult run_command(const std::shared_ptr<Engine>& engine, const CommandCa
 CommandResult run_command(const std::shared_ptr<Engine>& engine, std::string_view name,
                           std::string_view arguments) noexcept;
 
+// Whether `name` is exactly one of the commands' names.
+bool is_command_name(std::string_view name) noexcept;
+
 }  // namespace strikeloom

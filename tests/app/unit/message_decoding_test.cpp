@@ -8,6 +8,7 @@
 
 #include "app/glib_ptr.h"
 #include "app/message_decoding.h"
+#include "commands/commands.h"
 
 namespace {
 
@@ -96,6 +97,41 @@ TEST_F(MessageDecoding, ArgumentsNestedTooDeeplyAreRefused) {
     ASSERT_TRUE(decoded.message) << decoded.error;
     EXPECT_EQ(decoded.message->arguments.dump(),
               R"({"capturing":)" + std::string(63, '[') + std::string(63, ']') + "}");
+}
+
+// Names are read whole: a NUL inside does not cut a name to the known one
+// before it (the command layer then refuses it as an unknown command).
+TEST_F(MessageDecoding, NamesAreReadWithTheirLength) {
+    using namespace std::string_literals;
+    const std::pair<const char*, std::string> commands[] = {
+        {"{cmd: 'start\\u0000x'}", "start\0x"s},
+        {"{cmd: 'start\\u0000'}", "start\0"s},
+        {"{cmd: '\\u0000start'}", "\0start"s},
+        {"{cmd: 'toggle\\u0000', args: {}}", "toggle\0"s},
+        {"{cmd: 'gr\\u00fc\\u00dfe'}",
+         "gr\xC3\xBC\xC3\x9F"
+         "e"s},
+        // Arguments that would be refused for a command are left to the
+        // command layer when the name is none.
+        {"(() => { let v = []; for (let i = 1; i < 100; ++i) v = [v]; return {cmd: 'start\\u0000', args: v}; })()",
+         "start\0"s},
+    };
+    for (const auto& [message, name] : commands) {
+        const Decoded<CommandCall> decoded = decode_command_message(value(message).get());
+        ASSERT_TRUE(decoded.message) << message << ": " << decoded.error;
+        EXPECT_EQ(decoded.message->name, name) << message;
+        EXPECT_FALSE(strikeloom::is_command_name(decoded.message->name)) << message;
+    }
+    const std::pair<const char*, const char*> operations[] = {
+        {"{op: 'close\\u0000x'}", R"(unknown window operation "close\u0000x")"},
+        {"{op: 'center\\u0000'}", R"(unknown window operation "center\u0000")"},
+        {"{op: 'setSize\\u0000', width: 800, height: 600}", R"(unknown window operation "setSize\u0000")"},
+    };
+    for (const auto& [message, error] : operations) {
+        const Decoded<WindowRequest> decoded = decode_window_message(value(message).get());
+        EXPECT_FALSE(decoded.message) << message;
+        EXPECT_EQ(decoded.error, error) << message;
+    }
 }
 
 TEST_F(MessageDecoding, WindowOperations) {
