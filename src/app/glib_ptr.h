@@ -22,6 +22,13 @@ struct GFree {
 };
 using GCharPtr = std::unique_ptr<gchar, GFree>;
 
+struct GBytesUnref {
+    void operator()(GBytes* bytes) const noexcept {
+        if (bytes) g_bytes_unref(bytes);
+    }
+};
+using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+
 struct GErrorFree {
     void operator()(GError* error) const noexcept {
         if (error) g_error_free(error);

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "app/glib_ptr.h"
+#include "commands/commands.h"
+#include "commands/json_input.h"
 
 namespace strikeloom::app {
 namespace {
@@ -18,9 +20,14 @@ ValuePtr member(JSCValue* object, const char* name) { return adopt(jsc_value_obj
 
 bool absent(JSCValue* value) { return !value || jsc_value_is_undefined(value); }
 
+// A string's text with its length: a name with a NUL inside is not read as
+// the name before the NUL.
 std::string text_of(JSCValue* value) {
-    GCharPtr text(jsc_value_to_string(value));
-    return text ? std::string(text.get()) : std::string();
+    const GBytesPtr bytes(jsc_value_to_string_as_bytes(value));
+    if (!bytes) return {};
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+    return data ? std::string(data, size) : std::string();
 }
 
 // A short description of a value for a refusal: its JSON form, cut short.
@@ -77,6 +84,7 @@ Decoded<CommandCall> decode_command_message(JSCValue* value) {
     const ValuePtr cmd = object ? member(value, kCallName) : nullptr;
     Json message;
     bool arguments_unreadable = false;
+    bool arguments_too_deep = false;
     if (object) {
         message = Json::object();
         if (jsc_value_is_string(cmd.get())) {
@@ -88,7 +96,9 @@ Decoded<CommandCall> decode_command_message(JSCValue* value) {
         if (!absent(args.get())) {
             GCharPtr json(jsc_value_to_json(args.get(), 0));
             if (json) {
-                message[kCallArguments] = Json::parse(json.get(), nullptr, /*allow_exceptions=*/false);
+                ReadJson read = read_json(json.get());
+                arguments_too_deep = read.outcome == JsonReading::TooDeep;
+                message[kCallArguments] = std::move(read.value);
             } else {
                 arguments_unreadable = true;
             }
@@ -101,7 +111,12 @@ Decoded<CommandCall> decode_command_message(JSCValue* value) {
         }
         return {std::nullopt, "\"cmd\" must be the command's name, got " + describe(cmd.get())};
     }
-    if (arguments_unreadable) return {std::nullopt, decoded.call->name + ": the arguments cannot be read as JSON"};
+    // An unknown name is left for the command layer to refuse as such (and a
+    // name that is not a command's is never written into a refusal here).
+    if (is_command_name(decoded.call->name)) {
+        if (arguments_unreadable) return {std::nullopt, decoded.call->name + ": the arguments cannot be read as JSON"};
+        if (arguments_too_deep) return {std::nullopt, decoded.call->name + ": the arguments are " + too_deep_text()};
+    }
     return {std::move(*decoded.call), {}};
 }
 

@@ -39,8 +39,11 @@ struct Decoded {
 };
 
 // {cmd: NAME, args: {...}}, read by the command layer's rules: the name and
-// the arguments in their JSON form (an empty object when absent). Whether
-// the name and arguments are acceptable is the command layer's judgement.
+// the arguments in their JSON form (an empty object when absent). Names are
+// read whole, NULs included. A known command's arguments without a JSON form
+// or nested more than kMaxJsonDepth levels deep are refused here; otherwise
+// whether the name and arguments are acceptable is the command layer's
+// judgement. Window operations are named exactly, NULs included.
 Decoded<CommandCall> decode_command_message(JSCValue* value);
 Decoded<WindowRequest> decode_window_message(JSCValue* value);
 

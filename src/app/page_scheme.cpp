@@ -9,10 +9,6 @@
 namespace strikeloom::app {
 namespace {
 
-struct BytesUnref {
-    void operator()(GBytes* bytes) const noexcept { g_bytes_unref(bytes); }
-};
-
 void finish_not_found(WebKitURISchemeRequest* request) {
     GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s is not part of Strikeloom's page",
                                 webkit_uri_scheme_request_get_uri(request)));
@@ -30,7 +26,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     if (!body) return finish_not_found(request);
 
     auto* text = new std::string(std::move(*body));
-    const std::unique_ptr<GBytes, BytesUnref> bytes(g_bytes_new_with_free_func(
+    const GBytesPtr bytes(g_bytes_new_with_free_func(
         text->data(), text->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, text));
     const auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
     const auto response =

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "commands/json_input.h"
 #include "commands/platform_json.h"
 #include "commands/status_json.h"
 #include "config/config_json.h"
@@ -100,6 +101,8 @@ CommandResult could_not(std::string_view name) {
 
 }  // namespace
 
+bool is_command_name(std::string_view name) noexcept { return find_command(name) != nullptr; }
+
 CommandResult run_command(const std::shared_ptr<Engine>& engine, const CommandCall& call) noexcept {
     try {
         const Command* command = find_command(call.name);
@@ -115,11 +118,14 @@ CommandResult run_command(const std::shared_ptr<Engine>& engine, std::string_vie
     try {
         const Command* command = find_command(name);
         if (command == nullptr) return unknown(name);
-        Json args = Json::object();
-        if (arguments.find_first_not_of(" \t\r\n") != std::string_view::npos) {
-            args = Json::parse(arguments, nullptr, /*allow_exceptions=*/false);
+        if (arguments.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+            return run(*engine, *command, Json::object());
         }
-        return run(*engine, *command, args);
+        const ReadJson args = read_json(arguments);
+        if (args.outcome == JsonReading::TooDeep) {
+            return fail(std::string(command->name) + ": the arguments are " + too_deep_text());
+        }
+        return run(*engine, *command, args.value);
     } catch (...) {  // allocation failure; the engine's operations never throw
         return could_not(name);
     }

@@ -26,7 +26,11 @@ struct CommandResult {
 CommandResult run_command(const std::shared_ptr<Engine>& engine, const CommandCall& call) noexcept;
 
 // The same with the arguments as JSON text (empty text counts as {}).
+// Arguments nested more than kMaxJsonDepth levels deep are refused.
 CommandResult run_command(const std::shared_ptr<Engine>& engine, std::string_view name,
                           std::string_view arguments) noexcept;
+
+// Whether `name` is exactly one of the commands' names.
+bool is_command_name(std::string_view name) noexcept;
 
 }  // namespace strikeloom

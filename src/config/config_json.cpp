@@ -228,8 +228,42 @@ ConfigDecoding decode_array(const Json& array) {
 }  // namespace
 
 std::string describe_json(const Json& value) {
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    // The compact form written out level by level with a stack of our own,
+    // stopping once it is longer than the cut: nlohmann's dump recurses once
+    // per level of nesting.
     constexpr std::size_t kMax = 40;
+    const auto scalar = [](const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    struct Open {
+        Json::const_iterator next;
+        Json::const_iterator end;
+        bool object;
+        bool first = true;
+    };
+    std::vector<Open> open;
+    std::string text;
+    const auto write = [&](const Json& v) {
+        if (v.is_array() || v.is_object()) {
+            text += v.is_object() ? '{' : '[';
+            open.push_back({v.cbegin(), v.cend(), v.is_object()});
+        } else {
+            text += scalar(v);
+        }
+    };
+    write(value);
+    while (!open.empty() && text.size() <= kMax) {
+        Open& level = open.back();
+        if (level.next == level.end) {
+            text += level.object ? '}' : ']';
+            open.pop_back();
+            continue;
+        }
+        if (!level.first) text += ',';
+        level.first = false;
+        const Json& member = *level.next;
+        if (level.object) text += scalar(Json(level.next.key())) + ':';
+        ++level.next;
+        write(member);  // may grow `open`, so `level` is not used after it
+    }
     if (text.size() > kMax) {
         std::size_t cut = kMax;
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // UTF-8 boundary

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.h"
+#include "commands/json_input.h"
 #include "config/config_json.h"
 #include "engine/engine.h"
 
@@ -14,9 +15,10 @@ namespace strikeloom {
 
 std::string console_answer(const std::shared_ptr<Engine>& engine, std::string_view line) {
     if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
-    using Json = nlohmann::ordered_json;
-    const Json message = Json::parse(line, nullptr, /*allow_exceptions=*/false);
-    if (message.is_discarded()) return "error: the line is not valid JSON";
+    const ReadJson read = read_json(line);
+    if (read.outcome == JsonReading::NotJson) return "error: the line is not valid JSON";
+    if (read.outcome == JsonReading::TooDeep) return "error: the line is " + too_deep_text();
+    const nlohmann::ordered_json& message = read.value;
     const CallDecoding decoded = decode_call(message);
     if (!decoded.call) {
         switch (decoded.fault) {

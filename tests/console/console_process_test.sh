@@ -16,6 +16,27 @@ expected_first='{"running":false,"count":0,"elapsed":0.0,"actualCps":0.0,"target
 [[ $(wc -l <<<"$out") -eq 4 ]] || { echo "expected 4 lines: $out"; exit 1; }
 grep -q 'using the null backend' "$err" || { echo "backend not named: $(cat "$err")"; exit 1; }
 
+# Lines nested 100,000 levels deep, wherever the depth is: each refused with
+# one answer line, and the console answers on.
+open=$(head -c 100000 /dev/zero | tr '\0' '[')
+close=${open//[/]}
+deep_lines=(
+  "$open$close"
+  "{\"cmd\":$open$close}"
+  "{\"cmd\":\"start\",\"args\":$open$close}"
+  "{\"cmd\":\"set_config\",\"args\":{\"config\":{\"rate\":$open$close}}}"
+  "{\"cmd\":\"set_capturing\",\"args\":{\"capturing\":$open$close}}"
+  "{\"cmd\":\"nope\",\"args\":$open$close}"
+)
+status=0
+out=$(printf '%s\n' "${deep_lines[@]}" '{"cmd":"get_status"}' | "$console" 2>"$err") || status=$?
+[[ $status -eq 0 ]] || { echo "deeply nested lines: exit status $status"; exit 1; }
+too_deep='error: the line is nested more than 64 levels deep'
+for i in 1 2 3 4 5 6; do
+  [[ $(sed -n "${i}p" <<<"$out") == "$too_deep" ]] || { echo "deeply nested line $i: $(sed -n "${i}p" <<<"$out")"; exit 1; }
+done
+[[ $(sed -n 7p <<<"$out") == "$expected_first" ]] || { echo "no status after the deep lines: $out"; exit 1; }
+
 if "$console" --backend nosuch </dev/null 2>"$err"; then echo "an unknown backend was accepted"; exit 1; fi
 grep -q 'unknown backend' "$err"
 echo ok

@@ -8,6 +8,7 @@
 
 #include "commands/status_json.h"
 #include "support/engine_fixture.h"
+#include "support/nested_json.h"
 
 namespace strikeloom {
 namespace {
@@ -93,6 +94,66 @@ TEST_F(Commands, FailuresNameTheProblemAndLeaveTheEngineAlone) {
         for (const auto& m : c.mentions) EXPECT_NE(r.text.find(m), std::string::npos) << r.text << " lacks " << m;
         EXPECT_EQ(run("get_status").text, kFresh) << "after " << c.name << " " << c.args;
     }
+}
+
+// Arguments nested deeper than 64 levels are refused before anything walks
+// through them; up to 64 levels they are judged as any other value.
+TEST_F(Commands, ArgumentsNestedTooDeeplyAreRefused) {
+    using testing::nested_arrays;
+    const std::string deep = nested_arrays(testing::kFarTooDeep);
+    const std::string cut = std::string(40, '[') + "...";
+    struct Case {
+        const char* name;
+        std::string args;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"start", deep, "start: the arguments are nested more than 64 levels deep"},
+        {"set_config", R"({"config":{"rate":)" + deep + "}}",
+         "set_config: the arguments are nested more than 64 levels deep"},
+        {"set_capturing", R"({"capturing":)" + deep + "}",
+         "set_capturing: the arguments are nested more than 64 levels deep"},
+        {"nope", deep, R"(unknown command "nope")"},
+        {"set_capturing", R"({"capturing":)" + nested_arrays(64) + "}",
+         "set_capturing: the arguments are nested more than 64 levels deep"},
+        // 64 levels, the arguments' object included.
+        {"set_capturing", R"({"capturing":)" + nested_arrays(63) + "}",
+         "set_capturing: argument \"capturing\" must be true or false, got " + cut},
+        {"set_config", R"({"config":{"rate":)" + nested_arrays(62) + "}}",
+         "set_config: argument \"config\" is not a valid configuration record: field \"rate\" must be a number, "
+         "got " +
+             cut},
+        {"start", nested_arrays(64), "start: the arguments must be a JSON object, got " + cut},
+        {"start", nested_arrays(10, "1") + "]", "start: the arguments are not valid JSON"},
+        {"start", nested_arrays(testing::kFarTooDeep, "1") + "]", "start: the arguments are not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        const CommandResult r = run(c.name, c.args);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_EQ(r.text, c.answer) << c.name << " " << c.args.substr(0, 80);
+    }
+    EXPECT_EQ(run("get_status").text, kFresh);
+}
+
+// A call handed in as a value of any depth is answered without recursing
+// through it.
+TEST_F(Commands, DeepValuesInACallAreDescribedCutShort) {
+    const std::string cut = std::string(40, '[') + "...";
+    CommandCall bare{"start"};
+    bare.arguments = testing::nested_array_value(testing::kFarTooDeep);
+    CommandCall capturing{"set_capturing"};
+    capturing.arguments["capturing"] = testing::nested_array_value(testing::kFarTooDeep);
+    CommandCall rate{"set_config"};
+    rate.arguments["config"]["rate"] = testing::nested_array_value(testing::kFarTooDeep);
+    const std::pair<const CommandCall*, std::string> cases[] = {
+        {&bare, "start: the arguments must be a JSON object, got " + cut},
+        {&capturing, "set_capturing: argument \"capturing\" must be true or false, got " + cut},
+        {&rate,
+         "set_config: argument \"config\" is not a valid configuration record: field \"rate\" must be a number, got " +
+             cut},
+    };
+    for (const auto& [call, answer] : cases) EXPECT_EQ(run_command(engine, *call).text, answer) << call->name;
+    EXPECT_EQ(run("get_status").text, kFresh);
 }
 
 TEST_F(Commands, SetCapturingAnswersAStatusAndDisarmsTheHotkey) {

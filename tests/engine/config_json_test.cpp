@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/nested_json.h"
+
 namespace strikeloom {
 namespace {
 
@@ -219,5 +221,43 @@ TEST(ConfigJson, OtherJsonValuesAreRefusedAsNotARecord) {
     }
 }
 
+// Error texts show a value as its compact JSON form, cut after 40 bytes at a
+// character's start.
+TEST(ConfigJson, DescriptionsAreTheCompactFormCutShort) {
+    Json bad_key = Json::object();
+    bad_key["\xff"] = 1;
+    const std::pair<Json, std::string> cases[] = {
+        {Json(5), "5"},
+        {Json(-0.0), "-0.0"},
+        {Json(1e300), "1e+300"},
+        {Json("x\ny\x01"), R"("x\ny\u0001")"},
+        {Json(std::string("a\0b", 3)), R"("a\u0000b")"},
+        {Json(std::string("\xff")), "\"\xEF\xBF\xBD\""},  // invalid UTF-8 shown as U+FFFD
+        {bad_key, "{\"\xEF\xBF\xBD\":1}"},
+        {Json(nullptr), "null"},
+        {Json::array(), "[]"},
+        {Json::object(), "{}"},
+        {Json::parse(R"({"a":[1,2.5,null,true,[]],"b":{},"c":{}})"), R"({"a":[1,2.5,null,true,[]],"b":{},"c":{}})"},
+        {Json::parse(R"({"z":1,"a":2})"), R"({"z":1,"a":2})"},  // in document order
+        {Json::parse(R"({"alpha":"bravo","charlie":[1,2,3,4,5,6,7,8,9,10,11,12]})"),
+         R"({"alpha":"bravo","charlie":[1,2,3,4,5,6,...)"},
+        {Json::parse("[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16]"), "[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16]"},
+        {Json::parse("[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,167]"), "[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,167..."},
+        {Json(std::string(38, 'a') + "\xC3\xA9z"), "\"" + std::string(38, 'a') + "..."},  // é straddles the cut
+        {Json(std::string(39, 'a') + "\xC3\xA9z"), "\"" + std::string(39, 'a') + "..."},
+        {Json(std::string(36, 'a') + "\xC3\xA9"), "\"" + std::string(36, 'a') + "\xC3\xA9\""},  // 40 bytes
+    };
+    for (const auto& [value, description] : cases) EXPECT_EQ(describe_json(value), description);
+
+    // Values of any depth, described without recursing through them.
+    EXPECT_EQ(describe_json(testing::nested_array_value(testing::kFarTooDeep)), std::string(40, '[') + "...");
+    Json deep_object = Json::object();
+    for (std::size_t i = 1; i < testing::kFarTooDeep; ++i) {
+        Json outer = Json::object();
+        outer["k"] = std::move(deep_object);
+        deep_object = std::move(outer);
+    }
+    EXPECT_EQ(describe_json(deep_object), R"({"k":{"k":{"k":{"k":{"k":{"k":{"k":{"k":...)");
+}
 }  // namespace
 }  // namespace strikeloom

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "support/engine_fixture.h"
+#include "support/nested_json.h"
 
 namespace strikeloom {
 namespace {
@@ -32,6 +33,33 @@ TEST_F(Console, AnswersEveryNonBlankLineWithOneLine) {
     EXPECT_NE(got[1].find("capturing"), std::string::npos);
     EXPECT_NE(got[3].find("cmd"), std::string::npos);
     EXPECT_EQ(got[7].rfind("{\"running\":true,", 0), 0u) << got[7];
+}
+
+// A line nested deeper than 64 levels is refused before anything walks
+// through it, wherever the depth is; a malformed line stays "not valid JSON".
+TEST_F(Console, LinesNestedTooDeeplyAreRefused) {
+    using testing::nested_arrays;
+    const std::string deep = nested_arrays(testing::kFarTooDeep);
+    const std::string too_deep = "error: the line is nested more than 64 levels deep";
+    const std::string cut = std::string(40, '[') + "...";
+    const std::pair<std::string, std::string> cases[] = {
+        {deep, too_deep},
+        {R"({"cmd":)" + deep + "}", too_deep},
+        {R"({"cmd":"start","args":)" + deep + "}", too_deep},
+        {R"({"cmd":"set_config","args":{"config":{"rate":)" + deep + "}}}", too_deep},
+        {R"({"cmd":"set_capturing","args":{"capturing":)" + deep + "}}", too_deep},
+        {R"({"cmd":"nope","args":)" + deep + "}", too_deep},
+        {nested_arrays(65), too_deep},
+        {nested_arrays(64), R"(error: expected an object {"cmd": NAME, "args": {...}}, got )" + cut},
+        {R"({"cmd":)" + nested_arrays(63) + "}", "error: \"cmd\" must be a string, got " + cut},
+        {R"({"cmd":"set_capturing","args":{"capturing":)" + nested_arrays(62) + "}}",
+         "error: set_capturing: argument \"capturing\" must be true or false, got " + cut},
+        {R"({"cmd":"nope","args":)" + nested_arrays(63) + "}", R"(error: unknown command "nope")"},
+        {nested_arrays(testing::kFarTooDeep, "1") + "]", "error: the line is not valid JSON"},
+        {std::string(testing::kFarTooDeep, '['), "error: the line is not valid JSON"},
+    };
+    for (const auto& [line, answer] : cases) EXPECT_EQ(console_answer(engine, line), answer) << line.substr(0, 80);
+    EXPECT_EQ(console_answer(engine, R"({"cmd":"get_status"})").rfind("{\"running\":false,\"count\":0,", 0), 0u);
 }
 
 TEST_F(Console, EndOfInputStopsTheRunAndWaitsForItsRelease) {

@@ -8,6 +8,7 @@
 
 #include "app/glib_ptr.h"
 #include "app/message_decoding.h"
+#include "commands/commands.h"
 
 namespace {
 
@@ -63,6 +64,71 @@ TEST_F(MessageDecoding, MalformedCommandsAreRefusedWithAReason) {
     };
     for (const auto& [message, error] : cases) {
         const Decoded<CommandCall> decoded = decode_command_message(value(message).get());
+        EXPECT_FALSE(decoded.message) << message;
+        EXPECT_EQ(decoded.error, error) << message;
+    }
+}
+
+// Arguments nested more than 64 levels deep are refused before anything
+// walks through them; a value with no JSON form at all (JavaScriptCore gives
+// up on stringifying it) cannot be read.
+TEST_F(MessageDecoding, ArgumentsNestedTooDeeplyAreRefused) {
+    const auto nested = [](int levels, const char* wrap) {
+        return std::string("(() => { let v = []; for (let i = 1; i < ") + std::to_string(levels) +
+               "; ++i) v = [v]; return " + wrap + "; })()";
+    };
+    const std::pair<std::string, const char*> refused[] = {
+        {nested(65, "{cmd: 'start', args: v}"), "start: the arguments are nested more than 64 levels deep"},
+        {nested(64, "{cmd: 'set_capturing', args: {capturing: v}}"),
+         "set_capturing: the arguments are nested more than 64 levels deep"},
+        {nested(30000, "{cmd: 'set_config', args: {config: {rate: v}}}"),
+         "set_config: the arguments are nested more than 64 levels deep"},
+        {nested(200000, "{cmd: 'set_capturing', args: {capturing: v}}"),
+         "set_capturing: the arguments cannot be read as JSON"},
+    };
+    for (const auto& [message, error] : refused) {
+        const Decoded<CommandCall> decoded = decode_command_message(value(message.c_str()).get());
+        EXPECT_FALSE(decoded.message) << message;
+        EXPECT_EQ(decoded.error, error) << message;
+    }
+    // 64 levels, the arguments' object included: read as they are.
+    const Decoded<CommandCall> decoded =
+        decode_command_message(value(nested(63, "{cmd: 'set_capturing', args: {capturing: v}}").c_str()).get());
+    ASSERT_TRUE(decoded.message) << decoded.error;
+    EXPECT_EQ(decoded.message->arguments.dump(),
+              R"({"capturing":)" + std::string(63, '[') + std::string(63, ']') + "}");
+}
+
+// Names are read whole: a NUL inside does not cut a name to the known one
+// before it (the command layer then refuses it as an unknown command).
+TEST_F(MessageDecoding, NamesAreReadWithTheirLength) {
+    using namespace std::string_literals;
+    const std::pair<const char*, std::string> commands[] = {
+        {"{cmd: 'start\\u0000x'}", "start\0x"s},
+        {"{cmd: 'start\\u0000'}", "start\0"s},
+        {"{cmd: '\\u0000start'}", "\0start"s},
+        {"{cmd: 'toggle\\u0000', args: {}}", "toggle\0"s},
+        {"{cmd: 'gr\\u00fc\\u00dfe'}",
+         "gr\xC3\xBC\xC3\x9F"
+         "e"s},
+        // Arguments that would be refused for a command are left to the
+        // command layer when the name is none.
+        {"(() => { let v = []; for (let i = 1; i < 100; ++i) v = [v]; return {cmd: 'start\\u0000', args: v}; })()",
+         "start\0"s},
+    };
+    for (const auto& [message, name] : commands) {
+        const Decoded<CommandCall> decoded = decode_command_message(value(message).get());
+        ASSERT_TRUE(decoded.message) << message << ": " << decoded.error;
+        EXPECT_EQ(decoded.message->name, name) << message;
+        EXPECT_FALSE(strikeloom::is_command_name(decoded.message->name)) << message;
+    }
+    const std::pair<const char*, const char*> operations[] = {
+        {"{op: 'close\\u0000x'}", R"(unknown window operation "close\u0000x")"},
+        {"{op: 'center\\u0000'}", R"(unknown window operation "center\u0000")"},
+        {"{op: 'setSize\\u0000', width: 800, height: 600}", R"(unknown window operation "setSize\u0000")"},
+    };
+    for (const auto& [message, error] : operations) {
+        const Decoded<WindowRequest> decoded = decode_window_message(value(message).get());
         EXPECT_FALSE(decoded.message) << message;
         EXPECT_EQ(decoded.error, error) << message;
     }

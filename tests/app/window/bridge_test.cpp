@@ -55,9 +55,16 @@ TEST_F(ShellTest, CommandsAnswerWithTheStatusAndFailuresRejectWithTheirText) {
         {"{cmd: 'set_config', args: {}}", false, R"(set_config: missing argument "config")"},
         {"{cmd: 'set_config', args: {config: {rate: 5}}}", false, "set_config: argument \"config\" is not a valid"},
         {"{cmd: 'launch_missiles', args: {}}", false, R"(unknown command "launch_missiles")"},
+        // A name is read whole, as the console reads it.
+        {"{cmd: 'start\\u0000x', args: {}}", false, R"(unknown command "start\u0000x")"},
+        {"{cmd: 'toggle\\u0000'}", false, R"(unknown command "toggle\u0000")"},
+        {"{cmd: 'get_status'}", true, R"({"running":false,)"},
         {"{cmd: 'get_status', args: 7}", false, "get_status: the arguments must be a JSON object"},
         {"'get_status'", false, "a command is an object {cmd, args}"},
         {"{args: {}}", false, R"("cmd" must be the command's name)"},
+        {"(() => { let v = []; for (let i = 1; i < 1000; ++i) v = [v]; return {cmd: 'set_capturing', "
+         "args: {capturing: v}}; })()",
+         false, "set_capturing: the arguments are nested more than 64 levels deep"},
         // A failed set_config left the configuration of the first case.
         {"{cmd: 'get_status'}", true, R"("targetCps":4.8,)"},
     };
