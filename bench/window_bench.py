@@ -237,7 +237,7 @@ def main():
                 members = group_members(program.pid)
                 print_memory(members, "after load")
                 print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "window open", 0.5)
-                window = subprocess.run(["xdotool", "search", "--name", "^Strikeloom$"], env=env,
+                window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Strikeloom$"], env=env,
                                         capture_output=True, text=True).stdout.split()
                 subprocess.run(["xdotool", "windowminimize", window[0]], env=env, check=True)
                 time.sleep(2)

@@ -11,24 +11,21 @@
 namespace strikeloom::app {
 namespace {
 
-// The page is one small document: its web process is asked to give memory
-// back well before WebKit's default limit (a share of the machine's memory),
-// and is never ended for using too much (the kill threshold stays off).
-constexpr guint kWebProcessMemoryLimitMiB = 200;
-
-using MemoryPressurePtr =
-    std::unique_ptr<WebKitMemoryPressureSettings, decltype(&webkit_memory_pressure_settings_free)>;
-
 GObjectPtr<WebKitWebContext> create_context(std::span<const EmbeddedFile> page) {
     // Local storage lives here and survives restarts.
     GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), kDataFolder, nullptr));
     GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), kDataFolder, nullptr));
     const auto data = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.get(),
                                                             "base-cache-directory", cache_dir.get(), nullptr));
-    const MemoryPressurePtr memory(webkit_memory_pressure_settings_new(), webkit_memory_pressure_settings_free);
-    webkit_memory_pressure_settings_set_memory_limit(memory.get(), kWebProcessMemoryLimitMiB);
-    auto context = adopt(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
-                                                         "memory-pressure-settings", memory.get(), nullptr)));
+    // WebKit's memory-pressure monitor reads the machine's memory figures
+    // every second or so from a thread of this process, for ever: most of
+    // what an idle, minimised window would cost. The page is one small
+    // document that stays far below any limit it would enforce, so it is
+    // off, unless the user's environment says otherwise. (Read once, when
+    // the first context is made.)
+    g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", FALSE);
+    auto context =
+        adopt(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr)));
     // No page cache and no disk cache to speak of: one document, served
     // from the program's own memory.
     webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
