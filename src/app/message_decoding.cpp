@@ -64,6 +64,7 @@ constexpr OpName kOps[] = {
     {"startDragging", WindowOp::StartDragging},
     {"toggleMaximize", WindowOp::ToggleMaximize},
     {"pickPoint", WindowOp::PickPoint},
+    {"restoredSize", WindowOp::RestoredSize},
 };
 
 }  // namespace
