@@ -19,6 +19,7 @@
 #include "app/storage_flush.h"
 #include "app/web_view.h"
 #include "app/window_channel.h"
+#include "app/window_memory.h"
 #include "app/window_ops.h"
 #include "commands/commands.h"
 #include "engine/engine.h"
@@ -72,6 +73,7 @@ int run(const AppOptions& options) {
     // manager maps it while the rest is set up: the loader then draws in
     // the same colour.
     GtkWindow* window = create_main_window(shell_files());
+    WindowMemory memory(window, WindowMemory::default_path());  // places the window before it shows
     g_signal_connect(window, "map-event", G_CALLBACK(on_first_map), nullptr);
     gtk_widget_show_all(GTK_WIDGET(window));
     gtk_window_present(window);
@@ -95,7 +97,7 @@ int run(const AppOptions& options) {
     WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);
     if (options.prepare_view) options.prepare_view(view);
 
-    WindowOps ops(window, view_widget, exit);
+    WindowOps ops(window, view_widget, exit, memory);
     guard_navigation(view, window);
     watch_page(view, exit);
     open_command_channel(view, engine);
@@ -114,6 +116,7 @@ int run(const AppOptions& options) {
     gtk_widget_grab_focus(view_widget);
 
     gtk_main();
+    memory.save();
     // Gone from the screen at once; the page's last writes still reach the
     // disk before the process ends.
     gtk_widget_hide(GTK_WIDGET(window));

@@ -71,6 +71,7 @@ constexpr OpName kOps[] = {
     {"startDragging", WindowOp::StartDragging},
     {"toggleMaximize", WindowOp::ToggleMaximize},
     {"pickPoint", WindowOp::PickPoint},
+    {"restoredSize", WindowOp::RestoredSize},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ enum class WindowOp {
     StartDragging,
     ToggleMaximize,
     PickPoint,
+    RestoredSize,
 };
 
 struct WindowRequest {

@@ -59,6 +59,16 @@ void handle(WindowOps& ops, JSCValue* value, WebKitScriptMessageReply* reply) {
     case WindowOp::ToggleMaximize:
         ops.toggle_maximize();
         break;
+    case WindowOp::RestoredSize: {
+        // {"width", "height"} as JSON text, or null when none is remembered.
+        const auto size = ops.restored_size();
+        const std::string text =
+            size ? "{\"width\":" + std::to_string(size->first) + ",\"height\":" + std::to_string(size->second) + "}"
+                 : "null";
+        const auto answer = adopt(jsc_value_new_string(context, text.c_str()));
+        webkit_script_message_reply_return_value(reply, answer.get());
+        return;
+    }
     case WindowOp::PickPoint:
         // Answered with {"x", "y"} as JSON text once the user has clicked.
         webkit_script_message_reply_ref(reply);

@@ -1,5 +1,5 @@
-// The page's window channel: {op, ...} in; true once the operation is done,
-// or a rejection with the reason. Only the operations of WindowOp exist.
+// The page's window channel: {op, ...} in; true once the operation is done
+// (or the value asked for), or a rejection with the reason. Only the operations of WindowOp exist.
 #pragma once
 
 #include <webkit2/webkit2.h>

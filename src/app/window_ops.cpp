@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/exit_path.h"
+#include "app/window_memory.h"
 
 namespace strikeloom::app {
 namespace {
@@ -19,8 +20,8 @@ constexpr guint kMinSizeWaitMs = 1000;
 
 }  // namespace
 
-WindowOps::WindowOps(GtkWindow* window, GtkWidget* pointer_source, ExitPath& exit)
-    : window_(window), pointer_source_(pointer_source), exit_(exit) {
+WindowOps::WindowOps(GtkWindow* window, GtkWidget* pointer_source, ExitPath& exit, WindowMemory& memory)
+    : window_(window), pointer_source_(pointer_source), exit_(exit), memory_(memory) {
     handlers_.push_back(g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this));
     handlers_.push_back(g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this));
     handlers_.push_back(g_signal_connect(window_, "property-notify-event", G_CALLBACK(on_property), this));
@@ -48,6 +49,14 @@ std::optional<std::string> WindowOps::center() {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
     if (!GDK_IS_X11_DISPLAY(display)) return "this desktop does not let a program place its window";
     if (state_ & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) return std::nullopt;
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(window_, &width, &height);
+    if (asked_size_) std::tie(width, height) = *asked_size_;
+    if (const auto home = memory_.centred_position(width, height)) {
+        gtk_window_move(window_, home->first, home->second);
+        return std::nullopt;
+    }
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
     GdkMonitor* monitor = surface ? gdk_display_get_monitor_at_window(display, surface) : nullptr;
     if (!monitor) monitor = gdk_display_get_primary_monitor(display);
@@ -55,10 +64,6 @@ std::optional<std::string> WindowOps::center() {
     if (!monitor) return std::nullopt;
     GdkRectangle area;
     gdk_monitor_get_workarea(monitor, &area);
-    int width = 0;
-    int height = 0;
-    gtk_window_get_size(window_, &width, &height);
-    if (asked_size_) std::tie(width, height) = *asked_size_;
     gtk_window_move(window_, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
     return std::nullopt;
 }
@@ -66,6 +71,7 @@ std::optional<std::string> WindowOps::center() {
 void WindowOps::set_min_size(int width, int height) {
     min_width_ = width;
     min_height_ = height;
+    memory_.start();
     int shown_width = 0;
     int shown_height = 0;
     gtk_window_get_size(window_, &shown_width, &shown_height);
@@ -107,6 +113,8 @@ gboolean WindowOps::on_min_size_timeout(gpointer self) {
     ops->apply_min_size();
     return G_SOURCE_REMOVE;
 }
+
+std::optional<std::pair<int, int>> WindowOps::restored_size() const { return memory_.size(); }
 
 void WindowOps::set_always_on_top(bool value, std::function<void(bool, const std::string&)> done) {
     GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));

@@ -1,6 +1,7 @@
 // The operations the page may ask of its own window: size, centring, minimum
-// size, always on top, minimise, close, moving with the pointer and toggling
-// maximised. All run on the GTK thread.
+// size, always on top, minimise, close, moving with the pointer, toggling
+// maximised and the size the window comes back at. All run on the GTK
+// thread.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/point_picker.h"
@@ -15,24 +17,31 @@
 namespace strikeloom::app {
 
 class ExitPath;
+class WindowMemory;
 
 class WindowOps {
 public:
     // `pointer_source` is the widget whose button presses may start a move
-    // (the web view).
-    WindowOps(GtkWindow* window, GtkWidget* pointer_source, ExitPath& exit);
+    // (the web view). `memory` keeps the window's geometry between runs.
+    WindowOps(GtkWindow* window, GtkWidget* pointer_source, ExitPath& exit, WindowMemory& memory);
     ~WindowOps();
     WindowOps(const WindowOps&) = delete;
     WindowOps& operator=(const WindowOps&) = delete;
 
     void set_size(int width, int height);
-    // Centres the window on the work area of its monitor, taking a size just
+    // Centres the window on the work area of its monitor (on the remembered
+    // rectangle while the page grows it at the start), taking a size just
     // asked for as the size it is about to have. The reason when the desktop
     // does not let a program place its windows (Wayland).
     std::optional<std::string> center();
     // Holds the window at least this big; while a size just asked for is
-    // on its way, from the moment it shows.
+    // on its way, from the moment it shows. The page sets it once it has
+    // grown the window to its working size: from then on the window's
+    // geometry is remembered.
     void set_min_size(int width, int height);
+    // The size the window was when the program last ended; nothing the
+    // first time.
+    std::optional<std::pair<int, int>> restored_size() const;
     // `done` runs once the window manager shows the state (true), or with
     // false and a reason when it does not within a second.
     void set_always_on_top(bool value, std::function<void(bool, const std::string&)> done);
@@ -76,6 +85,7 @@ private:
     GtkWindow* window_;
     GtkWidget* pointer_source_;
     ExitPath& exit_;
+    WindowMemory& memory_;
     std::vector<gulong> handlers_;  // on window_, then one on pointer_source_
     GdkWindowState state_ = GdkWindowState(0);
     std::optional<Press> last_press_;

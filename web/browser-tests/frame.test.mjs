@@ -44,25 +44,32 @@ describe('the startup loader', () => {
 });
 
 describe('the main layout', () => {
-  it('grows the window to 820 × 580 and keeps it centred, then sets the minimum', async () => {
-    // Frames stepped with an injected clock: a loaded machine draws as many.
-    const { context, page, errors } = await openPage(env.browser, env.server, { clock: true });
-    await page.waitForSelector('.loader');
-    while (!(await native(page)).windowOps.some((op) => op.op === 'setMinSize')) await page.clock.runFor(16);
-    const ops = (await native(page)).windowOps;
-    const sizes = ops.filter((op) => op.op === 'setSize');
-    assert.ok(sizes.length >= 2, 'the growth runs over several frames');
-    assert.deepEqual(ops.at(-1), { op: 'setMinSize', width: 780, height: 560 });
-    assert.deepEqual(ops.at(-2), { op: 'center' });
-    assert.deepEqual(ops.at(-3), { op: 'setSize', width: 820, height: 580 });
-    for (let i = 0; i < ops.length - 1; i += 2) {
-      assert.equal(ops[i].op, 'setSize');
-      assert.deepEqual(ops[i + 1], { op: 'center' });
-    }
-    for (let i = 1; i < sizes.length; i += 1) assert.ok(sizes[i].width >= sizes[i - 1].width);
-    assert.deepEqual(errors, []);
-    await context.close();
-  });
+  // The first time to the working size; later to the size the window had.
+  for (const [restored, grown] of [
+    [null, { width: 820, height: 580 }],
+    [{ width: 1000, height: 700 }, { width: 1000, height: 700 }],
+  ]) {
+    it(`grows the window to ${grown.width} × ${grown.height} and keeps it centred, then sets the minimum`, async () => {
+      // Frames stepped with an injected clock: a loaded machine draws as many.
+      const { context, page, errors } = await openPage(env.browser, env.server, { clock: true, restored });
+      await page.waitForSelector('.loader');
+      while (!(await native(page)).windowOps.some((op) => op.op === 'setMinSize')) await page.clock.runFor(16);
+      const [asked, ...ops] = (await native(page)).windowOps;
+      assert.deepEqual(asked, { op: 'restoredSize' });
+      const sizes = ops.filter((op) => op.op === 'setSize');
+      assert.ok(sizes.length >= 2, 'the growth runs over several frames');
+      assert.deepEqual(ops.at(-1), { op: 'setMinSize', width: 780, height: 560 });
+      assert.deepEqual(ops.at(-2), { op: 'center' });
+      assert.deepEqual(ops.at(-3), { op: 'setSize', ...grown });
+      for (let i = 0; i < ops.length - 1; i += 2) {
+        assert.equal(ops[i].op, 'setSize');
+        assert.deepEqual(ops[i + 1], { op: 'center' });
+      }
+      for (let i = 1; i < sizes.length; i += 1) assert.ok(sizes[i].width >= sizes[i - 1].width);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
 
   for (const [theme, storage] of themes) {
     it(`draws the frame and the deck in the ${theme} theme`, async () => {

@@ -92,7 +92,7 @@ export function launchChromium() {
  * bridge, answering like the engine and the shell would, and recording every
  * message in window.__native.
  */
-function installNativeDouble({ storage, status, windowFails, platform, configRefusal }) {
+function installNativeDouble({ storage, status, windowFails, platform, configRefusal, restored }) {
   if (storage) {
     // Only on the first load of the test's page, so reloads see what the page stored.
     if (!sessionStorage.getItem('seeded')) {
@@ -149,6 +149,8 @@ function installNativeDouble({ storage, status, windowFails, platform, configRef
             const point = double.picks?.shift();
             return point ? Promise.resolve(JSON.stringify(point)) : Promise.reject(new Error('cancelled'));
           }
+          // The size the window had last time, as the window shell answers it.
+          if (message.op === 'restoredSize') return Promise.resolve(JSON.stringify(restored ?? null));
           return double.windowFails ? Promise.reject(new Error('refused')) : Promise.resolve(true);
         },
       },
@@ -162,7 +164,8 @@ function installNativeDouble({ storage, status, windowFails, platform, configRef
  * status record the double answers with), windowFails, platform (what
  * get_platform answers; without it, the status, as an older native side), configRefusal
  * (the text set_config is refused with; window.__native.configRefusal changes it), clock
- * (install Playwright's fake clock before the page loads).
+ * (install Playwright's fake clock before the page loads), restored (the size the window
+ * had last time, which restoredSize answers; none by default).
  */
 export async function openPage(browser, server, options = {}) {
   const {
@@ -173,6 +176,7 @@ export async function openPage(browser, server, options = {}) {
     platform = undefined,
     configRefusal = null,
     clock = false,
+    restored = null,
   } = options;
   const context = await browser.newContext({ viewport, deviceScaleFactor: 1, locale: 'en-US' });
   const page = await context.newPage();
@@ -194,7 +198,7 @@ export async function openPage(browser, server, options = {}) {
     await page.clock.install({ time: 0 });
     await page.clock.pauseAt(1000);
   }
-  await page.addInitScript(installNativeDouble, { storage, status, windowFails, platform, configRefusal });
+  await page.addInitScript(installNativeDouble, { storage, status, windowFails, platform, configRefusal, restored });
   await page.addInitScript(installColourTools);
   await page.goto(server.url);
   return { context, page, errors };

@@ -3,6 +3,7 @@
 // commands, "strikeloomWindow" for operations on the page's own window.
 // Without them (a plain browser) every call rejects; the page ignores failed
 // calls, except a refused configuration, which it shows.
+import type { Size } from './frame/startup';
 import type { Config, Point } from './state/config';
 import { type PlatformInfo, parsePlatform } from './state/platform';
 import type { Status } from './state/status';
@@ -58,6 +59,17 @@ export function parsePoint(answer: unknown): Point {
   return { x: x!, y: y! };
 }
 
+/** The size the window had when the program last ended (JSON text or an object already decoded), or null. */
+export function parseSize(answer: unknown): Size | null {
+  const value: unknown = typeof answer === 'string' ? JSON.parse(answer) : answer;
+  if (value === null || value === undefined) return null;
+  const { width, height } = value as Partial<Size>;
+  if (!Number.isInteger(width) || !Number.isInteger(height) || width! < 1 || height! < 1) {
+    throw new Error('the answer is not a size');
+  }
+  return { width: width!, height: height! };
+}
+
 /** Sends one engine command; resolves with the status record it answers. */
 export function command(cmd: CommandName, args: Record<string, unknown> = {}): Promise<Status> {
   return post('strikeloom', { cmd, args }).then(parseStatus);
@@ -94,6 +106,8 @@ export interface Bridge {
   watchStatus(listener: () => void): () => void;
   /** The next point the user clicks anywhere on the screen; rejects when the pick is cancelled. */
   pickPoint(): Promise<Point>;
+  /** The size the window had when the program last ended; null the first time. */
+  restoredSize(): Promise<Size | null>;
 }
 
 export const nativeBridge: Bridge = {
@@ -105,6 +119,7 @@ export const nativeBridge: Bridge = {
   window: windowOp,
   watchStatus: onStatusChanged,
   pickPoint: () => post('strikeloomWindow', { op: 'pickPoint' }).then(parsePoint),
+  restoredSize: () => post('strikeloomWindow', { op: 'restoredSize' }).then(parseSize),
 };
 
 /** The text a failed call rejects with: the native side's error message, whatever form it arrives in. */

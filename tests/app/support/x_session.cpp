@@ -128,11 +128,12 @@ Env XSession::environment(const fs::path& home) const {
     }
     env["DISPLAY"] = name_;
     env["HOME"] = home.string();
-    for (const char* dir : {"data", "config", "cache", "runtime"}) fs::create_directories(home / dir);
+    for (const char* dir : {"data", "config", "cache", "state", "runtime"}) fs::create_directories(home / dir);
     fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     env["XDG_DATA_HOME"] = (home / "data").string();
     env["XDG_CONFIG_HOME"] = (home / "config").string();
     env["XDG_CACHE_HOME"] = (home / "cache").string();
+    env["XDG_STATE_HOME"] = (home / "state").string();
     env["XDG_RUNTIME_DIR"] = (home / "runtime").string();
     env["NO_AT_BRIDGE"] = "1";  // no accessibility bus here
     env["GTK_A11Y"] = "none";

@@ -155,6 +155,7 @@ TEST_F(MessageDecoding, WindowOperations) {
         {"{op: 'startDragging'}", WindowOp::StartDragging, 0, 0, false},
         {"{op: 'toggleMaximize'}", WindowOp::ToggleMaximize, 0, 0, false},
         {"{op: 'pickPoint'}", WindowOp::PickPoint, 0, 0, false},
+        {"{op: 'restoredSize'}", WindowOp::RestoredSize, 0, 0, false},
     };
     for (const Case& c : cases) {
         const Decoded<WindowRequest> decoded = decode_window_message(value(c.message).get());

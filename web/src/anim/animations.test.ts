@@ -1,16 +1,17 @@
 import { describe, expect, it } from 'vitest';
-import { growthSize, runStartup, type StartupHooks } from '../frame/startup';
+import { growthSize, growthTarget, runStartup, type Size, type StartupHooks, workingSize } from '../frame/startup';
 import { manualClock } from '../testing/manualClock';
 import { easeOutCubic } from './clock';
 import { tween } from './tween';
 
-function recordingHooks() {
+function recordingHooks(target: Size = workingSize) {
   const calls: string[] = [];
   let progress = 0;
   let ready = false;
   const hooks: StartupHooks = {
     progress: (percent) => void (progress = percent),
-    ready: () => void (ready = true),
+    target: () => target,
+    ready: (size) => void ((ready = true), calls.push(`ready ${size.width}x${size.height}`)),
     grown: () => void calls.push('grown'),
     setSize: (width, height) => void calls.push(`size ${width}x${height}`),
     center: () => void calls.push('center'),
@@ -33,6 +34,7 @@ describe('the startup sequence', () => {
     clock.frameAt(2500);
     expect(run.progress()).toBe(100);
     expect(run.ready()).toBe(true);
+    expect(run.calls).toEqual(['ready 820x580']);
   });
 
   it('grows the window from 380 × 220 to 820 × 580, centring each frame, then sets the minimum', () => {
@@ -41,11 +43,34 @@ describe('the startup sequence', () => {
     runStartup(clock, run.hooks);
     clock.frameAt(2000);
     clock.frameAt(2160);
-    expect(run.calls).toEqual(['size 765x535', 'center']);
+    expect(run.calls).toEqual(['ready 820x580', 'size 765x535', 'center']);
     clock.frameAt(2300);
     clock.frameAt(2320);
     expect(run.calls.slice(-4)).toEqual(['size 820x580', 'center', 'min 780x560', 'grown']);
     expect(clock.waiting).toBe(0);
+  });
+
+  it('grows to the size the window had last time, asked when the loader ends', () => {
+    const clock = manualClock(0);
+    const run = recordingHooks({ width: 1000, height: 700 });
+    runStartup(clock, run.hooks);
+    clock.frameAt(2000);
+    clock.frameAt(2160);
+    // 380 + 620 × 0.875 and 220 + 480 × 0.875
+    expect(run.calls).toEqual(['ready 1000x700', 'size 923x640', 'center']);
+    clock.frameAt(2320);
+    expect(run.calls.slice(-4)).toEqual(['size 1000x700', 'center', 'min 780x560', 'grown']);
+  });
+
+  it('takes the size from last time, never below the minimum, or else the working size', () => {
+    const cases: [Size | null, Size][] = [
+      [null, { width: 820, height: 580 }],
+      [{ width: 1000, height: 700 }, { width: 1000, height: 700 }],
+      [{ width: 790, height: 565 }, { width: 790, height: 565 }],
+      [{ width: 400, height: 900 }, { width: 780, height: 900 }],
+      [{ width: 1200, height: 100 }, { width: 1200, height: 560 }],
+    ];
+    for (const [restored, target] of cases) expect(growthTarget(restored)).toEqual(target);
   });
 
   it('rounds sizes to whole pixels, halves up', () => {
@@ -63,7 +88,7 @@ describe('the startup sequence', () => {
     clock.frameAt(2000);
     cancel();
     expect(clock.waiting).toBe(0);
-    expect(run.calls).toEqual([]);
+    expect(run.calls).toEqual(['ready 820x580']);
   });
 });
 

@@ -197,6 +197,20 @@ describe('the startup sequence', () => {
     expect(app.clock.waiting).toBe(0);
     expect([root().className, root().style.width]).toEqual(['root revealed', '']);
   });
+
+  it('grows the window to the size it had last time, laid out at that size meanwhile', async () => {
+    const app = startApp({}, undefined, { width: 1000, height: 700 });
+    await app.settle();
+    app.finishLoader();
+    const root = app.q('.root')!;
+    expect([root.style.width, root.style.height]).toEqual(['1000px', '700px']);
+    app.frameAt(2320);
+    expect(app.bridge.windowOps.slice(-3)).toEqual([
+      { op: 'setSize', width: 1000, height: 700 },
+      { op: 'center' },
+      { op: 'setMinSize', width: 780, height: 560 },
+    ]);
+  });
 });
 
 describe('the running easing', () => {

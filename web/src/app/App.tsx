@@ -10,7 +10,6 @@ import { StatusDeck } from '../deck/StatusDeck';
 import { Loader } from '../frame/Loader';
 import { PlatformNotice } from '../frame/PlatformNotice';
 import { RefusedSettings } from '../frame/RefusedSettings';
-import { workingSize } from '../frame/startup';
 import { TitleBar, WindowButtons } from '../frame/TitleBar';
 import { type Config, defaultConfig, defaultUi, derivedCps, type Preset, type Ui } from '../state/config';
 import { type Inputs, startInputs } from '../state/inputs';
@@ -51,7 +50,7 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
   // Right after the first drawing, in this order: the startup sequence, the
   // configuration stored and pushed, the appearance stored and applied, the
   // presets stored, the status poll.
-  const { phase, progress } = useStartup(clock, bridge);
+  const { phase, progress, size } = useStartup(clock, bridge);
   const configRefusal = usePersistence(storage, bridge, { cfg, ui, presets });
   const status = useStatusPoll(bridge);
   const runLevel = useRunLevel(clock, status.running);
@@ -102,12 +101,12 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
   }
 
   const configInputs = { cfg, patch, capturing, setCapturing };
-  // While the window grows the layout keeps its working size, centred in the
-  // window, so no frame shows it laid out for a smaller one.
+  // While the window grows the layout keeps the size it grows to, centred in
+  // the window, so no frame shows it laid out for a smaller one.
   const growing = phase === 'growing';
   return (
     <div class={growing ? 'root revealed growing' : 'root revealed'}
-      style={growing ? { width: `${workingSize.width}px`, height: `${workingSize.height}px` } : undefined}>
+      style={growing ? { width: `${size.width}px`, height: `${size.height}px` } : undefined}>
       <TitleBar tab={tab} setTab={onTab} running={status.running} />
       <main class="body">
         <div class="col col-left" key={tab}>

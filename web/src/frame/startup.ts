@@ -1,5 +1,6 @@
 // The startup sequence: the loader's rising percentage, then the growth of
-// the window from the loader's size to the working size, kept centred.
+// the window from the loader's size to the working size (or the size it had
+// when the program last ended), kept centred.
 import { easeOutCubic, type FrameClock, progressOf } from '../anim/clock';
 
 export const loaderSize = { width: 380, height: 220 } as const;
@@ -8,10 +9,17 @@ export const minimumSize = { width: workingSize.width - 40, height: workingSize.
 export const loaderDuration = 2000;
 export const growthDuration = 320;
 
+export interface Size {
+  width: number;
+  height: number;
+}
+
 export interface StartupHooks {
   progress(percent: number): void;
-  /** The loader is done: the main layout replaces it and the window grows. */
-  ready(): void;
+  /** The size the window grows to, asked once the loader is done. */
+  target(): Size;
+  /** The loader is done: the main layout replaces it and the window grows to `target`. */
+  ready(target: Size): void;
   /** The window has its working size. */
   grown(): void;
   setSize(width: number, height: number): void;
@@ -19,11 +27,20 @@ export interface StartupHooks {
   setMinSize(width: number, height: number): void;
 }
 
-/** The window size asked for when a share `eased` of the growth is done. */
-export function growthSize(eased: number): { width: number; height: number } {
+/** The size the window grows to: the one it had last time, never below the minimum, or else the working size. */
+export function growthTarget(restored: Size | null): Size {
+  if (!restored) return { ...workingSize };
   return {
-    width: Math.round(loaderSize.width + (workingSize.width - loaderSize.width) * eased),
-    height: Math.round(loaderSize.height + (workingSize.height - loaderSize.height) * eased),
+    width: Math.max(restored.width, minimumSize.width),
+    height: Math.max(restored.height, minimumSize.height),
+  };
+}
+
+/** The window size asked for when a share `eased` of the growth to `target` is done. */
+export function growthSize(eased: number, target: Size = workingSize): Size {
+  return {
+    width: Math.round(loaderSize.width + (target.width - loaderSize.width) * eased),
+    height: Math.round(loaderSize.height + (target.height - loaderSize.height) * eased),
   };
 }
 
@@ -31,10 +48,11 @@ export function growthSize(eased: number): { width: number; height: number } {
 export function runStartup(clock: FrameClock, hooks: StartupHooks): () => void {
   const start = clock.now();
   let growthStart = 0;
+  let target: Size = workingSize;
 
   const grow = (time: number): void => {
     const u = progressOf(time, growthStart, growthDuration);
-    const size = growthSize(easeOutCubic(u));
+    const size = growthSize(easeOutCubic(u), target);
     hooks.setSize(size.width, size.height);
     hooks.center();
     if (u < 1) {
@@ -52,7 +70,8 @@ export function runStartup(clock: FrameClock, hooks: StartupHooks): () => void {
       handle = clock.request(load);
       return;
     }
-    hooks.ready();
+    target = hooks.target();
+    hooks.ready(target);
     growthStart = time;
     handle = clock.request(grow);
   };

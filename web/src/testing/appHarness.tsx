@@ -2,6 +2,7 @@
 // storage, for tests that drive the whole page.
 import { act, fireEvent, render } from '@testing-library/preact';
 import { App } from '../app/App';
+import type { Size } from '../frame/startup';
 import type { PlatformInfo } from '../state/platform';
 import { storageKeys } from '../state/storage';
 import { fakeBridge } from './fakeBridge';
@@ -10,10 +11,14 @@ import { memoryStorage } from './memoryStorage';
 
 export const startTime = 1000;
 
-/** `platform`: what get_platform answers (an X11 desktop where everything works by default). */
-export function startApp(stored: Record<string, string> = {}, platform?: Partial<PlatformInfo>) {
+/**
+ * `platform`: what get_platform answers (an X11 desktop where everything works by default);
+ * `restored`: the size the window had last time (none by default).
+ */
+export function startApp(stored: Record<string, string> = {}, platform?: Partial<PlatformInfo>, restored?: Size) {
   const bridge = fakeBridge();
   bridge.platform = { ...bridge.platform, ...platform };
+  bridge.restored = restored ?? null;
   const clock = manualClock(startTime);
   const storage = memoryStorage(stored);
   const view = render(<App bridge={bridge} clock={clock} storage={storage} />);

@@ -1,6 +1,7 @@
 // A stand-in for the native side that records every call.
 import { vi } from 'vitest';
 import type { Bridge, RunCommand, WindowOp } from '../bridge';
+import type { Size } from '../frame/startup';
 import type { Config, Point } from '../state/config';
 import type { PlatformInfo } from '../state/platform';
 import { initialStatus, type Status } from '../state/status';
@@ -20,6 +21,8 @@ export interface FakeBridge extends Bridge {
   platform: PlatformInfo;
   /** What the next picks answer, in turn; a pick beyond them is cancelled. */
   picks: Point[];
+  /** What restoredSize answers: the size the window had last time (none by default). */
+  restored: Size | null;
   /** Engine calls and window operations in the order they were made. */
   log: string[];
   getStatus: ReturnType<typeof vi.fn<() => Promise<Status>>>;
@@ -42,6 +45,7 @@ export function fakeBridge(): FakeBridge {
     capturing: [],
     runs: [],
     picks: [],
+    restored: null,
     windowOps: [],
     platform: { backend: 'x11', session: 'x11', hotkey: true, kernelInput: true, failsafes: true, missing: [] },
     log: [],
@@ -68,6 +72,9 @@ export function fakeBridge(): FakeBridge {
       bridge.log.push('pickPoint');
       const next = bridge.picks.shift();
       return next ? Promise.resolve({ ...next }) : Promise.reject(new Error('cancelled'));
+    },
+    restoredSize() {
+      return bridge.failing ? Promise.reject(new Error('refused')) : Promise.resolve(bridge.restored);
     },
     window(operation) {
       bridge.windowOps.push(operation);

@@ -1,0 +1,121 @@
+// The program comes back where and as large as its window was, driven from
+// outside with xdotool: moved and resized, closed through the page's close
+// button or ended by SIGTERM, started again. A remembered rectangle that no
+// monitor shows any more comes back on the screen.
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include "support/shell_fixture.h"
+
+namespace strikeloom::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string describe(const Geometry& g) {
+    return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" +
+           std::to_string(g.height);
+}
+
+class WindowMemoryTest : public ShellTest {
+protected:
+    std::filesystem::path state_file() const { return home.path() / "state" / "strikeloom" / "window.ini"; }
+
+    // The program's window at `wanted` once the page has grown it: the
+    // growth's last step is the minimum size, after its last centring.
+    XWindow grown_at(const Geometry& wanted) {
+        const auto window = x.find_window("Strikeloom", 30s);
+        if (!window) {
+            ADD_FAILURE() << "no window titled Strikeloom";
+            return 0;
+        }
+        const bool grown = x.eventually(
+            [&] {
+                return x.min_size(*window) == std::pair{780, 560} && x.geometry(*window) == wanted;
+            },
+            30s);
+        EXPECT_TRUE(grown) << "wanted " << describe(wanted) << ", is " << describe(x.geometry(*window));
+        return grown ? *window : 0;
+    }
+
+    void move_and_resize(XWindow window, const Geometry& to) {
+        const std::string id = std::to_string(window);
+        x.xdotool({"windowsize", id, std::to_string(to.width), std::to_string(to.height)});
+        x.xdotool({"windowmove", id, std::to_string(to.x), std::to_string(to.y)});
+        EXPECT_TRUE(x.eventually([&] { return x.geometry(window) == to; }))
+            << "wanted " << describe(to) << ", is " << describe(x.geometry(window));
+    }
+};
+
+const Geometry kCentred{(XSession::kScreenWidth - 820) / 2, (XSession::kScreenHeight - 580) / 2, 820, 580};
+
+TEST_F(WindowMemoryTest, ComesBackWhereAndAsLargeAsItWasClosed) {
+    enum class End { CloseButton, Sigterm };
+    struct Case {
+        const char* what;
+        End end;
+        Geometry moved_to;
+    };
+    const Case cases[] = {
+        {"closed with the page's close button", End::CloseButton, {100, 150, 900, 640}},
+        {"ended by SIGTERM", End::Sigterm, {412, 301, 801, 577}},
+    };
+    Geometry before = kCentred;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto program = start_program(env);
+        const XWindow window = grown_at(before);
+        ASSERT_TRUE(window) << program->error_output();
+        move_and_resize(window, c.moved_to);
+        if (c.end == End::CloseButton) {
+            // The title bar's close button sits 25 pixels in from the right
+            // edge, 19 down.
+            x.xdotool({"mousemove", std::to_string(c.moved_to.x + c.moved_to.width - 25),
+                       std::to_string(c.moved_to.y + 19), "click", "1"});
+        } else {
+            program->signal(SIGTERM);
+        }
+        ASSERT_EQ(program->wait(), 0) << program->error_output();
+        ASSERT_TRUE(program->wait_for_group());
+
+        auto again = start_program(env);
+        ASSERT_TRUE(grown_at(c.moved_to)) << again->error_output();
+        again->signal(SIGTERM);
+        ASSERT_EQ(again->wait(), 0) << again->error_output();
+        ASSERT_TRUE(again->wait_for_group());
+        before = c.moved_to;
+    }
+}
+
+TEST_F(WindowMemoryTest, ARectangleNoMonitorShowsComesBackOnTheScreen) {
+    struct Case {
+        const char* what;
+        const char* file;
+        Geometry comes_back;
+    };
+    const Case cases[] = {
+        {"beyond the screen's bottom right corner",
+         "[window]\nx=3000\ny=2500\nwidth=900\nheight=640\n",
+         {XSession::kScreenWidth - 900, XSession::kScreenHeight - 640, 900, 640}},
+        {"its title bar above the screen", "[window]\nx=200\ny=-100\nwidth=820\nheight=580\n", {200, 0, 820, 580}},
+        {"larger than the screen",
+         "[window]\nx=-50\ny=10\nwidth=2000\nheight=1500\n",
+         {0, 0, XSession::kScreenWidth, XSession::kScreenHeight}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(state_file().parent_path());
+        std::ofstream(state_file()) << c.file;
+        auto program = start_program(env);
+        ASSERT_TRUE(grown_at(c.comes_back)) << program->error_output();
+        program->signal(SIGTERM);
+        ASSERT_EQ(program->wait(), 0) << program->error_output();
+        ASSERT_TRUE(program->wait_for_group());
+    }
+}
+
+}  // namespace
+}  // namespace strikeloom::testing
