@@ -21,6 +21,7 @@
 #include "app/window_channel.h"
 #include "app/window_memory.h"
 #include "app/window_ops.h"
+#include "app/x_window_exits.h"
 #include "commands/commands.h"
 #include "engine/engine.h"
 #include "platform/backends.h"
@@ -103,6 +104,7 @@ int run(const AppOptions& options) {
     open_command_channel(view, engine);
     open_window_channel(view, ops);
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &exit);
+    watch_x_window_exits(window, exit);
 
     StatusWatch status_watch(window, view, engine);
     instance.serve([window] { gtk_window_present(window); },

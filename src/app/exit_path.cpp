@@ -24,6 +24,7 @@ void ExitPath::watch_signals() {
     };
     signal_sources_[0] = g_unix_signal_add(SIGINT, on_signal, this);
     signal_sources_[1] = g_unix_signal_add(SIGTERM, on_signal, this);
+    signal_sources_[2] = g_unix_signal_add(SIGHUP, on_signal, this);
 }
 
 void ExitPath::leave(int code) noexcept {
@@ -33,6 +34,8 @@ void ExitPath::leave(int code) noexcept {
     platform_->release_held_input();
     gtk_main_quit();
 }
+
+void ExitPath::release_now() noexcept { platform_->release_held_input(); }
 
 void end_process(int code) noexcept {
     std::fflush(stdout);

@@ -1,4 +1,4 @@
-// The way out of the process. Closing the window (or SIGINT, SIGTERM) ends
+// The way out of the process. Closing the window (or SIGINT, SIGTERM, SIGHUP) ends
 // the program at once, without stopping a run; only the input that a run
 // holds down at that instant is released first, so that no button or key is
 // left held in the X server.
@@ -19,12 +19,16 @@ public:
     ExitPath(const ExitPath&) = delete;
     ExitPath& operator=(const ExitPath&) = delete;
 
-    // Routes SIGINT and SIGTERM to leave() through the main loop.
+    // Routes SIGINT, SIGTERM and SIGHUP to leave() through the main loop.
     void watch_signals();
 
     // Releases held input and ends the main loop; the process then ends with
     // `code`. Later calls change nothing.
     void leave(int code) noexcept;
+
+    // Releases held input at once, for a way out that cannot go through the
+    // main loop any more.
+    void release_now() noexcept;
 
     bool leaving() const noexcept { return leaving_; }
     int code() const noexcept { return code_; }
@@ -33,7 +37,7 @@ private:
     std::shared_ptr<Platform> platform_;
     bool leaving_ = false;
     int code_ = 0;
-    guint signal_sources_[2] = {0, 0};
+    guint signal_sources_[3] = {0, 0, 0};
 };
 
 // Ends the process with `code` without running static destructors or atexit

@@ -1,13 +1,10 @@
 #include "app/storage_flush.h"
 
-#include "app/glib_ptr.h"
+#include "app/bounded_loop.h"
 
 namespace strikeloom::app {
 
 void flush_storage(WebKitWebView* view, guint timeout_ms) {
-    struct Wait {
-        GMainLoop* loop;
-    };
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(webkit_web_view_get_context(view));
     // A request to the storage service is answered after the writes it
@@ -23,15 +20,7 @@ void flush_storage(WebKitWebView* view, guint timeout_ms) {
             g_main_loop_unref(static_cast<GMainLoop*>(l));
         },
         loop);
-    const guint timer = g_timeout_add(
-        timeout_ms,
-        [](gpointer l) -> gboolean {
-            g_main_loop_quit(static_cast<GMainLoop*>(l));
-            return G_SOURCE_REMOVE;
-        },
-        loop);
-    g_main_loop_run(loop);
-    g_source_remove(timer);
+    run_loop_for(loop, timeout_ms);
     g_main_loop_unref(loop);
 }
 

@@ -41,6 +41,7 @@ void run_console(const std::shared_ptr<Engine>& engine, std::istream& in, std::o
         if (answer.empty()) continue;
         out << answer << '\n';
         out.flush();
+        if (!out) break;  // nobody reads the answers any more
     }
     engine->stop();
     if (!engine->wait_for_workers(std::chrono::seconds(2))) engine->platform().release_held_input();

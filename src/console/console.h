@@ -16,7 +16,8 @@ class Engine;
 std::string console_answer(const std::shared_ptr<Engine>& engine, std::string_view line);
 
 // Answers every line of `in` on `out`, flushing after each, until the input
-// ends; then stops the engine and waits for the run to release what it holds.
+// ends or `out` fails; then stops the engine and waits for the run to release
+// what it holds.
 void run_console(const std::shared_ptr<Engine>& engine, std::istream& in, std::ostream& out);
 
 }  // namespace strikeloom

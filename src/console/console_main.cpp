@@ -1,5 +1,6 @@
 // strikeloom-console: the engine without a window, driven line by line from
 // standard input. See console.h for the protocol.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/exit_signals.h"
 #include "engine/engine.h"
 #include "platform/backends.h"
 
@@ -47,6 +49,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Before any thread starts, so that they all inherit it: see
+    // exit_signals.h.
+    strikeloom::hold_exit_signals();
+    // A write to a closed pipe fails instead of ending the process at once,
+    // maybe during a press: the display's socket when the server has gone
+    // (its connection ends the console, see the x11 backend), standard
+    // output when its reader has gone (the console ends as at the end of
+    // its input).
+    std::signal(SIGPIPE, SIG_IGN);
+
     strikeloom::BackendChoice choice = strikeloom::open_backend(backend);
     if (!choice.platform) {
         std::fprintf(stderr, "strikeloom-console: backend %s cannot run: %s\n",
@@ -58,6 +70,10 @@ int main(int argc, char** argv) {
     auto engine = strikeloom::Engine::create(choice.platform);
     if (!engine) {
         std::fprintf(stderr, "strikeloom-console: the hotkey watcher thread could not be started\n");
+        return 1;
+    }
+    if (!strikeloom::end_on_exit_signals([platform = choice.platform] { platform->release_held_input(); })) {
+        std::fprintf(stderr, "strikeloom-console: the signal watcher thread could not be started\n");
         return 1;
     }
     std::ios::sync_with_stdio(false);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # strikeloom-console as a process: one answer line per non-blank input line,
-# the backend named on standard error, exit status 0 at the end of input.
+# the backend named on standard error, exit status 0 at the end of input or
+# of its output.
 set -euo pipefail
 console=$1
 err=$(mktemp)
@@ -36,6 +37,14 @@ for i in 1 2 3 4 5 6; do
   [[ $(sed -n "${i}p" <<<"$out") == "$too_deep" ]] || { echo "deeply nested line $i: $(sed -n "${i}p" <<<"$out")"; exit 1; }
 done
 [[ $(sed -n 7p <<<"$out") == "$expected_first" ]] || { echo "no status after the deep lines: $out"; exit 1; }
+
+# Nobody reads the answers any more: the console ends as at the end of its
+# input, with status 0.
+set +e
+yes '{"cmd":"get_status"}' | "$console" 2>/dev/null | head -n 1 >/dev/null
+statuses=("${PIPESTATUS[@]}")
+set -e
+[[ ${statuses[1]} -eq 0 ]] || { echo "the console ended with status ${statuses[1]} once its reader had gone"; exit 1; }
 
 if "$console" --backend nosuch </dev/null 2>"$err"; then echo "an unknown backend was accepted"; exit 1; fi
 grep -q 'unknown backend' "$err"

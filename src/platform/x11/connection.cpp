@@ -1,16 +1,28 @@
 #include "platform/x11/connection.h"
 
 #include <X11/extensions/XTest.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <mutex>
 
 namespace strikeloom::x11 {
 namespace {
 
-// Called when the server connection breaks. Returning (instead of Xlib's
-// default exit) leaves the connection marked broken; its later calls do
-// nothing, and the thread that owns it goes on until it closes it.
-void keep_running(Display*, void*) {}
+// Xlib calls this when a connection breaks, also one still being opened:
+// the server has gone (or closed this client). Whatever the runs held there
+// went with the server, and no other connection to it can release anything:
+// end at once, saying why. (Xlib's own handler ends with exit(), which runs
+// the finalisers under threads that are still inside the library.) A
+// program with a window connection of its own puts its handler before this
+// one for that connection.
+int end_with_the_server(Display* display) {
+    std::fprintf(stderr, "%s: the connection to the X server %s was lost; ending\n", program_invocation_short_name,
+                 DisplayString(display));
+    std::fflush(stderr);
+    _exit(kServerLostStatus);
+}
 
 }  // namespace
 
@@ -18,10 +30,12 @@ Connection Connection::open() {
     // Connections are per thread, but one process may still hold several
     // (the window's, the watcher's, a run's); make Xlib safe for that.
     static std::once_flag threads;
-    std::call_once(threads, [] { XInitThreads(); });
+    std::call_once(threads, [] {
+        XInitThreads();
+        XSetIOErrorHandler(end_with_the_server);
+    });
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return {};
-    XSetIOErrorExitHandler(display, keep_running, nullptr);
     return Connection(display);
 }
 

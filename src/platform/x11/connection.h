@@ -8,11 +8,15 @@
 
 namespace strikeloom::x11 {
 
+// The exit status of a process whose X server went away.
+inline constexpr int kServerLostStatus = 1;
+
 class Connection {
 public:
     // Connects to the display named by DISPLAY; an empty connection when
-    // that fails. A connection whose server goes away stays usable as an
-    // object (its calls do nothing) instead of ending the process.
+    // that fails. When a connection breaks (the server has gone), the
+    // process says so on standard error and ends with kServerLostStatus,
+    // releasing nothing: there is nothing left to release it on.
     static Connection open();
 
     Connection() = default;

@@ -67,7 +67,7 @@ ChildProcess::~ChildProcess() {
     kill(-pid_, SIGKILL);  // anything the process left in its group
     if (stdin_ >= 0) close(stdin_);
     stdout_reader_.join();
-    stderr_reader_.join();
+    if (stderr_reader_.joinable()) stderr_reader_.join();
     close(stdout_);
     close(stderr_);
 }
@@ -139,6 +139,11 @@ std::vector<std::string> ChildProcess::lines() const {
 std::string ChildProcess::error_output() const {
     std::lock_guard lock(mutex_);
     return errors_;
+}
+
+std::string ChildProcess::whole_error_output() {
+    if (stderr_reader_.joinable()) stderr_reader_.join();
+    return error_output();
 }
 
 std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {

@@ -36,6 +36,8 @@ public:
                                          std::chrono::milliseconds timeout = std::chrono::seconds(20));
     std::vector<std::string> lines() const;
     std::string error_output() const;
+    // All of standard error, once every process that holds it has closed it.
+    std::string whole_error_output();
 
     // Waits for the process to end; its exit status (or 128 + signal), or
     // nothing at the deadline.

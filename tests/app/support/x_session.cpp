@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 namespace strikeloom::testing {
@@ -316,6 +318,12 @@ unsigned XSession::pointer_buttons() {
     unsigned mask = 0;
     XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rx, &ry, &wx, &wy, &mask);
     return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
+}
+
+bool XSession::any_key_down() {
+    char keys[32] = {};
+    XQueryKeymap(display_, keys);
+    return std::any_of(std::begin(keys), std::end(keys), [](char k) { return k != 0; });
 }
 
 std::vector<std::uint32_t> XSession::pixels(const Geometry& area) {

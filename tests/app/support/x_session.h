@@ -79,6 +79,7 @@ public:
     std::string text_property(XWindow window, const char* name);  // a STRING property, like WM_WINDOW_ROLE
     std::vector<unsigned long> icon_sizes(XWindow window);        // widths of the _NET_WM_ICON images
     unsigned pointer_buttons();                                   // Button1Mask ... of the pointer's state
+    bool any_key_down();                                          // from XQueryKeymap
     // What the screen shows in `area` (root coordinates), row by row, each
     // pixel as 0xRRGGBB: what the user sees, for a page's state that shows
     // nowhere else.
