@@ -31,10 +31,21 @@ public:
     // clock that steps, a sleep cut short) counts as no overshoot.
     void woke(Instant asked, Instant woke) noexcept;
 
+    // A wait found its due time already within the margin: it spun all the
+    // way and taught nothing. A margin as long as the time between clicks
+    // (a fast run, or one that grew on a busy moment) would otherwise never
+    // sleep again and so never come down: after kWindow such waits in a row
+    // (kMinSamples before the first sleep) it is lowered by a quarter and
+    // learnt afresh from the sleeps it allows; the first of them that ends
+    // later than the lowered margin raises it again at once.
+    void spun_throughout() noexcept;
+
 private:
     std::array<Nanos, kWindow> overshoots_{};
     std::size_t next_ = 0;
     std::size_t count_ = 0;
+    std::size_t spun_in_a_row_ = 0;
+    bool slept_ = false;
     Nanos margin_ = kCeiling;
 };
 

@@ -76,6 +76,42 @@ TEST(DueWait, TheMarginFollowsHowLateSleepsEnd) {
     }
 }
 
+// A run faster than the ceiling margin (1000 clicks a second) never sleeps
+// at first, so it learns nothing from its sleeps; the margin still comes
+// down to what the machine needs within a few dozen clicks, and from then
+// on each wait sleeps and wakes on time.
+TEST(DueWait, AMarginLongerThanTheTimeBetweenClicksComesDown) {
+    for (const Nanos overshoot : {Nanos(0), Nanos(60us), Nanos(300us)}) {
+        StepClock clock;
+        clock.overshoot = overshoot;
+        DueWait wait(clock, [] { return true; });
+        for (int click = 0; click < 40; ++click) ASSERT_TRUE(wait.until(clock.t + 1ms));
+        EXPECT_EQ(wait.margin(), std::max(overshoot, SpinMargin::kFloor)) << overshoot.count();
+        clock.sleeps.clear();
+        const Instant due = clock.t + 1ms;
+        ASSERT_TRUE(wait.until(due));
+        EXPECT_EQ(clock.t, due) << overshoot.count();
+        EXPECT_EQ(clock.sleeps.size(), 1U) << overshoot.count();
+    }
+}
+
+// A machine whose sleeps end later than the time between clicks keeps
+// spinning: each attempt to lower the margin costs one late wake-up, which
+// raises it again.
+TEST(DueWait, AMachineThatWakesLateKeepsMostClicksOnTime) {
+    StepClock clock;
+    clock.overshoot = 1500us;
+    DueWait wait(clock, [] { return true; });
+    int late = 0;
+    for (int click = 0; click < 2000; ++click) {
+        const Instant due = clock.t + 1ms;
+        ASSERT_TRUE(wait.until(due));
+        if (clock.t > due) ++late;
+    }
+    EXPECT_GT(late, 0) << "the lower margin was tried";
+    EXPECT_LE(late, 2000 / 100) << "at most one wait in a hundred wakes late while the margin is tried lower";
+}
+
 TEST(DueWait, ADueTimeAlreadyPastNeedsNoSleep) {
     StepClock clock;
     DueWait wait(clock, [] { return true; });
