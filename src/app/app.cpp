@@ -35,7 +35,19 @@ namespace {
 bool open_display() {
     g_set_prgname(kApplicationId);
     g_set_application_name(std::string(kProductName).c_str());
-    if (!gtk_init_check(nullptr, nullptr)) return false;
+    // Nothing in the window draws with OpenGL (the web view renders without
+    // the GPU). Left on, GDK probes the X server's GL visuals as it opens the
+    // display, loading the GL driver (without a GPU, Mesa's software
+    // renderer with LLVM) before the window can show; the first GTK program
+    // on a display pays that in full (GDK keeps what it found on the root
+    // window for the next ones, this program's web process among them). A
+    // setting of the user's wins; programs started from here (a browser for
+    // a link) do not inherit ours.
+    const bool ours = g_getenv("GDK_GL") == nullptr;
+    if (ours) g_setenv("GDK_GL", "disable", TRUE);
+    const bool opened = gtk_init_check(nullptr, nullptr);
+    if (ours) g_unsetenv("GDK_GL");
+    if (!opened) return false;
     gdk_set_program_class(std::string(kProductName).c_str());  // WM_CLASS, as the desktop entry says
     return true;
 }

@@ -24,6 +24,13 @@ GObjectPtr<WebKitWebContext> create_context(std::span<const EmbeddedFile> page) 
     // off, unless the user's environment says otherwise. (Read once, when
     // the first context is made.)
     g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", FALSE);
+    // The page's scripts are small and mostly wait for the next status: the
+    // interpreter and the baseline compiler are all they ever need. The
+    // optimising tiers would only add their compiler threads and code
+    // (about 8 MiB of the web process). Read by the web process as it
+    // starts; a setting of the user's wins.
+    g_setenv("JSC_useDFGJIT", "false", FALSE);
+    g_setenv("JSC_useFTLJIT", "false", FALSE);
     auto context =
         adopt(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr)));
     // No page cache and no disk cache to speak of: one document, served
