@@ -10,7 +10,10 @@ Starts a private Xvfb with openbox, then runs the program `strikeloom` itself
      of the program (the program, WebKit's web and network processes) once
      the page has loaded, and again after a few minutes of idling;
   3. the CPU that all of them use while idle, with the window open and with
-     the window minimised.
+     the window minimised;
+and beside them the floor: the same start-up and memory figures of
+webkit_floor, a bare WebKitGTK window set up like the program's that shows a
+one-line page (what any WebKitGTK program costs here).
 
 Usage: bench/window_bench.py [BUILD_DIR]   (default build/main)
 Environment: BENCH_IDLE_S (seconds of idling before the second memory
@@ -30,6 +33,9 @@ import time
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(TOP, "build", "main")
 PROGRAM = os.path.join(BUILD, "src", "app", "strikeloom")
+FLOOR = os.path.join(BUILD, "bench", "webkit_floor")
+READY = b"the page has its first status"
+FLOOR_READY = b"the page has sent its first message"
 STARTS = 7
 SETTLE_S = 15
 CPU_WINDOW_S = 30
@@ -137,13 +143,13 @@ class MapWatch:
         return seen
 
 
-def start_program(env, watch=None):
+def start_program(env, watch=None, path=None, marker=READY):
     """The running program and its start-up: ms from exec to its window mapped on the X server, and to the
     page's first status answer (the program says so on its output)."""
     if watch:
         watch.mapped()
     started = time.monotonic()
-    program = subprocess.Popen([PROGRAM], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+    program = subprocess.Popen([path or PROGRAM], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT, start_new_session=True)
     marks = {}
     said = b""
@@ -162,7 +168,7 @@ def start_program(env, watch=None):
                 end(program)
                 raise RuntimeError("the program ended before its first status:\n" + said.decode(errors="replace"))
             said += chunk
-            if b"the page has its first status" in said:
+            if marker in said:
                 marks["status"] = (now - started) * 1000
     return program, marks
 
@@ -191,13 +197,45 @@ def measure_cpu(members, program_pid, seconds):
     return shares, main
 
 
-def print_memory(members, when):
+def print_memory(members, when, floor=None):
     total = 0
     for pid, name in members:
         kib = pss_kib(pid)
         total += kib
         print(f"PSS {when}: {name:<22} {kib / 1024:7.1f} MiB")
-    print(f"PSS {when}: {'all together':<22} {total / 1024:7.1f} MiB (target 140 MiB)")
+    beside = f"; a bare WebKitGTK window: {floor / 1024:.1f} MiB" if floor else ""
+    print(f"PSS {when}: {'all together':<22} {total / 1024:7.1f} MiB (target 140 MiB{beside})")
+
+
+def measure_starts(env, display, path, ready):
+    """Medians and ranges of exec to mapped and exec to ready over STARTS starts, after one that warms the
+    disk cache, as on a desktop."""
+    program, _ = start_program(env, path=path, marker=ready)
+    end(program)
+    mapped, status = [], []
+    watch = MapWatch(display)
+    for _ in range(STARTS):
+        program, marks = start_program(env, watch, path, ready)
+        end(program)
+        mapped.append(marks.get("mapped", float("nan")))
+        status.append(marks["status"])
+    return mapped, status
+
+
+def floor_memory(env):
+    """PSS of all the floor's processes once its page has loaded and settled."""
+    program, _ = start_program(env, path=FLOOR, marker=FLOOR_READY)
+    try:
+        time.sleep(SETTLE_S)
+        return sum(pss_kib(pid) for pid, _ in group_members(program.pid))
+    finally:
+        end(program)
+
+
+def spread(name, figures, floor, target):
+    return (f"{name} {STARTS} starts: median {statistics.median(figures):.0f} ms, min {min(figures):.0f}, "
+            f"max {max(figures):.0f} (target {target} ms; a bare WebKitGTK window: median "
+            f"{statistics.median(floor):.0f} ms)")
 
 
 def print_cpu(measured, when, target):
@@ -212,30 +250,23 @@ def print_cpu(measured, when, target):
 def main():
     if not os.access(PROGRAM, os.X_OK):
         sys.exit(f"window_bench: {PROGRAM} is missing; build it: cmake --build --preset main --target strikeloom")
+    if not os.access(FLOOR, os.X_OK):
+        sys.exit(f"window_bench: {FLOOR} is missing; build it: cmake --build --preset main --target webkit_floor")
     display, servers = start_x()
     try:
         with tempfile.TemporaryDirectory(prefix="strikeloom-bench-") as home:
             env = environment(display, home)
-            # A first start warms the disk cache, as on a desktop.
-            program, _ = start_program(env)
-            end(program)
-            mapped, status = [], []
-            watch = MapWatch(display)
-            for _ in range(STARTS):
-                program, marks = start_program(env, watch)
-                end(program)
-                mapped.append(marks.get("mapped", float("nan")))
-                status.append(marks["status"])
-            print(f"exec to window mapped, {STARTS} starts: median {statistics.median(mapped):.0f} ms, "
-                  f"min {min(mapped):.0f}, max {max(mapped):.0f} (target 150 ms)")
-            print(f"exec to first status,  {STARTS} starts: median {statistics.median(status):.0f} ms, "
-                  f"min {min(status):.0f}, max {max(status):.0f} (target 600 ms)")
+            mapped, status = measure_starts(env, display, PROGRAM, READY)
+            floor_mapped, floor_status = measure_starts(env, display, FLOOR, FLOOR_READY)
+            print(spread("exec to window mapped,", mapped, floor_mapped, 150))
+            print(spread("exec to first status, ", status, floor_status, 600))
+            floor = floor_memory(env)
 
             program, _ = start_program(env)
             try:
                 time.sleep(SETTLE_S)
                 members = group_members(program.pid)
-                print_memory(members, "after load")
+                print_memory(members, "after load", floor)
                 print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "window open", 0.5)
                 window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Strikeloom$"], env=env,
                                         capture_output=True, text=True).stdout.split()

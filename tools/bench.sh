@@ -20,7 +20,7 @@ tree=build/$preset
 if [[ ! -f $tree/CMakeCache.txt ]]; then
   cmake --preset "$preset" -DSTRIKELOOM_WERROR=OFF >/dev/null
 fi
-cmake --build --preset "$preset" --target worker_bench x11_bench strikeloom >/dev/null
+cmake --build --preset "$preset" --target worker_bench x11_bench webkit_floor strikeloom >/dev/null
 
 logs=build/bench-logs
 mkdir -p "$logs"
