@@ -6,6 +6,10 @@
 #
 #   tools/bench.sh            # about 8 minutes
 #   BENCH_QUICK=1 tools/bench.sh   # about 2 minutes, rougher figures
+#   BENCH_VM=1 tools/bench.sh      # also the Wayland session in the test VM,
+#                                  # beside ydotool (bench/wayland-vm.sh):
+#                                  # installs ydotool when missing; about
+#                                  # 4 minutes more
 #
 # The figures are only worth recording from a quiet machine: note the load
 # average the summary prints beside them. Full outputs go to
@@ -14,7 +18,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-tools/setup.sh >/dev/null
+vm=${BENCH_VM:-}
+tools/setup.sh ${vm:+tools/bench-packages.txt} >/dev/null
 preset=${BENCH_PRESET:-release}
 tree=build/$preset
 if [[ ! -f $tree/CMakeCache.txt ]]; then
@@ -44,6 +49,7 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 run worker $tree/bench/worker_bench ${worker_s:-5}
 run x11 $tree/bench/x11_bench ${x11_arg}
 run window python3 bench/window_bench.py $tree
+[[ -z $vm ]] || run wayland-vm bench/wayland-vm.sh ${quick:+--quick}
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 {
@@ -60,4 +66,9 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
   echo "Window (targets: mapped <= 150 ms, first status <= 600 ms; PSS <= 140 MiB, no growth;"
   echo "idle <= 0.5 % of a core open, <= 0.1 % minimised):"
   grep -E '^(exec to|PSS .*all together|CPU idle, .*all together)' "$logs/window.txt"
+  if [[ -n $vm ]]; then
+    echo
+    echo "Wayland in the test VM beside ydotool (figures, not targets: software emulation):"
+    sed -n '/^Wayland in the test VM/,$p' "$logs/wayland-vm.txt"
+  fi
 } | tee "$logs/summary.txt"

@@ -3,10 +3,13 @@
 # Ubuntu machine: the missing Debian packages of tools/apt-packages.txt (with
 # apt-get, through sudo when not root) and the page's npm packages from its
 # lockfile. Safe to run again: it only installs what is missing.
+#
+#   tools/setup.sh [LIST...]   also the packages of more lists of the same
+#                              form, e.g. tools/bench-packages.txt
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-mapfile -t wanted < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$top/tools/apt-packages.txt")
+mapfile -t wanted < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$top/tools/apt-packages.txt" "$@")
 missing=()
 for pkg in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then

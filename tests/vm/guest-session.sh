@@ -37,8 +37,9 @@ fail() {
 # and made the artifact folder and the FIFO that pause reads.
 exec 7<>/run/vm-pause
 # The job defines these: the script, its arguments, its time limit, the VM
-# tools' folder, the repository's top folder, and whether sway logs debug.
-script='' args=() script_timeout='' tools='' top='' sway_debug=''
+# tools' folder, the repository's top folder, whether sway logs debug, and
+# a file of libinput quirks for the session (none: libinput's own).
+script='' args=() script_timeout='' tools='' top='' sway_debug='' libinput_quirks=''
 # shellcheck source=/dev/null
 source "$job/.vm-job" || fail "cannot read the job"
 say "the system is up"
@@ -112,6 +113,11 @@ as_user() {
 # builtin backend opens the devices as the user, with no virtual terminal to
 # bind to. (Its noop backend never reports the seat active to wlroots 0.15.)
 say "starting sway"
+# Where an administrator overrides libinput's device quirks.
+if [[ -n $libinput_quirks ]]; then
+  mkdir -p /etc/libinput
+  cp "$libinput_quirks" /etc/libinput/local-overrides.quirks || fail "cannot copy $libinput_quirks"
+fi
 # (Started without as_user: a function in the background would be a shell
 # of its own between us and sway.)
 env -i "${session_env[@]}" WLR_BACKENDS=headless,libinput WLR_LIBINPUT_NO_DEVICES=1 \

@@ -23,7 +23,9 @@
 # VM_SCRIPT_TIMEOUT (seconds the script may run, default 180), VM_CPUS
 # (default 1), VM_MEMORY (MiB, default 1024), VM_CACHE (build/vm-cache),
 # VM_SWAY_DEBUG (1: sway writes its debug log to vm-sway.log), VM_KERNEL_ARGS
-# (more for the kernel's command line, e.g. loglevel=7).
+# (more for the kernel's command line, e.g. loglevel=7), VM_LIBINPUT_QUIRKS (a
+# file that becomes the guest's /etc/libinput/local-overrides.quirks before
+# sway starts).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
@@ -45,6 +47,11 @@ script_timeout=${VM_SCRIPT_TIMEOUT:-180}
 cpus=${VM_CPUS:-1}
 memory=${VM_MEMORY:-1024}
 cache=${VM_CACHE:-$top/build/vm-cache}
+quirks=
+if [[ -n ${VM_LIBINPUT_QUIRKS:-} ]]; then
+  [[ -f $VM_LIBINPUT_QUIRKS ]] || die "no quirks file $VM_LIBINPUT_QUIRKS"
+  quirks=$(realpath "$VM_LIBINPUT_QUIRKS")
+fi
 
 for tool in qemu-system-x86_64 busybox sway swaymsg grim cmake ninja dpkg-deb xz; do
   command -v "$tool" >/dev/null || die "$tool is missing: run tools/setup.sh"
@@ -73,6 +80,7 @@ touch "$artifacts/.vm-artifacts"
   printf 'tools=%q\n' "$top/build/vm-tools"
   printf 'top=%q\n' "$top"
   printf 'sway_debug=%q\n' "${VM_SWAY_DEBUG:-}"
+  printf 'libinput_quirks=%q\n' "$quirks"
 } >"$artifacts/.vm-job"
 
 console=$artifacts/vm-console.log
