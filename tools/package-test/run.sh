@@ -39,6 +39,7 @@ expected=(
   ./usr/bin/strikeloom
   ./usr/bin/strikeloom-console
   ./usr/lib/udev/rules.d/70-strikeloom-uinput.rules
+  ./usr/share/libinput/90-strikeloom.quirks
   ./usr/share/applications/app.strikeloom.Strikeloom.desktop
   ./usr/share/doc/strikeloom/changelog.Debian.gz
   ./usr/share/doc/strikeloom/copyright
