@@ -1,7 +1,8 @@
 // The devices a backend keeps for its runs: a run's device goes back when
-// the run ends and the next run of its kind writes to it; a surplus device
-// that never wrote goes at once, one that wrote only after the drain time;
-// on the way out a run's device is destroyed, not kept. Pipes stand in for
+// the run ends and the next run of its kind writes to it, and no device is
+// made while a run writes; a surplus device that never wrote goes at once,
+// one that wrote only after the drain time; on the way out a run's device is
+// destroyed, not kept. Pipes stand in for
 // the devices (no /dev/uinput here): a device is destroyed when its pipe's
 // write end is closed.
 #include <fcntl.h>
@@ -115,13 +116,11 @@ TEST_F(KeptDevices, TheNextRunOfAKindWritesToTheDeviceTheLastOneUsed) {
     ASSERT_EQ(pipes.made(), 2u);
 
     auto first = run(true);
-    ASSERT_EQ(pipes.made(), 3u) << "a spare keyboard for a run that starts before this one ends";
     first->press();
     first->release();
     first.reset();
     EXPECT_EQ(pipes.key_events(1), 2) << "the press and the release reach the primed keyboard";
     EXPECT_FALSE(pipes.destroyed(1)) << "the device that wrote is kept, its events in flight";
-    EXPECT_TRUE(pipes.destroyed(2)) << "the surplus spare that never wrote goes at once";
 
     auto second = run(true);
     second->press();
@@ -130,6 +129,7 @@ TEST_F(KeptDevices, TheNextRunOfAKindWritesToTheDeviceTheLastOneUsed) {
     second.reset();
     EXPECT_FALSE(pipes.destroyed(1));
     EXPECT_FALSE(pipes.destroyed(0)) << "the mouse is untouched";
+    EXPECT_EQ(pipes.made(), 2u) << "no device was made while a run wrote";
     EXPECT_EQ(spares->kept(DeviceKind::Keyboard), 1u);
     EXPECT_EQ(spares->kept(DeviceKind::Mouse), 1u);
     EXPECT_EQ(pipes.waited(), 0) << "no run waited for a device to be taken";
@@ -157,8 +157,9 @@ TEST_F(KeptDevices, AKeyStillHeldIsReleasedBeforeTheDeviceIsKept) {
     EXPECT_FALSE(destroyed);
 }
 
-// Two runs of one kind at once, both wrote: both devices stay until the one
-// idle longer has drained.
+// Two runs of one kind at once: the second gets a new device, made when it
+// starts. When both wrote, both devices stay until the one idle longer has
+// drained; one that never wrote goes as soon as the other is kept.
 TEST_F(KeptDevices, OfTwoThatWroteTheOneIdleLongerGoesOnceDrained) {
     for (const auto drain : {0ms, 3600000ms}) {
         SCOPED_TRACE(drain.count());
@@ -166,7 +167,8 @@ TEST_F(KeptDevices, OfTwoThatWroteTheOneIdleLongerGoesOnceDrained) {
         const std::size_t base = pipes.made();
         spares->prime();
         auto a = run(false);  // the primed mouse, base
-        auto b = run(false);  // the spare made for a second run, base + 2
+        auto b = run(false);  // a new one, base + 2
+        ASSERT_EQ(pipes.made(), base + 3);
         a->press();
         b->press();
         a.reset();
@@ -175,6 +177,18 @@ TEST_F(KeptDevices, OfTwoThatWroteTheOneIdleLongerGoesOnceDrained) {
         EXPECT_EQ(pipes.destroyed(base), drain == 0ms);
         EXPECT_EQ(spares->kept(DeviceKind::Mouse), drain == 0ms ? 1u : 2u);
     }
+}
+
+TEST_F(KeptDevices, OfTwoTheOneThatNeverWroteGoesAtOnce) {
+    spares->prime();
+    auto a = run(false);  // the primed mouse, 0
+    auto b = run(false);  // a new one, 2
+    a->press();
+    a.reset();
+    b.reset();
+    EXPECT_TRUE(pipes.destroyed(2));
+    EXPECT_FALSE(pipes.destroyed(0));
+    EXPECT_EQ(spares->kept(DeviceKind::Mouse), 1u);
 }
 
 TEST_F(KeptDevices, OnTheWayOutTheRunsDeviceIsDestroyedAtOnce) {
@@ -186,7 +200,7 @@ TEST_F(KeptDevices, OnTheWayOutTheRunsDeviceIsDestroyedAtOnce) {
     EXPECT_EQ(pipes.key_events(1, &destroyed), 2) << "the press, then its release";
     EXPECT_TRUE(destroyed);
     injector.reset();
-    EXPECT_EQ(spares->kept(DeviceKind::Keyboard), 1u) << "only the spare that never wrote";
+    EXPECT_EQ(spares->kept(DeviceKind::Keyboard), 0u);
 }
 
 // Runs start and end on four threads at once: every device made is either

@@ -39,10 +39,14 @@ page_on_screen() {
 # The program starts from settings of its own, stored where its web view
 # keeps the page's local storage (WebKit's SQLite table of UTF-16 values),
 # as the page itself would have stored them: the defaults (toggle mode, F6,
-# the left button) with 5 clicks a second, each held for 90% of its
-# interval, so that a press is long enough to end the program in.
+# the left button) with 5 clicks a second, each held for 75% of its
+# interval, so that a press is long enough to end the program in. (A
+# release 50 ms before the next press stays clear of libinput's button
+# debouncing, which drops a release and the press after it as a bounce when
+# they come within 25 ms of the press before, or within 12 ms of each other
+# once it has seen a bounce.)
 rate=5
-duty=90
+duty=75
 command -v sqlite3 >/dev/null || vm_abort "sqlite3 is installed (tools/setup.sh)"
 home=$(mktemp -d)
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_STATE_HOME=$home/state
@@ -97,7 +101,7 @@ vm_pause 1
 vm_check "nothing is held after the stop" buttons_up
 vm_check "no click came after the stop" test "$(count button-press)" -eq "$stopped_at"
 
-# (b) SIGTERM in the middle of a press (held 90% of each interval) releases
+# (b) SIGTERM in the middle of a press (held 75% of each interval) releases
 # it before the program ends.
 send keyboard tap f6 1
 vm_wait_for "the run to click again" at_least button-press $((stopped_at + 2))

@@ -36,8 +36,6 @@ void SpareDevices::prime() {
 }
 
 Device SpareDevices::take(DeviceKind kind) {
-    Device device;
-    bool none_left = true;
     {
         std::vector<Device> gone;
         std::lock_guard lock(mutex_);
@@ -48,22 +46,12 @@ Device SpareDevices::take(DeviceKind kind) {
             if (it->kind == kind && (pick == kept_.end() || (it->wrote && !pick->wrote))) pick = it;
         }
         if (pick != kept_.end()) {
-            device = std::move(pick->device);
+            Device device = std::move(pick->device);
             kept_.erase(pick);
-        }
-        none_left = std::none_of(kept_.begin(), kept_.end(), [kind](const Kept& k) { return k.kind == kind; });
-    }
-    if (!device) device = make_(kind, true);
-    if (device && none_left) {
-        Device next = make_(kind, false);
-        if (next) {
-            std::vector<Device> gone;
-            std::lock_guard lock(mutex_);
-            kept_.push_back({std::move(next), kind, false, Clock::now()});
-            trim(kind, Clock::now(), gone);
+            return device;
         }
     }
-    return device;
+    return make_(kind, true);
 }
 
 void SpareDevices::give_back(Device device, bool wrote) {

@@ -46,10 +46,12 @@ public:
     // the display server has taken them before the first run.
     void prime();
 
-    // A device for a run: a kept one, or else a new one once the display
-    // server has opened it (or the wait timed out). When that leaves none
-    // of its kind, the next one is made at once, for a run that starts
-    // before this one ends. Empty when no device can be made.
+    // A device for a run: a kept one, or else (a run of its kind is under
+    // way, or none could be made before) a new one once the display server
+    // has opened it or the wait timed out. Empty when no device can be made.
+    // No device is made ahead for the next run: a display server that sets
+    // up a new device while a run writes to another may fall behind that
+    // run for long enough that the kernel drops some of its events.
     Device take(DeviceKind kind);
 
     // The device of a run that has ended, after the release of anything it
