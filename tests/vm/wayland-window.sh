@@ -52,8 +52,8 @@ home=$(mktemp -d)
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_STATE_HOME=$home/state
 storage=$XDG_DATA_HOME/strikeloom/localstorage
 mkdir -p "$storage"
-cfg="{\"rate\":$rate,\"dutyCycle\":$duty,\"cpsOffsetEnabled\":false}"
-cfg_hex=$(printf '%s' "$cfg" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 -v | tr -d ' \n')
+utf16_hex() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 -v | tr -d ' \n'; }
+cfg_hex=$(utf16_hex "{\"rate\":$rate,\"dutyCycle\":$duty,\"cpsOffsetEnabled\":false}")
 sqlite3 "$storage/strikeloom_app_0.localstorage" \
   "CREATE TABLE ItemTable (key TEXT UNIQUE ON CONFLICT REPLACE, value BLOB NOT NULL ON CONFLICT FAIL);
    INSERT INTO ItemTable VALUES ('strikeloom.cfg', X'$cfg_hex');" || vm_abort "the settings were stored"
@@ -118,4 +118,10 @@ vm_check "the button is up after SIGTERM" buttons_up
 wait "$pid"
 code=$?
 vm_check "the program ended on SIGTERM with status 0" test "$code" -eq 0
+# The page read the settings stored above, and stored them back whole (in
+# its own order, the unit after the rate) before the program ended.
+stored=$(sqlite3 "$storage/strikeloom_app_0.localstorage" \
+  "SELECT lower(hex(value)) FROM ItemTable WHERE key = 'strikeloom.cfg'")
+vm_check "the page started from the stored settings" \
+  bash -c '[[ $0 == *"$1"* ]]' "$stored" "$(utf16_hex "\"rate\":$rate,\"unit\":\"s\"")"
 vm_summary
