@@ -98,6 +98,7 @@ int run(const AppOptions& options) {
         std::fprintf(stderr, "strikeloom: no input backend can run here: %s\n", backend.error.c_str());
         return 1;
     }
+    g_debug("using the %s backend", backend.name.c_str());
     const std::shared_ptr<Engine> engine = Engine::create(backend.platform);
     if (!engine) {
         std::fprintf(stderr, "strikeloom: the hotkey watcher thread could not be started\n");

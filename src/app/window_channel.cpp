@@ -30,6 +30,10 @@ void handle(WindowOps& ops, JSCValue* value, WebKitScriptMessageReply* reply) {
         break;
     case WindowOp::SetMinSize:
         ops.set_min_size(request.width, request.height);
+        // The page asks for it once its loader has run and its working layout
+        // shows: for whoever watches the start from outside
+        // (G_MESSAGES_DEBUG=strikeloom).
+        g_debug("the page has its working layout");
         break;
     case WindowOp::SetAlwaysOnTop: {
         // Answered when the window manager has applied it.

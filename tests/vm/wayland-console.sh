@@ -14,13 +14,11 @@ events=$VM_ARTIFACTS/listener-events.txt
 count() { grep -c "^$1 " "$events"; }
 at_least() { (($(count "$1") >= $2)); }
 send() { vm_input "$@" || vm_abort "the $1 took '${*:2}'"; }
-# Nothing is held: the window's last button event is a release, and it saw no
-# press without its release. (The first press of a run can be lost while the
-# compositor has not yet opened the run's new device: a lone release then
-# shows, so releases may outnumber presses.)
+# Nothing is held: the window's last button event is a release, and it saw as
+# many releases as presses.
 buttons_up() {
   [[ $(grep '^button-' "$events" | tail -n 1 | cut -d' ' -f1) == button-release ]] &&
-    (($(count button-release) >= $(count button-press)))
+    (($(count button-release) == $(count button-press)))
 }
 
 vm_start "the listener window" env GDK_BACKEND=wayland "$VM_TOOLS/vm-listener" "$events"
@@ -90,18 +88,20 @@ vm_wait_for "every press of the run to be released" buttons_up
 vm_pause 0.5
 vm_check "no click came after the stop" test "$(count button-press)" -eq "$presses"
 
-# (b) A key run types into the window through the kernel's input. Its new
-# virtual keyboard is taken by the compositor some time after it is made;
-# what the run sends before that, and after it until the device is gone, can
-# be lost on a slow machine: the letters that arrive are counted.
+# (b) A key run types into the window through the kernel's input, on a
+# virtual keyboard the compositor took long before; the keyboard stays after
+# the run, so the last letters are not cut off: all 40 arrive.
 config 20 '"inputType":"keyboard"' '"keyVk":65' '"keyLabel":"A"' '"clickLimit":40'
 ask '{"cmd":"start"}' >/dev/null
 vm_wait_for "the key run to end at its limit" stopped
 typed() { grep -c '^key-press a ' "$events"; }
-vm_wait_for "a letter to arrive" test "$(typed)" -ge 1
-vm_wait_for "the last key release" test "$(grep -c '^key-release a ' "$events")" -ge "$(typed)"
+# A letter lost would never come: the wait gives up a minute after the run.
+give_up=$((SECONDS + 60))
+all_typed() { (($(grep -c '^key-release a ' "$events") >= 40 || SECONDS > give_up)); }
+vm_wait_for "the fortieth letter's release" all_typed
+vm_pause 0.5
 echo "# the window received the letter a $(typed) times of 40"
-vm_check "the window received letters typed by the run" test "$(typed)" -ge 1
+vm_check "the window received the 40 letters the run typed" test "$(typed)" -eq 40
 vm_check "the key is up at the end" test "$(grep '^key-' "$events" | tail -n 1 | cut -d' ' -f1)" = key-release
 vm_check "the key run said it used kernel input" grep -q '"message":"Clicking (kernel input)"' "$answers"
 vm_check "the key run ended at its limit" test "$(status_field message)" = '"Reached 40 clicks"'

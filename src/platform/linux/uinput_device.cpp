@@ -64,7 +64,7 @@ Device Device::create(DeviceKind kind, const std::string& name, std::string& why
         why = describe_errno("cannot open", path);
         return {};
     }
-    Device device(fd, false);
+    Device device(fd, false, kind);
 
     bool ok = enable(fd, UI_SET_EVBIT, EV_KEY) && enable(fd, UI_SET_EVBIT, EV_SYN);
     if (kind == DeviceKind::Keyboard) {

@@ -27,21 +27,23 @@ public:
     // Creates a device named `name`; an empty device (and the reason) when
     // the uinput node cannot be opened or refuses.
     static Device create(DeviceKind kind, const std::string& name, std::string& why, const char* path = kDevicePath);
-    // Writes into an open file that stands in for a device (a pipe or a
-    // file); destroying it only closes the descriptor.
-    static Device over_file(int fd) { return Device(fd, false); }
+    // Writes into an open file that stands in for a device of `kind` (a
+    // pipe or a file); destroying it only closes the descriptor.
+    static Device over_file(int fd, DeviceKind kind = DeviceKind::Keyboard) { return Device(fd, false, kind); }
 
     Device() = default;
     ~Device() { destroy(); }
     Device(Device&& other) noexcept
         : fd_(std::exchange(other.fd_, -1)),
           created_(std::exchange(other.created_, false)),
+          kind_(other.kind_),
           event_node_(std::move(other.event_node_)) {}
     Device& operator=(Device&& other) noexcept {
         if (this != &other) {
             destroy();
             fd_ = std::exchange(other.fd_, -1);
             created_ = std::exchange(other.created_, false);
+            kind_ = other.kind_;
             event_node_ = std::move(other.event_node_);
         }
         return *this;
@@ -52,6 +54,7 @@ public:
     explicit operator bool() const noexcept { return fd_ >= 0; }
     // Whether this is a kernel device (not a file standing in for one).
     bool is_device() const noexcept { return created_; }
+    DeviceKind kind() const noexcept { return kind_; }
 
     // The device's event node in /dev/input ("event17"); empty when unknown.
     const std::string& event_node() const noexcept { return event_node_; }
@@ -65,9 +68,10 @@ public:
     void destroy() noexcept;
 
 private:
-    Device(int fd, bool created) : fd_(fd), created_(created) {}
+    Device(int fd, bool created, DeviceKind kind) : fd_(fd), created_(created), kind_(kind) {}
     int fd_ = -1;
     bool created_ = false;
+    DeviceKind kind_ = DeviceKind::Keyboard;
     std::string event_node_;
 };
 

@@ -7,22 +7,24 @@
 #include "platform/common/no_input.h"
 #include "platform/linux/evdev_codes.h"
 #include "platform/linux/key_strokes.h"
-#include "platform/linux/uinput_pickup.h"
 
 namespace strikeloom::uinput {
 namespace {
 
 // The display server reads a device's events some time after they were
 // written, and the kernel drops what it has not read yet once the device is
-// destroyed. A run's device therefore outlives its last event by this much,
-// so the last click is not lost. (On the way out of the process the device
-// goes at once: the kernel and the server then lift what it held.)
+// destroyed. A run's device that is not given back to the backend's kept
+// devices therefore outlives its last event by this much, so the last click
+// is not lost. (On the way out of the process the device goes at once: the
+// kernel and the server then lift what it held.)
 constexpr std::chrono::milliseconds kDrainGrace{50};
 
 class DeviceInjector final : public Injector, public InputGate::Member {
 public:
-    DeviceInjector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes)
+    DeviceInjector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes,
+                   std::shared_ptr<SpareDevices> spares)
         : gate_(std::move(gate)),
+          spares_(std::move(spares)),
           device_(std::move(device)),
           press_(key_batch(codes.press, true)),
           release_(key_batch(codes.release, false)),
@@ -32,7 +34,12 @@ public:
     ~DeviceInjector() override {
         gate_->leave(*this);
         if (held_.down()) device_.write(release_);
-        if (wrote_ && device_ && device_.is_device()) std::this_thread::sleep_for(kDrainGrace);
+        if (!device_) return;  // given up on the way out
+        if (spares_) {
+            spares_->give_back(std::move(device_), wrote_);
+            return;
+        }
+        if (wrote_ && device_.is_device()) std::this_thread::sleep_for(kDrainGrace);
         device_.destroy();
     }
     DeviceInjector(const DeviceInjector&) = delete;
@@ -60,6 +67,7 @@ public:
 
 private:
     std::shared_ptr<InputGate> gate_;
+    std::shared_ptr<SpareDevices> spares_;  // where the device goes when the run ends; none: destroyed
     Device device_;
     const std::vector<input_event> press_;
     const std::vector<input_event> release_;
@@ -69,8 +77,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes) {
-    return std::make_unique<DeviceInjector>(std::move(gate), std::move(device), codes);
+std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes,
+                                        std::shared_ptr<SpareDevices> spares) {
+    return std::make_unique<DeviceInjector>(std::move(gate), std::move(device), codes, std::move(spares));
 }
 
 RunCodes run_codes(const InjectorRequest& request) {
@@ -90,17 +99,14 @@ RunCodes run_codes(const InjectorRequest& request) {
     return codes;
 }
 
-BuiltInjector build_run_injector(const std::shared_ptr<InputGate>& gate, const InjectorRequest& request) {
+BuiltInjector build_run_injector(const std::shared_ptr<InputGate>& gate, const std::shared_ptr<SpareDevices>& spares,
+                                 const InjectorRequest& request) {
     const DeviceKind kind = request.key ? DeviceKind::Keyboard : DeviceKind::Mouse;
     const InputPath path = request.key ? InputPath::Kernel : InputPath::Normal;
     if (gate->closed()) return {std::make_unique<no_input::NoInjector>(), path};
-
-    OpenWatch watch;  // before the device exists, so its first open is seen
-    std::string why;
-    Device device = Device::create(kind, unique_device_name(kind), why);
+    Device device = spares->take(kind);
     if (!device) return {std::make_unique<no_input::NoInjector>(), path};
-    watch.wait_for_open(device.event_node(), kPickupTimeout);
-    return {make_injector(gate, std::move(device), run_codes(request)), path};
+    return {make_injector(gate, std::move(device), run_codes(request), spares), path};
 }
 
 }  // namespace strikeloom::uinput

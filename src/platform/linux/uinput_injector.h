@@ -9,6 +9,7 @@
 #include "platform/common/input_gate.h"
 #include "platform/input.h"
 #include "platform/linux/uinput_device.h"
+#include "platform/linux/uinput_spares.h"
 
 namespace strikeloom::uinput {
 
@@ -26,14 +27,18 @@ RunCodes run_codes(const InjectorRequest& request);
 
 // An injector that writes the press codes (down) at press and the release
 // codes (up) at release, each as one batch, to `device`. It belongs to
-// `gate` while it lives. Codes of 0 are sent as nothing.
-std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes);
+// `gate` while it lives. Codes of 0 are sent as nothing. When it ends it
+// releases what it holds, then gives the device back to `spares`, or
+// destroys it a moment after its last event when there are none. On the way
+// out of the process (the gate closing) the device is destroyed at once.
+std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes,
+                                        std::shared_ptr<SpareDevices> spares = nullptr);
 
-// The injector of a run on a new virtual device (a keyboard for a key run,
-// a mouse otherwise), once the display server has picked the device up or
-// the wait for it timed out; one that sends nothing when the device cannot
-// be made or the gate is closed. A key run's path is Kernel, a click's
-// Normal.
-BuiltInjector build_run_injector(const std::shared_ptr<InputGate>& gate, const InjectorRequest& request);
+// The injector of a run on a virtual device from `spares` (a keyboard for a
+// key run, a mouse otherwise), given back when the run ends; one that sends
+// nothing when no device can be had or the gate is closed. A key run's path
+// is Kernel, a click's Normal.
+BuiltInjector build_run_injector(const std::shared_ptr<InputGate>& gate, const std::shared_ptr<SpareDevices>& spares,
+                                 const InjectorRequest& request);
 
 }  // namespace strikeloom::uinput

@@ -4,6 +4,7 @@
 #include "platform/common/no_input.h"
 #include "platform/linux/uinput_device.h"
 #include "platform/linux/uinput_injector.h"
+#include "platform/linux/uinput_spares.h"
 
 namespace strikeloom::uinput_backend {
 namespace {
@@ -14,7 +15,7 @@ public:
     std::unique_ptr<KeyStateReader> open_key_reader() override { return std::make_unique<no_input::NoKeys>(); }
 
     BuiltInjector build_injector(const InjectorRequest& request) override {
-        return uinput::build_run_injector(gate_, request);
+        return uinput::build_run_injector(gate_, spares_, request);
     }
 
     KeySet held_keys() override { return gate_->held_keys(); }
@@ -22,6 +23,8 @@ public:
 
 private:
     std::shared_ptr<InputGate> gate_ = std::make_shared<InputGate>();
+    // Its devices are made for the first run that needs them, then kept.
+    std::shared_ptr<uinput::SpareDevices> spares_ = std::make_shared<uinput::SpareDevices>();
 };
 
 }  // namespace
