@@ -113,6 +113,10 @@ as_user() {
 # builtin backend opens the devices as the user, with no virtual terminal to
 # bind to. (Its noop backend never reports the seat active to wlroots 0.15.)
 say "starting sway"
+# The program's own libinput quirks, where its package puts them: the
+# guest stands for a system with Strikeloom installed.
+mkdir -p /usr/share/libinput
+cp "$top/data/libinput/90-strikeloom.quirks" /usr/share/libinput/ || fail "cannot install the program's libinput quirks"
 # Where an administrator overrides libinput's device quirks.
 if [[ -n $libinput_quirks ]]; then
   mkdir -p /etc/libinput

@@ -2,7 +2,8 @@
 # strikeloom-console on the wayland backend in the VM's Wayland session,
 # against a native Wayland window: a uinput test keyboard taps F6 for 1 ms
 # and clicks arrive at the set rate; F6 again stops them; a key run types
-# into the window; a run with a failsafe on says the failsafes cannot work;
+# into the window; a run at 100 per second arrives whole (libinput does not
+# debounce the virtual mouse); a run with a failsafe on says the failsafes cannot work;
 # nothing is left held after a stop or SIGTERM. Run it with
 # tests/vm/run-in-vm.sh tests/vm/wayland-console.sh DIR CONSOLE.
 set -uo pipefail
@@ -87,6 +88,22 @@ vm_check "the message said Clicking while it ran" grep -q '"message":"Clicking"'
 vm_wait_for "every press of the run to be released" buttons_up
 vm_pause 0.5
 vm_check "no click came after the stop" test "$(count button-press)" -eq "$presses"
+
+# (a2) A fast run arrives whole. libinput takes a button event that comes
+# within 25 ms of the one before for a switch's bounce and holds it back, so
+# without the quirk the program installs (debouncing off for its virtual
+# mice) these 200 clicks would arrive as a handful.
+config 100 '"clickLimit":200'
+before=$(count button-press)
+ask '{"cmd":"start"}' >/dev/null
+vm_wait_for "the fast run to end at its limit" stopped
+# A click lost would never come: the wait gives up a minute after the run.
+give_up=$((SECONDS + 60))
+fast_arrived() { (($(count button-press) - before >= 200 || SECONDS > give_up)); }
+vm_wait_for "the fast run's clicks at the window" fast_arrived
+vm_wait_for "every press of the fast run to be released" buttons_up
+echo "# the window received $(($(count button-press) - before)) of the fast run's 200 clicks at 100 per second"
+vm_check "a run at 100 per second arrived whole (200 of 200 clicks)" test "$(($(count button-press) - before))" -eq 200
 
 # (b) A key run types into the window through the kernel's input, on a
 # virtual keyboard the compositor took long before; the keyboard stays after
