@@ -226,25 +226,23 @@ ask '{"cmd":"get_platform"}'
 echo "# get_platform: $line"
 [[ $line == *'"backend":"wayland"'* ]] || vm_abort "the console runs on the wayland backend"
 
-# A run clicks through a virtual mouse the console made while idle, which
-# the compositor has taken by then on a desktop; under emulation that takes
-# a second or more. Each run here waits for it, as a user's would have.
-# The one besides the last run's ($last_run_mouse); its name and event node
-# are then in $spare_name and $spare_node.
-last_run_mouse=''
+# A run clicks through the virtual mouse the console keeps (made while
+# idle, and given back by each run), which the compositor has taken by then
+# on a desktop; under emulation the first one takes a second or more. Each
+# run here waits until sway has it, as a user's would have. Its event node
+# is then in $spare_node.
 spare_mouse_taken() {
   local file name node found=()
   spare_node=''
   for file in /sys/class/input/input*/name; do
     { read -r name <"$file"; } 2>/dev/null || continue
-    [[ $name == 'Strikeloom virtual mouse '* && $name != "$last_run_mouse" ]] || continue
+    [[ $name == 'Strikeloom virtual mouse '* ]] || continue
     found+=("$name")
     for node in "${file%/name}"/event*; do
       [[ -e $node ]] && spare_node=/dev/input/${node##*/}
     done
   done
   ((${#found[@]} == 1)) && [[ -n $spare_node ]] && vm_sway_has_input "${found[0]}" || return 1
-  spare_name=${found[0]}
 }
 
 report "$(printf '%-8s %10s %7s %10s %9s %12s %11s' who target clicks 'sent at/s' received measured/s error)"
@@ -263,7 +261,6 @@ ours_rate() {
   kept=$(awk -v n="${BASH_REMATCH[1]}" -v s="${BASH_REMATCH[2]}" 'BEGIN { printf "%.3f", (s > 0 ? n / s : 0) }')
   settle "$clicks"
   rate_row ours "$rate" "$clicks" "$kept"
-  last_run_mouse=$spare_name
 }
 
 # ydotool 0.1.8 clicks once per command, after its --delay (100 ms unless
@@ -351,7 +348,6 @@ if ((trials > 0)); then
     send keyboard "tap f6 1"
     vm_wait_for "the run to stop after F6" stopped
     vm_wait_for "the run's last release" buttons_up
-    last_run_mouse=$spare_name
   done
 
   # The floor: the time a press takes from a virtual mouse to the window.

@@ -49,10 +49,12 @@ cmake --build build/vm-console --target strikeloom-console | { grep -v -e '^\[' 
 cmake -S bench/vm-tools -B build/vm-bench-tools -G Ninja >/dev/null
 cmake --build build/vm-bench-tools | { grep -v -e '^\[' -e '^ninja: no work to do' || true; }
 
-# Two boots: the session as a desktop has it, where libinput debounces the
-# buttons of every mouse, virtual ones included; then with its debouncing
-# off for both programs' virtual mice (bench/wayland-vm.quirks), which shows
-# what each program itself sends. The hotkey is measured in the first.
+# Two boots: the session as a desktop with Strikeloom installed has it
+# (libinput debounces the buttons of every mouse, ydotoold's virtual one
+# included; the program's quirk turns that off for its own virtual mice);
+# then with the debouncing off for both programs' virtual mice
+# (bench/wayland-vm.quirks), which shows what ydotool itself sends. The
+# hotkey is measured in the first.
 run() {  # name, hotkey trials, VM settings...
   local hotkey_trials=$2 logs=build/bench-logs/wayland-vm-$1
   shift 2
@@ -80,7 +82,7 @@ echo "host: $(nproc) processors, load average before: $load_before; after: $load
   "both boots $((SECONDS - started)) s"
 echo "$seconds s worth of clicks per rate; a rate is (presses − 1) / (last − first press) at the window"
 echo
-echo "libinput as installed (it debounces every mouse's buttons):"
+echo "libinput as installed with the program (its quirk: no debouncing for Strikeloom's virtual mice; ydotoold's debounced):"
 cat build/bench-logs/wayland-vm-debounced/results.txt
 echo
 echo "libinput's debouncing off for both virtual mice (bench/wayland-vm.quirks):"
