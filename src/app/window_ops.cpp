@@ -18,6 +18,12 @@ constexpr guint kAboveWaitMs = 1000;
 // How long a new minimum size waits for a size asked for to show.
 constexpr guint kMinSizeWaitMs = 1000;
 
+// The state bit of a held button, 0 for a button GDK keeps none for.
+guint button_mask(guint button) {
+    const guint masks[] = {GDK_BUTTON1_MASK, GDK_BUTTON2_MASK, GDK_BUTTON3_MASK, GDK_BUTTON4_MASK, GDK_BUTTON5_MASK};
+    return button >= 1 && button <= 5 ? masks[button - 1] : 0;
+}
+
 }  // namespace
 
 WindowOps::WindowOps(GtkWindow* window, GtkWidget* pointer_source, ExitPath& exit, WindowMemory& memory)
@@ -25,15 +31,17 @@ WindowOps::WindowOps(GtkWindow* window, GtkWidget* pointer_source, ExitPath& exi
     handlers_.push_back(g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this));
     handlers_.push_back(g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this));
     handlers_.push_back(g_signal_connect(window_, "property-notify-event", G_CALLBACK(on_property), this));
-    gtk_widget_add_events(pointer_source_, GDK_BUTTON_PRESS_MASK);
-    handlers_.push_back(g_signal_connect(pointer_source_, "button-press-event", G_CALLBACK(on_button_press), this));
+    gtk_widget_add_events(pointer_source_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON_MOTION_MASK);
+    pointer_handlers_.push_back(
+        g_signal_connect(pointer_source_, "button-press-event", G_CALLBACK(on_button_press), this));
+    pointer_handlers_.push_back(
+        g_signal_connect(pointer_source_, "button-release-event", G_CALLBACK(on_button_release), this));
+    pointer_handlers_.push_back(g_signal_connect(pointer_source_, "motion-notify-event", G_CALLBACK(on_motion), this));
 }
 
 WindowOps::~WindowOps() {
-    for (std::size_t i = 0; i < handlers_.size(); ++i) {
-        GObject* on = i + 1 == handlers_.size() ? G_OBJECT(pointer_source_) : G_OBJECT(window_);
-        g_signal_handler_disconnect(on, handlers_[i]);
-    }
+    for (const gulong handler : handlers_) g_signal_handler_disconnect(window_, handler);
+    for (const gulong handler : pointer_handlers_) g_signal_handler_disconnect(pointer_source_, handler);
     for (PendingAbove& p : pending_above_) g_source_remove(p.timeout);
     if (min_size_timeout_ != 0) g_source_remove(min_size_timeout_);
 }
@@ -141,10 +149,30 @@ void WindowOps::close() { exit_.leave(0); }
 std::optional<std::string> WindowOps::start_dragging() {
     if (state_ & GDK_WINDOW_STATE_FULLSCREEN) return "the window is full screen";
     if (!last_press_ || !button_held(last_press_->button)) return "no mouse button is held on the window";
-    gtk_window_begin_move_drag(window_, static_cast<gint>(last_press_->button), static_cast<gint>(last_press_->x_root),
-                               static_cast<gint>(last_press_->y_root), last_press_->time);
+    // The window manager takes the pointer over only once it moves past the
+    // drag threshold with the button still held, as on a title bar: a click
+    // or a double click on the bar never reaches it, however late this
+    // request comes (a move begun after the button went up would swallow the
+    // next press, the double click's second).
+    drag_press_ = last_press_;
     last_press_.reset();  // one move per press
     return std::nullopt;
+}
+
+void WindowOps::follow_drag(GtkWidget* widget, const GdkEventMotion& motion) {
+    if (!drag_press_) return;
+    const Press press = *drag_press_;
+    if (!(motion.state & button_mask(press.button))) {
+        drag_press_.reset();
+        return;
+    }
+    if (!gtk_drag_check_threshold(widget, static_cast<gint>(press.x_root), static_cast<gint>(press.y_root),
+                                  static_cast<gint>(motion.x_root), static_cast<gint>(motion.y_root))) {
+        return;
+    }
+    drag_press_.reset();
+    gtk_window_begin_move_drag(window_, static_cast<gint>(press.button), static_cast<gint>(press.x_root),
+                               static_cast<gint>(press.y_root), motion.time);
 }
 
 void WindowOps::toggle_maximize() {
@@ -163,6 +191,17 @@ gboolean WindowOps::on_button_press(GtkWidget*, GdkEventButton* event, gpointer 
         ops->last_press_ = Press{event->button, event->x_root, event->y_root, event->time};
     }
     return FALSE;  // the page gets the press as well
+}
+
+gboolean WindowOps::on_button_release(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* ops = static_cast<WindowOps*>(self);
+    if (ops->drag_press_ && ops->drag_press_->button == event->button) ops->drag_press_.reset();
+    return FALSE;
+}
+
+gboolean WindowOps::on_motion(GtkWidget* widget, GdkEventMotion* event, gpointer self) {
+    static_cast<WindowOps*>(self)->follow_drag(widget, *event);
+    return FALSE;  // the page follows the pointer as well
 }
 
 gboolean WindowOps::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
@@ -249,8 +288,7 @@ bool WindowOps::button_held(guint button) const {
     if (!surface || !pointer) return false;
     GdkModifierType mask = GdkModifierType(0);
     gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &mask);
-    const guint masks[] = {GDK_BUTTON1_MASK, GDK_BUTTON2_MASK, GDK_BUTTON3_MASK, GDK_BUTTON4_MASK, GDK_BUTTON5_MASK};
-    return button >= 1 && button <= 5 && (mask & masks[button - 1]);
+    return (mask & button_mask(button)) != 0;
 }
 
 }  // namespace strikeloom::app

@@ -47,8 +47,9 @@ public:
     void set_always_on_top(bool value, std::function<void(bool, const std::string&)> done);
     void minimize();
     void close();
-    // Moves the window with the pointer, from the press that is still held;
-    // the reason when there is no such press.
+    // Moves the window with the pointer, from the press that is still held,
+    // once the pointer goes past the drag threshold; the reason when there
+    // is no such press.
     std::optional<std::string> start_dragging();
     void toggle_maximize();
     // Lets the user click one point anywhere on the screen (PointPicker);
@@ -69,6 +70,8 @@ private:
     };
 
     static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean on_button_release(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean on_motion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
     static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static gboolean on_property(GtkWidget*, GdkEventProperty* event, gpointer self);
     static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
@@ -78,6 +81,9 @@ private:
     void apply_min_size();
     void settle_above(bool timed_out);
     bool button_held(guint button) const;
+    // Begins the move asked for once the pointer has gone past the drag
+    // threshold with its button held; forgets it once the button is up.
+    void follow_drag(GtkWidget* widget, const GdkEventMotion& motion);
     // GDK does not report the keep-above state on X11: it is read from the
     // window manager's _NET_WM_STATE.
     bool kept_above() const;
@@ -86,9 +92,11 @@ private:
     GtkWidget* pointer_source_;
     ExitPath& exit_;
     WindowMemory& memory_;
-    std::vector<gulong> handlers_;  // on window_, then one on pointer_source_
+    std::vector<gulong> handlers_;          // on window_
+    std::vector<gulong> pointer_handlers_;  // on pointer_source_
     GdkWindowState state_ = GdkWindowState(0);
     std::optional<Press> last_press_;
+    std::optional<Press> drag_press_;                // a move asked for, until the pointer goes past the threshold
     std::optional<std::pair<int, int>> asked_size_;  // until a configure shows it
     int min_width_ = 0;
     int min_height_ = 0;
