@@ -188,17 +188,7 @@ went_down() {
 }
 follow_device keyboard
 
-# The console reads commands from a FIFO the script keeps open; each answer
-# is one line of its output.
-dir=$(mktemp -d)
-mkfifo "$dir/in"
-answers=$VM_ARTIFACTS/console-answers.txt
-: >"$answers"
-exec {console_fd}<>"$dir/in"
-# shellcheck disable=SC2016 # the inner shell expands them
-vm_start "strikeloom-console" bash -c 'exec "$0" --backend wayland <"$1" >"$2" 2>"$3"' \
-  "$console_program" "$dir/in" "$answers" "$VM_ARTIFACTS/console-stderr.txt"
-console_pid=$vm_last_pid
+vm_console_start "$console_program"
 follow console "$answers"
 console_answered() { next_line console; }
 ask() {

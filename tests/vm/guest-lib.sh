@@ -18,6 +18,10 @@
 #                                its pid is in vm_last_pid
 #   vm_pause SECONDS             sleeps without starting a program
 #   vm_summary                   prints "N passed, N failed"; fails if any failed
+#   vm_console_start PROGRAM     starts strikeloom-console PROGRAM on the wayland
+#                                backend, reading commands from a FIFO the script
+#                                writes on fd $console_fd; each answer is one
+#                                line of $answers; its pid is in console_pid
 # Processes started through these end when the script exits.
 
 # A sleep that starts no program (each one costs under emulation): a read
@@ -133,3 +137,20 @@ vm_cleanup() {
   wait 2>/dev/null
 }
 trap vm_cleanup EXIT
+
+vm_console_start() {
+  local dir
+  dir=$(mktemp -d)
+  mkfifo "$dir/in"
+  answers=$VM_ARTIFACTS/console-answers.txt
+  : >"$answers"
+  # Opened for reading and writing first, so the console's open of it does not
+  # wait for a writer. (console_fd, answers and console_pid are the caller's.)
+  # shellcheck disable=SC2034
+  exec {console_fd}<>"$dir/in"
+  # shellcheck disable=SC2016 # the inner shell expands them
+  vm_start "strikeloom-console" bash -c 'exec "$0" --backend wayland <"$1" >"$2" 2>"$3"' \
+    "$1" "$dir/in" "$answers" "$VM_ARTIFACTS/console-stderr.txt"
+  # shellcheck disable=SC2034
+  console_pid=$vm_last_pid
+}

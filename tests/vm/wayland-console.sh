@@ -10,17 +10,7 @@ set -uo pipefail
 source "$VM_TOP/tests/vm/guest-lib.sh"
 console_program=${1:?the strikeloom-console to run}
 
-events=$VM_ARTIFACTS/listener-events.txt
-: >"$events"
-count() { grep -c "^$1 " "$events"; }
-at_least() { (($(count "$1") >= $2)); }
-send() { vm_input "$@" || vm_abort "the $1 took '${*:2}'"; }
-# Nothing is held: the window's last button event is a release, and it saw as
-# many releases as presses.
-buttons_up() {
-  [[ $(grep '^button-' "$events" | tail -n 1 | cut -d' ' -f1) == button-release ]] &&
-    (($(count button-release) == $(count button-press)))
-}
+source "$VM_TOP/tests/vm/listener-lib.sh"
 
 vm_start "the listener window" env GDK_BACKEND=wayland "$VM_TOOLS/vm-listener" "$events"
 vm_wait_for --while "$vm_last_pid" "the listener to draw" grep -q '^ready ' "$events" ||
@@ -29,18 +19,7 @@ vm_input_start keyboard keyboard "vm-test-keyboard" || vm_abort "a uinput keyboa
 vm_wait_for "the listener to have the keyboard focus" grep -q '^focus-in ' "$events"
 swaymsg -q seat seat0 cursor set 640 400
 
-# The console reads commands from a FIFO the script keeps open; each answer
-# is one line of its output.
-dir=$(mktemp -d)
-mkfifo "$dir/in"
-answers=$VM_ARTIFACTS/console-answers.txt
-: >"$answers"
-# Opened for reading and writing first, so the console's open of it does not
-# wait for a writer.
-exec {console_fd}<>"$dir/in"
-vm_start "strikeloom-console" bash -c 'exec "$0" --backend wayland <"$1" >"$2" 2>"$3"' \
-  "$console_program" "$dir/in" "$answers" "$VM_ARTIFACTS/console-stderr.txt"
-console_pid=$vm_last_pid
+vm_console_start "$console_program"
 asked=0
 answered() { (($(wc -l <"$answers") >= asked)); }
 ask() {

@@ -11,17 +11,7 @@ set -uo pipefail
 source "$VM_TOP/tests/vm/guest-lib.sh"
 program=${1:?the strikeloom program to run}
 
-events=$VM_ARTIFACTS/listener-events.txt
-: >"$events"
-count() { grep -c "^$1 " "$events"; }
-at_least() { (($(count "$1") >= $2)); }
-send() { vm_input "$@" || vm_abort "the $1 took '${*:2}'"; }
-# Nothing is held: the listener's last button event is a release, and it saw
-# as many releases as presses.
-buttons_up() {
-  [[ $(grep '^button-' "$events" | tail -n 1 | cut -d' ' -f1) == button-release ]] &&
-    (($(count button-release) == $(count button-press)))
-}
+source "$VM_TOP/tests/vm/listener-lib.sh"
 pressed_now() { [[ $(grep '^button-' "$events" | tail -n 1 | cut -d' ' -f1) == button-press ]]; }
 # Microseconds of the listener's clock on the last line that starts with $1.
 last_time() { grep "^$1 " "$events" | tail -n 1 | sed 's/.* t=//'; }
