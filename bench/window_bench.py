@@ -44,6 +44,8 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def start_x():
+    """A private Xvfb with openbox, and a session bus, as on a desktop (without one, every program that asks for
+    the bus has GIO try to start one through dbus-launch first)."""
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
                              "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,),
@@ -53,12 +55,16 @@ def start_x():
         display = ":" + f.readline().strip()
     wm = subprocess.Popen(["openbox", "--sm-disable"], env={**os.environ, "DISPLAY": display},
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True)
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
     time.sleep(1.0)
-    return display, [wm, xvfb]
+    return display, [bus, wm, xvfb]
 
 
 def environment(display, home):
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": display, "HOME": home,
+           "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
            "NO_AT_BRIDGE": "1", "GTK_A11Y": "none", "G_MESSAGES_DEBUG": "strikeloom"}
     for name in ("data", "config", "cache", "runtime"):
         os.makedirs(os.path.join(home, name), mode=0o700, exist_ok=True)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a release build: installs what is missing
 # (tools/setup.sh), builds its own tree build/package/ with Debian's
-# hardening flags, runs cpack there and prints the path of the .deb.
+# hardening flags, for /usr (so the program's private module goes to
+# /usr/lib/<multiarch>/strikeloom), runs cpack there and prints the path of
+# the .deb.
 #   tools/package.sh            build/package/package/strikeloom_<version>_amd64.deb
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,10 +15,11 @@ tools/setup.sh >&2
 # package carries no debugging information.
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
 export DEB_CFLAGS_MAINT_STRIP="-g" DEB_CXXFLAGS_MAINT_STRIP="-g"
-tools/build.sh package \
+tools/build.sh package -DCMAKE_INSTALL_PREFIX=/usr \
   "-DCMAKE_C_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
   "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-  "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >&2
+  "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" \
+  "-DCMAKE_MODULE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >&2
 
 rm -f build/package/package/strikeloom_*.deb
 (cd build/package && cpack -G DEB) >&2

@@ -1,5 +1,6 @@
-// The program from start to end: the engine, then the window and its web
-// view showing the page, then the event loop until the window closes.
+// The program from start to end: the window (shell.h), then the engine and
+// the web view showing the page in it, then the event loop until the window
+// closes.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "app/embedded_file.h"
+#include "app/shell.h"
 
 namespace strikeloom::app {
 
@@ -27,5 +29,9 @@ struct AppOptions {
 // once the running one was asked to present its window): the normal end
 // leaves the process from inside (see exit_path.h).
 int run(const AppOptions& options);
+
+// The same from a shell that shows its window: what the program's page
+// module runs once it is loaded. Returns only when it fails.
+int run_page(Shell& shell, const AppOptions& options);
 
 }  // namespace strikeloom::app

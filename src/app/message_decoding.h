@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/window_geometry.h"
 #include "commands/command_call.h"
 
 namespace strikeloom::app {
@@ -47,9 +48,5 @@ struct Decoded {
 // judgement. Window operations are named exactly, NULs included.
 Decoded<CommandCall> decode_command_message(JSCValue* value);
 Decoded<WindowRequest> decode_window_message(JSCValue* value);
-
-// The largest window side the operations accept, in logical pixels: X11's
-// limit for a window's size.
-inline constexpr int kMaxWindowSide = 32767;
 
 }  // namespace strikeloom::app

@@ -87,7 +87,15 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHi
     return editing ? FALSE : TRUE;
 }
 
+void drop_gl_notice(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    if (message && g_str_has_prefix(message, "Disabled hardware acceleration because GTK failed to initialize GL"))
+        return;
+    g_log_default_handler(domain, level, message, nullptr);
+}
+
 }  // namespace
+
+void expect_gl_off() { g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, drop_gl_notice, nullptr); }
 
 GtkWidget* create_web_view(std::span<const EmbeddedFile> page, std::span<const EmbeddedFile> shell) {
     const auto context = create_context(page);

@@ -16,4 +16,9 @@ namespace strikeloom::app {
 // frame at document start.
 GtkWidget* create_web_view(std::span<const EmbeddedFile> page, std::span<const EmbeddedFile> shell);
 
+// When the program opened the display without OpenGL (shell.h), WebKit's
+// notice that it found none in GTK is expected: it is not shown. The page
+// renders without the GPU in any case.
+void expect_gl_off();
+
 }  // namespace strikeloom::app

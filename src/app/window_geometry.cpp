@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "app/glib_ptr.h"
-#include "app/message_decoding.h"
 
 namespace strikeloom::app {
 namespace {

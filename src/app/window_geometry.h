@@ -12,6 +12,10 @@
 
 namespace strikeloom::app {
 
+// The largest window side the program accepts, in logical pixels: X11's
+// limit for a window's size.
+inline constexpr int kMaxWindowSide = 32767;
+
 // A rectangle in logical pixels on the desktop.
 struct Rect {
     int x = 0;

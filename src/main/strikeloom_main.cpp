@@ -1,18 +1,35 @@
 // strikeloom: the desktop program. --help and --version answer before any
 // display is opened, --toggle, --start and --stop act on the running
-// program over the session bus; otherwise it opens its window.
+// program over the session bus; otherwise it shows its window, then loads
+// the rest of the program (page_module.h) into it.
 #include <cstdio>
 
-#include "app/app.h"
-#include "app/page_files.h"
+#include "app/app_identity.h"
 #include "app/remote_action.h"
+#include "app/shell.h"
 #include "main/command_line.h"
+#include "main/page_module.h"
 
 int main(int argc, char** argv) {
-    const strikeloom::app::CommandLine line = strikeloom::app::read_command_line(argc, argv, stdout, stderr);
+    using namespace strikeloom::app;
+    const CommandLine line = read_command_line(argc, argv, stdout, stderr);
     if (line.exit) return *line.exit;
-    if (line.action) return strikeloom::app::send_to_running_instance(line.action, stderr);
-    strikeloom::app::AppOptions options;
-    options.page = strikeloom::app::page_files();
-    return strikeloom::app::run(options);
+    if (line.action) return send_to_running_instance(line.action, stderr);
+
+    Shell shell;
+    switch (open_shell(shell)) {
+    case ShellStart::Shown:
+        break;
+    case ShellStart::NoDisplay:
+        return 1;
+    case ShellStart::AlreadyRunning:
+        return 0;
+    }
+    const PageModule page = load_page_module(shell.window, page_module_folder());
+    if (page.closed) return 0;
+    if (!page.entry) {
+        std::fprintf(stderr, "strikeloom: cannot load the rest of the program: %s\n", page.error.c_str());
+        return 1;
+    }
+    return page.entry(kVersion, &shell);
 }

@@ -38,6 +38,7 @@ note "Depends: $(field Depends)"
 expected=(
   ./usr/bin/strikeloom
   ./usr/bin/strikeloom-console
+  ./usr/lib/x86_64-linux-gnu/strikeloom/libstrikeloom-page.so
   ./usr/lib/udev/rules.d/70-strikeloom-uinput.rules
   ./usr/share/libinput/90-strikeloom.quirks
   ./usr/share/applications/app.strikeloom.Strikeloom.desktop
@@ -95,8 +96,9 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no
 grep -qx "X-Strikeloom-Version=$version" "$desktop" || fail "the desktop entry names another version"
 note "desktop-file-validate: clean; appstreamcli validate --pedantic: $(tail -n 1 "$out/appstream.log")"
 
-# The page packed into the program shows the version in its credit line.
-grep -qF "Strikeloom v$version - Made by the Strikeloom developers." web/dist/assets/*.js ||
+# The page packed into the program (built in the package's tree) shows the
+# version in its credit line.
+grep -qF "Strikeloom v$version - Made by the Strikeloom developers." build/package/src/app/page/assets/*.js ||
   fail "the built page's credit line does not show v$version"
 
 sudo=()

@@ -1,6 +1,7 @@
 // The program itself, with its own page: the window it opens, and what it
 // does without a display.
 #include <algorithm>
+#include <filesystem>
 
 #include "support/shell_fixture.h"
 
@@ -8,7 +9,9 @@ namespace strikeloom::testing {
 namespace {
 
 TEST_F(ShellTest, ProgramOpensItsWindowTitledCentredAt380x220) {
-    auto program = start_program(env);
+    Env debug = env;
+    debug["G_MESSAGES_DEBUG"] = "strikeloom";
+    auto program = start_program(debug);
     const XWindow window = main_window();
     ASSERT_TRUE(window) << program->error_output();
 
@@ -26,9 +29,15 @@ TEST_F(ShellTest, ProgramOpensItsWindowTitledCentredAt380x220) {
     std::sort(icons.begin(), icons.end());
     EXPECT_EQ(icons, (std::vector<unsigned long>{48, 128, 256}));
 
-    // Closing it from the window manager ends the program.
+    // Once the page runs, closing the window from the window manager ends
+    // the program, and a normal run has nothing to warn about.
+    EXPECT_TRUE(program->next_line([](const std::string& l) {
+        return l.find("the page has its first status") != std::string::npos;
+    })) << program->error_output();
     x.request_close(window);
     EXPECT_EQ(program->wait(), 0) << program->error_output();
+    EXPECT_EQ(program->error_output().find("WARNING"), std::string::npos) << program->error_output();
+    EXPECT_EQ(program->error_output().find("CRITICAL"), std::string::npos) << program->error_output();
 }
 
 TEST_F(ShellTest, ProgramWithoutADisplaySaysSoAndFails) {
@@ -41,6 +50,33 @@ TEST_F(ShellTest, ProgramWithoutADisplaySaysSoAndFails) {
     EXPECT_NE(*status, 0);
     EXPECT_NE(program->error_output().find("strikeloom: cannot open the X display"), std::string::npos)
         << program->error_output();
+}
+
+// The window shows before the rest of the program has loaded: closed at
+// once (most often while it loads), the program still ends cleanly.
+TEST_F(ShellTest, ProgramClosedAsSoonAsItsWindowShowsEndsCleanly) {
+    auto program = start_program(env);
+    const XWindow window = main_window();
+    ASSERT_TRUE(window) << program->error_output();
+    x.request_close(window);
+    EXPECT_EQ(program->wait(), 0) << program->error_output();
+    EXPECT_EQ(program->error_output().find("CRITICAL"), std::string::npos) << program->error_output();
+}
+
+// The window shows before the rest of the program loads from its module;
+// without the module the program says what is missing and fails, and
+// nothing crashes or hangs.
+TEST_F(ShellTest, ProgramWithoutItsModuleSaysSoAndFails) {
+    const std::filesystem::path lone = home.path() / "bin" / "strikeloom";
+    std::filesystem::create_directories(lone.parent_path());
+    std::filesystem::copy_file(STRIKELOOM_PROGRAM, lone);
+    auto program = std::make_unique<ChildProcess>(std::vector<std::string>{lone.string()}, env);
+    const auto status = program->wait();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 1);
+    EXPECT_NE(program->error_output().find("strikeloom: cannot load the rest of the program: "), std::string::npos)
+        << program->error_output();
+    EXPECT_NE(program->error_output().find("libstrikeloom-page.so"), std::string::npos) << program->error_output();
 }
 
 }  // namespace

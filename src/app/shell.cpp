@@ -1,0 +1,71 @@
+#include "app/shell.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/app_identity.h"
+#include "app/main_window.h"
+#include "app/shell_files.h"
+
+namespace strikeloom::app {
+namespace {
+
+// GTK chooses the display (a Wayland client on Wayland, X11 on X11); what
+// Wayland does not let a window do (stay on top, place itself) fails through
+// the page's failure path.
+bool open_display(bool& gl_off_by_us) {
+    g_set_prgname(kApplicationId);
+    g_set_application_name(std::string(kProductName).c_str());
+    // Nothing in the window draws with OpenGL (the web view renders without
+    // the GPU). Left on, GDK probes the X server's GL visuals as it opens the
+    // display, loading the GL driver (without a GPU, Mesa's software
+    // renderer with LLVM) before the window can show; the first GTK program
+    // on a display pays that in full (GDK keeps what it found on the root
+    // window for the next ones, this program's web process among them). A
+    // setting of the user's wins; programs started from here (a browser for
+    // a link) do not inherit ours.
+    const bool ours = g_getenv("GDK_GL") == nullptr;
+    if (ours) g_setenv("GDK_GL", "disable", TRUE);
+    const bool opened = gtk_init_check(nullptr, nullptr);
+    if (ours) g_unsetenv("GDK_GL");
+    if (!opened) return false;
+    gl_off_by_us = ours;
+    gdk_set_program_class(std::string(kProductName).c_str());  // WM_CLASS, as the desktop entry says
+    return true;
+}
+
+// For whoever times the start from outside (G_MESSAGES_DEBUG=strikeloom).
+gboolean on_first_map(GtkWidget* window, GdkEvent*, gpointer) {
+    g_debug("the window is mapped");
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(on_first_map), nullptr);
+    return FALSE;
+}
+
+}  // namespace
+
+ShellStart open_shell(Shell& shell) {
+    if (!open_display(shell.gl_off_by_us)) {
+        const char* display = g_getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "strikeloom: cannot open the X display%s%s%s; Strikeloom needs an X11 or a Wayland session\n",
+                     display ? " \"" : " (DISPLAY is not set", display ? display : ")", display ? "\"" : "");
+        return ShellStart::NoDisplay;
+    }
+
+    // One program per session: a second start only presents the first
+    // one's window, before it has an engine or a window of its own.
+    if (shell.instance.claim() == SingleInstance::Claim::Remote) return ShellStart::AlreadyRunning;
+
+    // The window shows at once, in its own dark background, and the window
+    // manager maps it while the rest is set up: the loader then draws in
+    // the same colour.
+    shell.window = create_main_window(shell_files());
+    shell.memory.emplace(shell.window, WindowMemory::default_path());  // places the window before it shows
+    g_signal_connect(shell.window, "map-event", G_CALLBACK(on_first_map), nullptr);
+    gtk_widget_show_all(GTK_WIDGET(shell.window));
+    gtk_window_present(shell.window);
+    gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(shell.window)));
+    return ShellStart::Shown;
+}
+
+}  // namespace strikeloom::app
