@@ -56,8 +56,7 @@ int run_page(Shell& shell, const AppOptions& options) {
     ExitPath exit(backend.platform);
     exit.watch_signals();
 
-    if (shell.gl_off_by_us) expect_gl_off();
-    GtkWidget* view_widget = create_web_view(options.page, shell_files());
+    GtkWidget* view_widget = create_web_view(options.page, shell_files(), shell.gl_off_by_us);
     WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);
     if (options.prepare_view) options.prepare_view(view);
 

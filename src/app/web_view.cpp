@@ -1,6 +1,7 @@
 #include "app/web_view.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/app_identity.h"
@@ -93,11 +94,40 @@ void drop_gl_notice(const gchar* domain, GLogLevelFlags level, const gchar* mess
     g_log_default_handler(domain, level, message, nullptr);
 }
 
+// libglvnd's list of EGL drivers, emptied for this process while WebKit sets
+// up here: it finds no EGL display and does without. The variable goes
+// again before the web process starts, which needs its EGL display.
+constexpr const char* kEglVendors = "__EGL_VENDOR_LIBRARY_FILENAMES";
+
+class NoEglHere {
+public:
+    NoEglHere() : ours_(g_getenv(kEglVendors) == nullptr) {
+        if (ours_) g_setenv(kEglVendors, "/dev/null/none.json", TRUE);
+    }
+    ~NoEglHere() {
+        if (ours_) g_unsetenv(kEglVendors);
+    }
+    NoEglHere(const NoEglHere&) = delete;
+    NoEglHere& operator=(const NoEglHere&) = delete;
+
+private:
+    bool ours_;
+};
+
 }  // namespace
 
-void expect_gl_off() { g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, drop_gl_notice, nullptr); }
-
-GtkWidget* create_web_view(std::span<const EmbeddedFile> page, std::span<const EmbeddedFile> shell) {
+GtkWidget* create_web_view(std::span<const EmbeddedFile> page, std::span<const EmbeddedFile> shell, bool gl_off) {
+    // The page renders without the GPU (configure), so WebKit draws it in
+    // the web process and hands the program finished images. With GDK's
+    // OpenGL off, WebKit would still open an EGL display here, loading the
+    // GL driver (without a GPU, Mesa's software renderer and LLVM: about
+    // 24 MiB and 100 ms before the web process can start) for nothing.
+    // Its notice that GTK has no OpenGL is expected, and not shown.
+    std::optional<NoEglHere> no_egl;
+    if (gl_off) {
+        g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, drop_gl_notice, nullptr);
+        no_egl.emplace();
+    }
     const auto context = create_context(page);
     const auto manager = adopt(webkit_user_content_manager_new());
     inject_scripts(manager.get(), shell);

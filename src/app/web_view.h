@@ -13,12 +13,8 @@ namespace strikeloom::app {
 
 // A floating web view. `page` is served at strikeloom://app/; every
 // inject/*.js file of the shell's own table is injected into the page's top
-// frame at document start.
-GtkWidget* create_web_view(std::span<const EmbeddedFile> page, std::span<const EmbeddedFile> shell);
-
-// When the program opened the display without OpenGL (shell.h), WebKit's
-// notice that it found none in GTK is expected: it is not shown. The page
-// renders without the GPU in any case.
-void expect_gl_off();
+// frame at document start. `gl_off`: the program opened the display without
+// OpenGL (shell.h), and the program's own process does without it entirely.
+GtkWidget* create_web_view(std::span<const EmbeddedFile> page, std::span<const EmbeddedFile> shell, bool gl_off);
 
 }  // namespace strikeloom::app

@@ -48,8 +48,7 @@ std::string page_module_folder() {
 PageModule load_page_module(GtkWindow* window, const std::string& folder) {
     Loading loading;
     GCharPtr path(g_build_filename(folder.c_str(), kModuleName, nullptr));
-    const gulong close_handler =
-        g_signal_connect(window, "delete-event", G_CALLBACK(on_close_while_loading), &loading);
+    const gulong close_handler = g_signal_connect(window, "delete-event", G_CALLBACK(on_close_while_loading), &loading);
 
     std::thread loader([&loading, file = std::string(path.get())] {
         // Through GModule, whose lock GTK takes around its own dlopen and
@@ -58,7 +57,8 @@ PageModule load_page_module(GtkWindow* window, const std::string& folder) {
         // dlopen here deadlocks with GTK: a library's constructor opens a
         // module of its own while the main thread waits in dlsym.) All is
         // bound now, on this thread, not at the first calls on the main one.
-        loading.module = g_module_open(file.c_str(), static_cast<GModuleFlags>(G_MODULE_BIND_LOCAL | G_MODULE_BIND_LAZY));
+        loading.module =
+            g_module_open(file.c_str(), static_cast<GModuleFlags>(G_MODULE_BIND_LOCAL | G_MODULE_BIND_LAZY));
         if (!loading.module) loading.error = g_module_error();
         g_idle_add(on_loaded, &loading);
     });
