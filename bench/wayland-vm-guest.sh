@@ -4,10 +4,9 @@
 # receives from strikeloom-console on the wayland backend, and from ydotool
 # beside it, time-stamped on receipt by the listener window.
 #
-#   wayland-vm-guest.sh CONSOLE KEYTIMES SECONDS TRIALS
+#   wayland-vm-guest.sh CONSOLE SECONDS TRIALS
 #
-# CONSOLE is the strikeloom-console to run, KEYTIMES the vm-keytimes reader,
-# SECONDS how many seconds' worth of clicks each rate is measured over, and
+# CONSOLE is the strikeloom-console to run, SECONDS how many seconds' worth of clicks each rate is measured over, and
 # TRIALS how many times the hotkey is tapped (0: the hotkey is not measured).
 #
 # - A rate is (presses − 1) / (last press − first press), all at the
@@ -29,9 +28,8 @@
 set -uo pipefail
 source "$VM_TOP/tests/vm/guest-lib.sh"
 console_program=${1:?the strikeloom-console to run}
-keytimes_program=${2:?the vm-keytimes reader}
-seconds=${3:-5}
-trials=${4:-50}
+seconds=${2:-5}
+trials=${3:-50}
 
 results=$VM_ARTIFACTS/results.txt
 : >"$results"
@@ -161,8 +159,8 @@ follow_device() {
   local id=$1 times=$VM_ARTIFACTS/$1-times.txt
   : >"$times"
   # shellcheck disable=SC2016 # the inner shell expands them
-  vm_start "the key time reader of the $id" bash -c 'exec "$0" "$1" >"$2"' \
-    "$keytimes_program" "${VM_INPUT_NODE[$id]}" "$times"
+  vm_start "the key time reader of the $id" bash -c 'exec "$0" --monotonic "$1" >"$2"' \
+    "$VM_TOOLS/vm-evread" "${VM_INPUT_NODE[$id]}" "$times"
   vm_wait_for --while "$vm_last_pid" "the key time reader to listen" grep -q '^listening ' "$times" ||
     vm_abort "the key time reader came up"
   follow "$id-times" "$times"
@@ -175,14 +173,15 @@ send() {  # id, command
   vm_wait_for "the $1 to take '$2'" next_line "$1"
   [[ $line == ok ]] || vm_abort "the $1 took '$2' ($line)"
 }
-# Whether the ID's key CODE has gone down N times (counted from 1); the time
+# Whether the ID's key CODE (as the reader names it) has gone down N times (counted from 1); the time
 # of the Nth is then in $down_at.
 went_down() {
-  local id=$1 code=$2 n=$3
+  local id=$1 code=$2 n=$3 stamp
   while next_line "$id-times"; do
     [[ $line == "key $code 1 "* ]] || continue
     downs[$id]=$((downs[$id] + 1))
-    ((downs[$id] == n)) && down_at=${line##* t=}
+    stamp=${line##* }                                   # SECONDS.MICROSECONDS
+    ((downs[$id] == n)) && down_at=$((10#${stamp/./}))  # in microseconds
   done
   ((downs[$id] >= n))
 }
@@ -309,8 +308,12 @@ if ((trials > 0)); then
   : >"$VM_ARTIFACTS/hotkey-device-latencies.txt"
   mkdir -p "$VM_ARTIFACTS/run-times"
   run_pressed() {
+    local stamp
     while next_line run; do
-      [[ $line == 'key 272 1 '* ]] && { run_pressed_at=${line##* t=}; return 0; }
+      [[ $line == 'key BTN_LEFT 1 '* ]] || continue
+      stamp=${line##* }
+      run_pressed_at=$((10#${stamp/./}))
+      return 0
     done
     return 1
   }
@@ -319,7 +322,8 @@ if ((trials > 0)); then
     run_times=$VM_ARTIFACTS/run-times/$trial.txt
     : >"$run_times"
     # shellcheck disable=SC2016 # the inner shell expands them
-    vm_start "a reader of $spare_node" bash -c 'exec "$0" "$1" >"$2"' "$keytimes_program" "$spare_node" "$run_times"
+    vm_start "a reader of $spare_node" bash -c 'exec "$0" --monotonic "$1" >"$2"' "$VM_TOOLS/vm-evread" "$spare_node" \
+      "$run_times"
     vm_wait_for --while "$vm_last_pid" "the reader of $spare_node to listen" grep -q '^listening ' "$run_times" ||
       vm_abort "a reader of the console's idle mouse came up"
     ((trial == 0)) || unfollow run
@@ -329,7 +333,7 @@ if ((trials > 0)); then
     take_events
     mark
     send keyboard "tap f6 1"
-    vm_wait_for "the key-down of F6" went_down keyboard 64 $((2 * trial + 1))
+    vm_wait_for "the key-down of F6" went_down keyboard KEY_F6 $((2 * trial + 1))
     vm_wait_for --while "$console_pid" "the first click after F6" pressed_at_least 1 ||
       vm_abort "the console clicked after F6"
     vm_wait_for "the first press on the run's device" run_pressed
@@ -349,7 +353,7 @@ if ((trials > 0)); then
     take_events
     mark
     send mouse "click left"
-    vm_wait_for "the mouse's press" went_down mouse 272 $((trial + 1))
+    vm_wait_for "the mouse's press" went_down mouse BTN_LEFT $((trial + 1))
     vm_wait_for "the mouse's press at the window" pressed_at_least 1
     echo "$((first_press - down_at))" >>"$VM_ARTIFACTS/floor-latencies.txt"
     vm_wait_for "the mouse's release at the window" buttons_up

@@ -8,7 +8,7 @@
 #   bench/wayland-vm.sh [--quick]      # about 4 minutes (two boots); --quick about 2
 #
 # Builds the console as the VM test does (build/vm-console/, Release, engine
-# only) and the benchmark's key time reader (build/vm-bench-tools/). Needs
+# only); the VM's own tools (tests/vm/tools) read the key times. Needs
 # ydotool and ydotoold: tools/setup.sh tools/bench-packages.txt installs them.
 # Prints the figures with their conditions (the VM's CPUs and memory, the
 # host's load average); the VMs' logs go to build/bench-logs/wayland-vm-*.
@@ -46,8 +46,6 @@ done
 cmake -S . -B build/vm-console -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIKELOOM_ENGINE_ONLY=ON \
   -DSTRIKELOOM_TESTS=OFF >/dev/null
 cmake --build build/vm-console --target strikeloom-console | { grep -v -e '^\[' -e '^ninja: no work to do' || true; }
-cmake -S bench/vm-tools -B build/vm-bench-tools -G Ninja >/dev/null
-cmake --build build/vm-bench-tools | { grep -v -e '^\[' -e '^ninja: no work to do' || true; }
 
 # Two boots: the session as a desktop with Strikeloom installed has it
 # (libinput debounces the buttons of every mouse, ydotoold's virtual one
@@ -59,7 +57,7 @@ run() {  # name, hotkey trials, VM settings...
   local hotkey_trials=$2 logs=build/bench-logs/wayland-vm-$1
   shift 2
   env "$@" tests/vm/run-in-vm.sh bench/wayland-vm-guest.sh "$logs" \
-    "$top/build/vm-console/src/strikeloom-console" "$top/build/vm-bench-tools/vm-keytimes" "$seconds" \
+    "$top/build/vm-console/src/strikeloom-console" "$seconds" \
     "$hotkey_trials" >"$logs.log" 2>&1 || {
     echo "wayland-vm: the run in the VM failed; see $logs.log" >&2
     tail -n 20 "$logs.log" >&2

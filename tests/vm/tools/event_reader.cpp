@@ -1,13 +1,18 @@
 // Reads one evdev node as a hotkey reader would, for scripts in the test VM.
 //
-//   vm-evread /dev/input/eventN [COUNT]
+//   vm-evread [--monotonic] /dev/input/eventN [COUNT]
 //
 // Prints "listening NAME" once the node is open, then a line for each key
 // event: "key KEY_F6 1 12.345678" (code, value: 1 down, 0 up, 2 repeat, and
 // the kernel's time stamp). Stops after COUNT key events when COUNT is given.
+// --monotonic switches the node's time stamps to CLOCK_MONOTONIC, the clock
+// the listener window stamps its events with, so the two can be subtracted.
+// A virtual device's event is stamped as it is written, so a key-down's time
+// is the moment the key went down, whatever delays this reader.
 #include <fcntl.h>
 #include <linux/input.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,14 +41,25 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool monotonic = argc > 1 && std::strcmp(argv[1], "--monotonic") == 0;
+    if (monotonic) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: vm-evread /dev/input/eventN [COUNT]\n");
+        std::fprintf(stderr, "usage: vm-evread [--monotonic] /dev/input/eventN [COUNT]\n");
         return 2;
     }
     const long wanted = argc == 3 ? std::strtol(argv[2], nullptr, 10) : -1;
     const Fd fd(open(argv[1], O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         std::fprintf(stderr, "vm-evread: cannot open %s: %s\n", argv[1], std::strerror(errno));
+        return 1;
+    }
+    int clock = CLOCK_MONOTONIC;
+    if (monotonic && ioctl(fd.get(), EVIOCSCLOCKID, &clock) != 0) {
+        std::fprintf(stderr, "vm-evread: cannot stamp %s on the monotonic clock: %s\n", argv[1],
+                     std::strerror(errno));
         return 1;
     }
     char name[256] = {};
