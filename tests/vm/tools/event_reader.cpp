@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
     }
     int clock = CLOCK_MONOTONIC;
     if (monotonic && ioctl(fd.get(), EVIOCSCLOCKID, &clock) != 0) {
-        std::fprintf(stderr, "vm-evread: cannot stamp %s on the monotonic clock: %s\n", argv[1],
-                     std::strerror(errno));
+        std::fprintf(stderr, "vm-evread: cannot stamp %s on the monotonic clock: %s\n", argv[1], std::strerror(errno));
         return 1;
     }
     char name[256] = {};
