@@ -32,8 +32,9 @@ public:
     Claim claim();
 
     // What a second start and the actions do once the window and the
-    // engine exist; until then they are ignored (the main loop does not run
-    // before the program has set them).
+    // engine exist; until then they are ignored (the main loop runs before
+    // only while the rest of the program loads, with the window already
+    // showing).
     void serve(std::function<void()> present, std::function<void(const std::string& action)> act);
 
 private:

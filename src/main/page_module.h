@@ -27,14 +27,14 @@ struct PageModule {
     bool closed = false;                  // the window was closed while the module loaded
 };
 
-// Loads the module from `folder` (where it is installed beside the
-// executable, see STRIKELOOM_PAGE_MODULE_DIR) while the main loop runs, so
+// Loads the module from `folder` (page_module_folder()) while the main loop runs, so
 // the window draws and answers meanwhile; a close meanwhile hides the window
 // at once and is reported in `closed` once the load is over.
 PageModule load_page_module(GtkWindow* window, const std::string& folder);
 
-// The folder the module is installed in, found from the executable's own
-// path.
+// The folder the module is installed in: STRIKELOOM_PAGE_MODULE_DIR (LIBDIR/strikeloom
+// relative to BINDIR) from the executable's own folder. The build tree has
+// the same layout.
 std::string page_module_folder();
 
 }  // namespace strikeloom::app
