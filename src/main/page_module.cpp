@@ -55,8 +55,8 @@ PageModule load_page_module(GtkWindow* window, const std::string& folder) {
         // dlsym calls on the main thread: taken here before the loader's
         // own, the two threads always take them in one order. (A plain
         // dlopen here deadlocks with GTK: a library's constructor opens a
-        // module of its own while the main thread waits in dlsym.) All is
-        // bound now, on this thread, not at the first calls on the main one.
+        // module of its own while the main thread waits in dlsym.) Symbols
+        // are bound at their first call, as for a linked program.
         loading.module =
             g_module_open(file.c_str(), static_cast<GModuleFlags>(G_MODULE_BIND_LOCAL | G_MODULE_BIND_LAZY));
         if (!loading.module) loading.error = g_module_error();
