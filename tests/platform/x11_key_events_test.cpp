@@ -91,7 +91,9 @@ TEST_F(X11KeyEvents, ATapThatIsOverBeforeTheWatcherWakesTogglesOnce) {
 // wakes it not once. A press of the hotkey wakes it once for the event and
 // once more for the run it started (the engine wakes it when a run starts,
 // for hold mode); the 300 motions before the press would add 300, and a
-// watcher that polls would add one per poll.
+// watcher that polls would add one per poll, a few dozen here. Two more
+// wakes are allowed for what a loaded machine may split in two (a CI run
+// once counted 3).
 TEST_F(X11KeyEvents, TheWatcherSleepsThroughEverythingButKeys) {
     Config c = quiet_config();
     c.rate = 20;
@@ -105,7 +107,7 @@ TEST_F(X11KeyEvents, TheWatcherSleepsThroughEverythingButKeys) {
     // The run's clicks are no keys either; a watcher that polled would have
     // woken a few dozen times meanwhile.
     ASSERT_TRUE(eventually([&] { return engine->status().count >= 4; }));
-    EXPECT_LE(watcher->polls() - before, 2u);
+    EXPECT_LE(watcher->polls() - before, 4u);
     key(XK_F10, false);
     engine->stop();
 }

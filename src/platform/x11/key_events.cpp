@@ -101,40 +101,50 @@ public:
 
     bool wait_for_keys(std::chrono::nanoseconds max) override {
         if (!pending_.empty()) return true;
-        if (!broken_) {
-            drain();
-            if (!pending_.empty()) return true;
+        if (!broken_ && drain()) return true;
+        const bool limited = poll_timeout_ms(max) >= 0;
+        const auto deadline = std::chrono::steady_clock::now() + (limited ? max : std::chrono::nanoseconds::zero());
+        for (;;) {
+            // A broken connection sends nothing more; only a wake ends the wait.
+            pollfd fds[2] = {{wake_.get(), POLLIN, 0}, {ConnectionNumber(connection_.get()), POLLIN, 0}};
+            const int timeout = limited ? poll_timeout_ms(deadline - std::chrono::steady_clock::now()) : -1;
+            const int n = poll(fds, broken_ ? 1 : 2, timeout);
+            if (n <= 0) return false;
+            bool arrived = false;
+            if (fds[0].revents != 0) {
+                wake_.clear();
+                arrived = true;
+            }
+            if (!broken_ && fds[1].revents != 0) {
+                if ((fds[1].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+                    broken_ = true;
+                    arrived = true;
+                }
+                if (drain()) arrived = true;
+            }
+            // Events this reader passes over (the master keyboard's copy of
+            // a key event, which may come apart from the keyboard's own) are
+            // no reason to wake: the wait goes on.
+            if (arrived) return true;
         }
-        // A broken connection sends nothing more; only a wake ends the wait.
-        pollfd fds[2] = {{wake_.get(), POLLIN, 0}, {ConnectionNumber(connection_.get()), POLLIN, 0}};
-        const int n = poll(fds, broken_ ? 1 : 2, poll_timeout_ms(max));
-        if (n <= 0) return false;
-        bool arrived = false;
-        if (fds[0].revents != 0) {
-            wake_.clear();
-            arrived = true;
-        }
-        if (!broken_ && fds[1].revents != 0) {
-            if ((fds[1].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) broken_ = true;
-            drain();
-            // Any event, a mapping change too, may change what is down.
-            arrived = true;
-        }
-        return arrived;
     }
 
     void wake() noexcept override { wake_.signal(); }
 
 private:
-    // Takes every event the server has sent, without blocking.
-    void drain() {
+    // Takes every event the server has sent, without blocking. Whether any
+    // of them may change what is down: a key event of a keyboard, a mapping
+    // change, a keyboard gone.
+    bool drain() {
         Display* display = connection_.get();
         bool lost = false;
+        bool changed = false;
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == MappingNotify) {
                 keys_.mapping_changed(event.xmapping);
+                changed = true;
                 continue;
             }
             XGenericEventCookie& cookie = event.xcookie;
@@ -149,11 +159,13 @@ private:
                 if (raw->deviceid == raw->sourceid && cookie.serial >= seeded_at_) {
                     pending_.push_back(
                         {{raw->sourceid, static_cast<unsigned int>(raw->detail)}, cookie.evtype == XI_RawKeyPress});
+                    changed = true;
                 }
             }
             XFreeEventData(display, &cookie);
         }
         if (lost) seed();
+        return changed || lost;
     }
 
     // Starts over from the server's keymap. Events sent before the query
