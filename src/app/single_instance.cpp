@@ -41,16 +41,33 @@ SingleInstance::Claim SingleInstance::claim() {
 void SingleInstance::serve(std::function<void()> present, std::function<void(const std::string&)> act) {
     present_ = std::move(present);
     act_ = std::move(act);
+    // What came while the rest of the program loaded, in its order.
+    for (const std::optional<std::string>& request : std::exchange(waiting_, {})) {
+        if (request) {
+            act_(*request);
+        } else {
+            present_();
+        }
+    }
 }
 
 void SingleInstance::on_activate(GApplication*, gpointer self) {
     auto* instance = static_cast<SingleInstance*>(self);
-    if (instance->present_) instance->present_();
+    if (instance->present_) {
+        instance->present_();
+    } else {
+        instance->waiting_.emplace_back(std::nullopt);
+    }
 }
 
 void SingleInstance::on_action(GSimpleAction* action, GVariant*, gpointer self) {
     auto* instance = static_cast<SingleInstance*>(self);
-    if (instance->act_) instance->act_(g_action_get_name(G_ACTION(action)));
+    std::string name = g_action_get_name(G_ACTION(action));
+    if (instance->act_) {
+        instance->act_(name);
+    } else {
+        instance->waiting_.emplace_back(std::move(name));
+    }
 }
 
 }  // namespace strikeloom::app

@@ -9,7 +9,9 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/glib_ptr.h"
 #include "app/remote_action.h"
@@ -32,9 +34,9 @@ public:
     Claim claim();
 
     // What a second start and the actions do once the window and the
-    // engine exist; until then they are ignored (the main loop runs before
-    // only while the rest of the program loads, with the window already
-    // showing).
+    // engine exist. Those that come before (the main loop runs while the
+    // rest of the program loads, with the window already showing) wait and
+    // are done here, in their order.
     void serve(std::function<void()> present, std::function<void(const std::string& action)> act);
 
 private:
@@ -44,6 +46,7 @@ private:
     GObjectPtr<GtkApplication> app_;
     std::function<void()> present_;
     std::function<void(const std::string&)> act_;
+    std::vector<std::optional<std::string>> waiting_;  // an action's name, or nothing for a second start
 };
 
 }  // namespace strikeloom::app
