@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/command_channel.h"
 #include "app/exit_path.h"
+#include "app/gl_free_start.h"
 #include "app/main_window.h"
 #include "app/navigation_guard.h"
 #include "app/origin.h"
@@ -62,7 +64,9 @@ int run_page(Shell& shell, const AppOptions& options) {
 
     WindowOps ops(window, view_widget, exit, memory);
     guard_navigation(view, window);
-    watch_page(view, exit);
+    // The web process starts as the page loads.
+    std::optional<GlFreeStart> gl_free(std::in_place, options.egl_none_manifest, shell.gl_off_by_us);
+    watch_page(view, exit, gl_free->active());
     open_command_channel(view, engine);
     open_window_channel(view, ops);
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &exit);
@@ -76,6 +80,7 @@ int run_page(Shell& shell, const AppOptions& options) {
                          });
 
     webkit_web_view_load_uri(view, page_uri(options.start_path).c_str());
+    gl_free.reset();
     set_main_content(window, view_widget);
     gtk_widget_grab_focus(view_widget);
 

@@ -22,6 +22,10 @@ struct AppOptions {
     // Runs once with the new web view, before the shell connects its own
     // handlers and loads the page. The program leaves it empty.
     std::function<void(WebKitWebView*)> prepare_view;
+    // libglvnd's manifest of the EGL driver without rendering that the
+    // page's first web process starts with (gl_free_start.h); empty: the
+    // system's drivers.
+    std::string egl_none_manifest;
 };
 
 // Runs the program and returns its exit status; it returns only at start,

@@ -1,6 +1,7 @@
 #include "app/page_watch.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/exit_path.h"
 
@@ -15,6 +16,7 @@ struct Watch {
     ExitPath& exit;
     bool loaded = false;
     int reloads = 0;
+    bool gl_free = false;
 };
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -26,6 +28,19 @@ void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason
     const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
                                                                            : "was ended";
+    if (watch->gl_free) {
+        // The next process starts with the drivers this one went without:
+        // should it have needed them, the page shows all the same.
+        watch->gl_free = false;
+        std::fprintf(stderr, "strikeloom: the web view's process %s; starting it again with the GL driver\n", why);
+        const gchar* uri = webkit_web_view_get_uri(view);
+        if (uri) {
+            webkit_web_view_load_uri(view, std::string(uri).c_str());
+        } else {
+            webkit_web_view_reload(view);
+        }
+        return;
+    }
     if (!watch->loaded || watch->reloads >= kMaxReloads) {
         std::fprintf(stderr, "strikeloom: the web view could not show the page: its process %s\n", why);
         watch->exit.leave(1);
@@ -38,8 +53,9 @@ void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason
 
 }  // namespace
 
-void watch_page(WebKitWebView* view, ExitPath& exit) {
+void watch_page(WebKitWebView* view, ExitPath& exit, bool gl_free) {
     auto* watch = new Watch{exit};
+    watch->gl_free = gl_free;
     g_signal_connect_data(
         view, "load-changed", G_CALLBACK(on_load_changed), watch,
         [](gpointer data, GClosure*) { delete static_cast<Watch*>(data); }, GConnectFlags(0));

@@ -1,7 +1,9 @@
 // What happens when the web view's process ends: before the page has loaded
 // the program cannot show its window's content and ends with a message;
 // later the page is loaded again (it restores itself from its storage), a
-// few times at most.
+// few times at most. A first process that started without a GL driver
+// (gl_free_start.h) and ended, at any time, is followed by one with the
+// system's drivers, whatever made it end.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -10,6 +12,7 @@ namespace strikeloom::app {
 
 class ExitPath;
 
-void watch_page(WebKitWebView* view, ExitPath& exit);
+// `gl_free`: the first web process starts without a GL driver.
+void watch_page(WebKitWebView* view, ExitPath& exit, bool gl_free);
 
 }  // namespace strikeloom::app

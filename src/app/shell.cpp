@@ -5,6 +5,7 @@
 
 #include "app/app_identity.h"
 #include "app/main_window.h"
+#include "app/scoped_env.h"
 #include "app/shell_files.h"
 
 namespace strikeloom::app {
@@ -24,12 +25,13 @@ bool open_display(bool& gl_off_by_us) {
     // window for the next ones, this program's web process among them). A
     // setting of the user's wins; programs started from here (a browser for
     // a link) do not inherit ours.
-    const bool ours = g_getenv("GDK_GL") == nullptr;
-    if (ours) g_setenv("GDK_GL", "disable", TRUE);
-    const bool opened = gtk_init_check(nullptr, nullptr);
-    if (ours) g_unsetenv("GDK_GL");
+    bool opened = false;
+    {
+        const ScopedEnv gl_off("GDK_GL", "disable");
+        opened = gtk_init_check(nullptr, nullptr);
+        gl_off_by_us = gl_off.ours();
+    }
     if (!opened) return false;
-    gl_off_by_us = ours;
     gdk_set_program_class(std::string(kProductName).c_str());  // WM_CLASS, as the desktop entry says
     return true;
 }

@@ -8,6 +8,7 @@
 #include "app/glib_ptr.h"
 #include "app/origin.h"
 #include "app/page_scheme.h"
+#include "app/scoped_env.h"
 
 namespace strikeloom::app {
 namespace {
@@ -64,6 +65,7 @@ void configure(WebKitSettings* settings) {
     // (GPU compositing costs a GL context per process, and under a desktop
     // without a GPU a software one, for no visible gain here).
     webkit_settings_set_enable_webgl(settings, FALSE);
+    webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
     webkit_settings_set_enable_webaudio(settings, FALSE);
     webkit_settings_set_enable_media(settings, FALSE);
     webkit_settings_set_enable_media_stream(settings, FALSE);
@@ -94,26 +96,6 @@ void drop_gl_notice(const gchar* domain, GLogLevelFlags level, const gchar* mess
     g_log_default_handler(domain, level, message, nullptr);
 }
 
-// libglvnd's list of EGL drivers, emptied for this process while WebKit sets
-// up here: it finds no EGL display and does without. The variable goes
-// again before the web process starts, which needs its EGL display.
-constexpr const char* kEglVendors = "__EGL_VENDOR_LIBRARY_FILENAMES";
-
-class NoEglHere {
-public:
-    NoEglHere() : ours_(g_getenv(kEglVendors) == nullptr) {
-        if (ours_) g_setenv(kEglVendors, "/dev/null/none.json", TRUE);
-    }
-    ~NoEglHere() {
-        if (ours_) g_unsetenv(kEglVendors);
-    }
-    NoEglHere(const NoEglHere&) = delete;
-    NoEglHere& operator=(const NoEglHere&) = delete;
-
-private:
-    bool ours_;
-};
-
 }  // namespace
 
 GtkWidget* create_web_view(std::span<const EmbeddedFile> page, std::span<const EmbeddedFile> shell, bool gl_off) {
@@ -122,11 +104,14 @@ GtkWidget* create_web_view(std::span<const EmbeddedFile> page, std::span<const E
     // OpenGL off, WebKit would still open an EGL display here, loading the
     // GL driver (without a GPU, Mesa's software renderer and LLVM: about
     // 24 MiB and 100 ms before the web process can start) for nothing.
-    // Its notice that GTK has no OpenGL is expected, and not shown.
-    std::optional<NoEglHere> no_egl;
+    // So libglvnd's list of EGL drivers is empty for this process while
+    // WebKit sets up here: it finds no EGL display and does without. The
+    // list is back before the web process starts (gl_free_start.h). Its
+    // notice that GTK has no OpenGL is expected, and not shown.
+    std::optional<ScopedEnv> no_egl;
     if (gl_off) {
         g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, drop_gl_notice, nullptr);
-        no_egl.emplace();
+        no_egl.emplace("__EGL_VENDOR_LIBRARY_FILENAMES", "/dev/null/none.json");
     }
     const auto context = create_context(page);
     const auto manager = adopt(webkit_user_content_manager_new());

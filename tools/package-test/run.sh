@@ -39,6 +39,8 @@ expected=(
   ./usr/bin/strikeloom
   ./usr/bin/strikeloom-console
   ./usr/lib/x86_64-linux-gnu/strikeloom/libstrikeloom-page.so
+  ./usr/lib/x86_64-linux-gnu/strikeloom/libstrikeloom-egl-none.so
+  ./usr/lib/x86_64-linux-gnu/strikeloom/egl-none.json
   ./usr/lib/udev/rules.d/70-strikeloom-uinput.rules
   ./usr/share/libinput/90-strikeloom.quirks
   ./usr/share/applications/app.strikeloom.Strikeloom.desktop

@@ -1,12 +1,48 @@
 // The program itself, with its own page: the window it opens, and what it
 // does without a display.
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/shell_fixture.h"
 
 namespace strikeloom::testing {
 namespace {
+
+// The live WebKit web processes that `parent` started.
+std::vector<pid_t> web_processes(pid_t parent) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid ...; comm may hold spaces and parentheses.
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        long ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent && state != 'Z' && line.substr(open + 1, close - open - 1) == "WebKitWebProces")
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+std::string mappings(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    return {std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>()};
+}
 
 TEST_F(ShellTest, ProgramOpensItsWindowTitledCentredAt380x220) {
     Env debug = env;
@@ -38,6 +74,37 @@ TEST_F(ShellTest, ProgramOpensItsWindowTitledCentredAt380x220) {
     EXPECT_EQ(program->wait(), 0) << program->error_output();
     EXPECT_EQ(program->error_output().find("WARNING"), std::string::npos) << program->error_output();
     EXPECT_EQ(program->error_output().find("CRITICAL"), std::string::npos) << program->error_output();
+}
+
+// The page's web process starts with the EGL driver that has nothing to
+// draw with, and none of the system's; once it has gone, the page comes back
+// in one with the system's drivers.
+TEST_F(ShellTest, PagesWebProcessStartsWithoutAGlDriverAndGetsOneIfItEnds) {
+    Env debug = env;
+    debug["G_MESSAGES_DEBUG"] = "strikeloom";
+    auto program = start_program(debug);
+    const auto page_shows = [&] {
+        return program->next_line(
+            [](const std::string& l) { return l.find("the page has its working layout") != std::string::npos; },
+            std::chrono::seconds(60));
+    };
+    ASSERT_TRUE(page_shows()) << program->error_output();
+    std::vector<pid_t> first = web_processes(program->pid());
+    ASSERT_EQ(first.size(), 1u);
+    const std::string without = mappings(first[0]);
+    EXPECT_NE(without.find("libstrikeloom-egl-none.so"), std::string::npos);
+    EXPECT_EQ(without.find("libEGL_mesa"), std::string::npos);
+    EXPECT_EQ(without.find("_dri.so"), std::string::npos);
+    EXPECT_EQ(without.find("libGLX_mesa"), std::string::npos);
+
+    kill(first[0], SIGKILL);
+    ASSERT_TRUE(page_shows()) << program->error_output();
+    EXPECT_NE(program->error_output().find("starting it again with the GL driver"), std::string::npos)
+        << program->error_output();
+    const std::vector<pid_t> second = web_processes(program->pid());
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second[0], first[0]);
+    EXPECT_EQ(mappings(second[0]).find("libstrikeloom-egl-none.so"), std::string::npos);
 }
 
 TEST_F(ShellTest, ProgramWithoutADisplaySaysSoAndFails) {
