@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/command_channel.h"
@@ -64,9 +63,6 @@ int run_page(Shell& shell, const AppOptions& options) {
 
     WindowOps ops(window, view_widget, exit, memory);
     guard_navigation(view, window);
-    // The web process starts as the page loads.
-    std::optional<GlFreeStart> gl_free(std::in_place, options.egl_none_manifest, shell.gl_off_by_us);
-    watch_page(view, exit, gl_free->active());
     open_command_channel(view, engine);
     open_window_channel(view, ops);
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &exit);
@@ -79,8 +75,12 @@ int run_page(Shell& shell, const AppOptions& options) {
                              status_watch.check();
                          });
 
-    webkit_web_view_load_uri(view, page_uri(options.start_path).c_str());
-    gl_free.reset();
+    {
+        // The web process starts as the page loads.
+        const GlFreeStart gl_free(options.egl_none_manifest, shell.gl_off_by_us);
+        watch_page(view, exit, gl_free.active());
+        webkit_web_view_load_uri(view, page_uri(options.start_path).c_str());
+    }
     set_main_content(window, view_widget);
     gtk_widget_grab_focus(view_widget);
 

@@ -123,8 +123,8 @@ EGLSurface EGLAPIENTRY create_window_surface(EGLDisplay display, EGLConfig confi
     return create_pbuffer_surface(display, config, attributes);
 }
 
-EGLSurface EGLAPIENTRY create_pbuffer_from_client_buffer(EGLDisplay display, EGLenum, EGLClientBuffer,
-                                                         EGLConfig config, const EGLint* attributes) {
+EGLSurface EGLAPIENTRY create_pbuffer_from_client_buffer(EGLDisplay display, EGLenum, EGLClientBuffer, EGLConfig config,
+                                                         const EGLint* attributes) {
     return create_pbuffer_surface(display, config, attributes);
 }
 
@@ -172,7 +172,9 @@ EGLBoolean EGLAPIENTRY nothing_to_do() {
     return EGL_TRUE;
 }
 EGLBoolean EGLAPIENTRY wait_native(EGLint) { return nothing_to_do(); }
-EGLBoolean EGLAPIENTRY bind_api(EGLenum api) { return supports_api(api) ? nothing_to_do() : failure(EGL_BAD_PARAMETER); }
+EGLBoolean EGLAPIENTRY bind_api(EGLenum api) {
+    return supports_api(api) ? nothing_to_do() : failure(EGL_BAD_PARAMETER);
+}
 
 EGLint EGLAPIENTRY get_error() {
     const EGLint error = last_error;

@@ -41,7 +41,10 @@ protected:
     Ran run_program(const std::vector<std::string>& args, const Env& with) {
         auto program = start_program(with, args);
         const auto status = program->wait(60s);
-        std::string said = program->error_output();
+        // All it said: its output may still be on the way to the readers
+        // when it has ended.
+        program->next_line([](const std::string&) { return false; });
+        std::string said = program->whole_error_output();
         for (const std::string& line : program->lines()) said += line + "\n";
         return {status.value_or(-1), said};
     }
