@@ -107,6 +107,35 @@ TEST_F(ShellTest, PagesWebProcessStartsWithoutAGlDriverAndGetsOneIfItEnds) {
     EXPECT_EQ(mappings(second[0]).find("libstrikeloom-egl-none.so"), std::string::npos);
 }
 
+// A web process that cannot start with the driver it is given (here its
+// manifest names a library that is not there, and WebKit aborts the process
+// without an EGL display) is started again with the system's drivers, and
+// the page shows.
+TEST_F(ShellTest, PageShowsWhenItsWebProcessCannotStartWithoutTheGlDriver) {
+    namespace fs = std::filesystem;
+    const fs::path program(STRIKELOOM_PROGRAM);
+    const fs::path module(STRIKELOOM_PAGE_MODULE);
+    const fs::path copy = home.path() / "install" / "bin" / program.filename();
+    const fs::path module_dir =
+        (copy.parent_path() / fs::relative(module.parent_path(), program.parent_path())).lexically_normal();
+    fs::create_directories(copy.parent_path());
+    fs::create_directories(module_dir);
+    fs::copy_file(program, copy);
+    fs::copy_file(module, module_dir / module.filename());
+    std::ofstream(module_dir / "egl-none.json")
+        << R"({"file_format_version": "1.0.0", "ICD": {"library_path": "/nonexistent/libstrikeloom-egl-none.so"}})";
+
+    Env debug = env;
+    debug["G_MESSAGES_DEBUG"] = "strikeloom";
+    auto started = std::make_unique<ChildProcess>(std::vector<std::string>{copy.string()}, debug);
+    EXPECT_TRUE(started->next_line(
+        [](const std::string& l) { return l.find("the page has its working layout") != std::string::npos; },
+        std::chrono::seconds(60)))
+        << started->error_output();
+    EXPECT_NE(started->error_output().find("starting it again with the GL driver"), std::string::npos)
+        << started->error_output();
+}
+
 TEST_F(ShellTest, ProgramWithoutADisplaySaysSoAndFails) {
     Env no_display = env;
     no_display.erase("DISPLAY");
