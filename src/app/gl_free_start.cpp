@@ -4,16 +4,12 @@
 
 namespace strikeloom::app {
 
-namespace {
-constexpr const char* kEglVendors = "__EGL_VENDOR_LIBRARY_FILENAMES";
-}
-
 GlFreeStart::GlFreeStart(const std::string& manifest, bool gl_off_by_us) {
-    if (!gl_off_by_us || g_getenv(kEglVendors) != nullptr || manifest.empty() ||
+    if (!gl_off_by_us || g_getenv(kEglVendorsVariable) != nullptr || manifest.empty() ||
         !g_file_test(manifest.c_str(), G_FILE_TEST_IS_REGULAR))
         return;
-    gdk_gl_.emplace("GDK_GL", "disable");
-    vendors_.emplace(kEglVendors, manifest.c_str());
+    gdk_gl_.emplace(kGdkGlVariable, "disable");
+    vendors_.emplace(kEglVendorsVariable, manifest.c_str());
 }
 
 }  // namespace strikeloom::app

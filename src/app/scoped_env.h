@@ -7,6 +7,11 @@
 
 namespace strikeloom::app {
 
+// What the program sets this way to keep GL drivers out of where nothing
+// draws with them: GDK's OpenGL, and libglvnd's list of EGL drivers.
+inline constexpr const char* kGdkGlVariable = "GDK_GL";
+inline constexpr const char* kEglVendorsVariable = "__EGL_VENDOR_LIBRARY_FILENAMES";
+
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name), ours_(g_getenv(name) == nullptr) {

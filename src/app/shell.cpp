@@ -27,7 +27,7 @@ bool open_display(bool& gl_off_by_us) {
     // a link) do not inherit ours.
     bool opened = false;
     {
-        const ScopedEnv gl_off("GDK_GL", "disable");
+        const ScopedEnv gl_off(kGdkGlVariable, "disable");
         opened = gtk_init_check(nullptr, nullptr);
         gl_off_by_us = gl_off.ours();
     }

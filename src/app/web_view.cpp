@@ -111,7 +111,7 @@ GtkWidget* create_web_view(std::span<const EmbeddedFile> page, std::span<const E
     std::optional<ScopedEnv> no_egl;
     if (gl_off) {
         g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, drop_gl_notice, nullptr);
-        no_egl.emplace("__EGL_VENDOR_LIBRARY_FILENAMES", "/dev/null/none.json");
+        no_egl.emplace(kEglVendorsVariable, "/dev/null/none.json");
     }
     const auto context = create_context(page);
     const auto manager = adopt(webkit_user_content_manager_new());
