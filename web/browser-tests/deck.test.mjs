@@ -72,6 +72,25 @@ describe('Start and Stop in the deck', () => {
     });
   }
 
+  it('keeps every part in the card at the smallest window, its size never taken from what it holds', async () => {
+    const { context, page, errors } = await openPage(env.browser, env.server, { viewport: { width: 780, height: 560 } });
+    await waitReady(page);
+    await setStatus(page, { running: false, count: 123456789, elapsed: 363599, message: 'Stopped because the cursor reached a corner of the screen, as the failsafe asks' });
+    await page.waitForFunction(() => document.querySelector('.ds-v').textContent === '123,456,789');
+    const boxes = await deckBoxes(page);
+    assert.deepEqual([boxes.outside, boxes.overlapping], [[], []]);
+    // The card fills its column, and what it holds fits inside it.
+    const fits = await page.$eval('.deck', (deck) => ({
+      card: deck.offsetHeight,
+      column: deck.parentElement.clientHeight,
+      inside: deck.clientHeight,
+      content: deck.scrollHeight,
+    }));
+    assert.deepEqual([fits.card, fits.content], [fits.column, fits.inside]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   it('is reached with Tab after the panel and pressed with Enter or Space, with a ring', async () => {
     const { context, page, errors } = await openPage(env.browser, env.server);
     await waitReady(page);
