@@ -10,7 +10,9 @@ Starts a private Xvfb with openbox, then runs the program `strikeloom` itself
      of the program (the program, WebKit's web and network processes) once
      the page has loaded, and again after a few minutes of idling;
   3. the CPU that all of them use while idle, with the window open and with
-     the window minimised;
+     the window minimised, and while a run (the default: 10 clicks a second,
+     at the cursor, parked near the screen's corner) goes on with the window
+     open, the page following it;
 and beside them the floor: the same start-up and memory figures of
 webkit_floor, a bare WebKitGTK window set up like the program's that shows a
 one-line page (what any WebKitGTK program costs here).
@@ -244,13 +246,14 @@ def spread(name, figures, floor, target):
             f"{statistics.median(floor):.0f} ms)")
 
 
-def print_cpu(measured, when, target):
+def print_cpu(measured, when, target=None):
     shares, main = measured
     for (_, name), share in shares.items():
-        print(f"CPU idle, {when}: {name:<22} {share:5.2f} % of one core")
+        print(f"CPU {when}: {name:<22} {share:5.2f} % of one core")
         if name == os.path.basename(PROGRAM):
-            print(f"CPU idle, {when}:   of which its main thread {main:5.2f} % of one core")
-    print(f"CPU idle, {when}: {'all together':<22} {sum(shares.values()):5.2f} % of one core (target {target} %)")
+            print(f"CPU {when}:   of which its main thread {main:5.2f} % of one core")
+    aim = f" (target {target} %)" if target is not None else ""
+    print(f"CPU {when}: {'all together':<22} {sum(shares.values()):5.2f} % of one core{aim}")
 
 
 def main():
@@ -273,15 +276,23 @@ def main():
                 time.sleep(SETTLE_S)
                 members = group_members(program.pid)
                 print_memory(members, "after load", floor)
-                print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "window open", 0.5)
+                print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "idle, window open", 0.5)
                 window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Strikeloom$"], env=env,
                                         capture_output=True, text=True).stdout.split()
                 subprocess.run(["xdotool", "windowminimize", window[0]], env=env, check=True)
                 time.sleep(2)
-                print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "minimised", 0.1)
+                print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "idle, minimised", 0.1)
                 subprocess.run(["xdotool", "windowactivate", window[0]], env=env, check=False)
                 time.sleep(max(0, IDLE_S - 2 * CPU_WINDOW_S - SETTLE_S - 2))
                 print_memory(group_members(program.pid), f"after {IDLE_S} s idle")
+                # A run started as a second start asks it to, clicking where
+                # the cursor rests: on the bare desktop, off the corner that
+                # would stop it.
+                subprocess.run(["xdotool", "mousemove", "1270", "1015"], env=env, check=True)
+                subprocess.run([PROGRAM, "--start"], env=env, check=True, stdout=subprocess.DEVNULL)
+                time.sleep(2)
+                print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "running, window open")
+                subprocess.run([PROGRAM, "--stop"], env=env, check=True, stdout=subprocess.DEVNULL)
             finally:
                 end(program)
     finally:

@@ -65,7 +65,7 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
   echo
   echo "Window (targets: mapped <= 150 ms, first status <= 600 ms; PSS <= 140 MiB, no growth;"
   echo "idle <= 0.5 % of a core open, <= 0.1 % minimised):"
-  grep -E '^(exec to|PSS .*all together|CPU idle, .*all together)' "$logs/window.txt"
+  grep -E '^(exec to|PSS .*all together|CPU (idle|running), .*all together)' "$logs/window.txt"
   if [[ -n $vm ]]; then
     echo
     echo "Wayland in the test VM beside ydotool (figures, not targets: software emulation):"
