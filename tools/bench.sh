@@ -10,6 +10,10 @@
 #                                  # beside ydotool (bench/wayland-vm.sh):
 #                                  # installs ydotool when missing; about
 #                                  # 4 minutes more
+#   BENCH_SOAK=60 tools/bench.sh   # also an hour of clicking and then an
+#                                  # hour of idling with the window open,
+#                                  # memory every 5 minutes
+#                                  # (bench/soak_bench.py)
 #
 # The figures are only worth recording from a quiet machine: note the load
 # average the summary prints beside them. Full outputs go to
@@ -50,6 +54,11 @@ run worker $tree/bench/worker_bench ${worker_s:-5}
 run x11 $tree/bench/x11_bench ${x11_arg}
 run window python3 bench/window_bench.py $tree
 [[ -z $vm ]] || run wayland-vm bench/wayland-vm.sh ${quick:+--quick}
+soak=${BENCH_SOAK:-}
+if [[ -n $soak ]]; then
+  run soak-clicking python3 bench/soak_bench.py $tree --minutes "$soak"
+  run soak-idle python3 bench/soak_bench.py $tree --minutes "$soak" --idle
+fi
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 {
@@ -66,6 +75,12 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
   echo "Window (targets: mapped <= 150 ms, first status <= 600 ms; PSS <= 140 MiB, no growth;"
   echo "idle <= 0.5 % of a core open, <= 0.1 % minimised):"
   grep -E '^(exec to|PSS .*all together|CPU (idle|running), .*all together)' "$logs/window.txt"
+  for kind in ${soak:+clicking idle}; do
+    echo
+    echo "$soak minutes $kind, window open (private memory of all processes: at the start, 5 minutes in, at the end):"
+    grep -E ' min  USS ' "$logs/soak-$kind.txt" | sed -n '1p;2p;$p' | cut -d'|' -f1
+    grep -E '^CPU over the run' "$logs/soak-$kind.txt"
+  done
   if [[ -n $vm ]]; then
     echo
     echo "Wayland in the test VM beside ydotool (figures, not targets: software emulation):"

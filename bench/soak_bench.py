@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Memory over a long run: does the program grow while it clicks, or while it idles?
+
+Starts a private Xvfb with openbox (as bench/window_bench.py does), runs the
+program `strikeloom` with its window open and, unless told to idle, starts a
+run from a second start (the default: 10 clicks a second, at the cursor,
+parked on the bare desktop near the screen's corner). Every few minutes it
+prints, for each process of the program (the program, WebKit's web and
+network processes):
+  - the private memory (USS: Private_Clean + Private_Dirty of
+    /proc/PID/smaps_rollup), the figure another process that maps the same
+    libraries does not move, and of it the anonymous memory (heaps, stacks,
+    relocated library data);
+  - the proportional set size (PSS), which does move with other WebKit
+    processes on the machine;
+and at the end the CPU that all of them used over the run.
+
+Usage: bench/soak_bench.py [BUILD_DIR] [--minutes N] [--every S] [--idle]
+       (default build/main, 60 minutes, a line every 300 s, clicking)
+Environment: BENCH_ENV="NAME=VALUE ..." as for window_bench.py.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import window_bench as wb
+
+SETTLE_S = 15
+
+
+def rollup(pid):
+    """The kB figures of /proc/PID/smaps_rollup, by name."""
+    figures = {}
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            name, _, rest = line.partition(":")
+            if rest.strip().endswith("kB"):
+                figures[name] = int(rest.split()[0])
+    return figures
+
+
+def memory_line(minutes, members):
+    parts, uss_total, pss_total = [], 0, 0
+    for pid, name in members:
+        try:
+            figures = rollup(pid)
+        except OSError:
+            continue
+        uss = figures["Private_Clean"] + figures["Private_Dirty"]
+        uss_total += uss
+        pss_total += figures["Pss"]
+        parts.append(f"{name[:14]} {uss / 1024:.1f} (anon {figures['Anonymous'] / 1024:.1f}, PSS {figures['Pss'] / 1024:.1f})")
+    return (f"{minutes:6.1f} min  USS {uss_total / 1024:6.1f} MiB  PSS {pss_total / 1024:6.1f} MiB  | "
+            + " | ".join(parts))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("build", nargs="?", default=os.path.join(wb.TOP, "build", "main"))
+    parser.add_argument("--minutes", type=float, default=60)
+    parser.add_argument("--every", type=float, default=300, help="seconds between lines")
+    parser.add_argument("--idle", action="store_true", help="start no run: the window stays open and idle")
+    args = parser.parse_args()
+    program_path = os.path.join(os.path.abspath(args.build), "src", "app", "strikeloom")
+    if not os.access(program_path, os.X_OK):
+        sys.exit(f"soak_bench: {program_path} is missing; build it: cmake --build --preset main --target strikeloom")
+    display, servers = wb.start_x()
+    try:
+        with tempfile.TemporaryDirectory(prefix="strikeloom-soak-") as home:
+            env = wb.environment(display, home)
+            program, _ = wb.start_program(env, path=program_path)
+            try:
+                time.sleep(SETTLE_S)
+                subprocess.run(["xdotool", "mousemove", "1270", "1015"], env=env, check=True)
+                if not args.idle:
+                    subprocess.run([program_path, "--start"], env=env, check=True, stdout=subprocess.DEVNULL)
+                print(f"{'idle' if args.idle else 'clicking'}, window open, {args.minutes:g} minutes", flush=True)
+                started = time.monotonic()
+                ticks = {pid: wb.cpu_ticks(pid) for pid, _ in wb.group_members(program.pid)}
+                while True:
+                    elapsed = time.monotonic() - started
+                    print(memory_line(elapsed / 60, wb.group_members(program.pid)), flush=True)
+                    if elapsed >= args.minutes * 60:
+                        break
+                    time.sleep(min(args.every, args.minutes * 60 - elapsed))
+                used = sum(wb.cpu_ticks(pid) - ticks.get(pid, 0) for pid, _ in wb.group_members(program.pid))
+                share = used / wb.TICKS / (time.monotonic() - started) * 100
+                print(f"CPU over the run, all processes: {share:.2f} % of one core")
+                if not args.idle:
+                    subprocess.run([program_path, "--stop"], env=env, check=True, stdout=subprocess.DEVNULL)
+            finally:
+                wb.end(program)
+    finally:
+        for server in servers:
+            server.terminate()
+            server.wait()
+
+
+if __name__ == "__main__":
+    main()
