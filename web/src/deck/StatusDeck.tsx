@@ -114,7 +114,7 @@ export function StatusDeck(props: StatusDeckProps) {
       </div>
       <div class="deck-stats">
         <div class="ds">
-          <div class="ds-v">{Number(count).toLocaleString()}</div>
+          <div class="ds-v ds-count">{Number(count).toLocaleString()}</div>
           <div class="ds-k">Clicks</div>
         </div>
         <div class="ds">
