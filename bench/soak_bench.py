@@ -21,6 +21,8 @@ Environment: BENCH_ENV="NAME=VALUE ..." as for window_bench.py.
 """
 import argparse
 import os
+import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -29,6 +31,8 @@ import time
 import window_bench as wb
 
 SETTLE_S = 15
+PAGE = 4096
+GROUPED_COUNT = re.compile(rb"(?<![0-9]\x00)(?:[0-9]\x00){1,3}(?:,\x00(?:[0-9]\x00){3})+")
 
 
 def rollup(pid):
@@ -42,6 +46,30 @@ def rollup(pid):
     return figures
 
 
+def grouped_counts(pid):
+    """Grouped counts in UTF-16 in the process's writable anonymous memory: only pages already present are read
+    (reading the others would make them present)."""
+    found = 0
+    with open(f"/proc/{pid}/maps") as maps, open(f"/proc/{pid}/mem", "rb") as mem, \
+            open(f"/proc/{pid}/pagemap", "rb") as pagemap:
+        for line in maps:
+            fields = line.split()
+            if not fields[1].startswith("rw") or (len(fields) > 5 and not fields[5].startswith("[")):
+                continue
+            start, stop = (int(x, 16) for x in fields[0].split("-"))
+            pagemap.seek(start // PAGE * 8)
+            entries = pagemap.read((stop - start) // PAGE * 8)
+            for i in range(len(entries) // 8):
+                if not struct.unpack_from("<Q", entries, i * 8)[0] >> 63:
+                    continue
+                try:
+                    mem.seek(start + i * PAGE)
+                    found += len(GROUPED_COUNT.findall(mem.read(PAGE)))
+                except OSError:
+                    pass
+    return found
+
+
 def memory_line(minutes, members):
     parts, uss_total, pss_total = [], 0, 0
     for pid, name in members:
@@ -52,7 +80,9 @@ def memory_line(minutes, members):
         uss = figures["Private_Clean"] + figures["Private_Dirty"]
         uss_total += uss
         pss_total += figures["Pss"]
-        parts.append(f"{name[:14]} {uss / 1024:.1f} (anon {figures['Anonymous'] / 1024:.1f}, PSS {figures['Pss'] / 1024:.1f})")
+        held = f", counts held {grouped_counts(pid)}" if name.startswith("WebKitWebProc") else ""
+        parts.append(f"{name[:14]} {uss / 1024:.1f} (anon {figures['Anonymous'] / 1024:.1f}, "
+                     f"PSS {figures['Pss'] / 1024:.1f}{held})")
     return (f"{minutes:6.1f} min  USS {uss_total / 1024:6.1f} MiB  PSS {pss_total / 1024:6.1f} MiB  | "
             + " | ".join(parts))
 
