@@ -23,7 +23,6 @@ import argparse
 import os
 import re
 import struct
-import subprocess
 import sys
 import tempfile
 import time
@@ -104,9 +103,8 @@ def main():
             program, _ = wb.start_program(env, path=program_path)
             try:
                 time.sleep(SETTLE_S)
-                subprocess.run(["xdotool", "mousemove", "1270", "1015"], env=env, check=True)
                 if not args.idle:
-                    subprocess.run([program_path, "--start"], env=env, check=True, stdout=subprocess.DEVNULL)
+                    wb.ask_running(env, "start", program_path)
                 print(f"{'idle' if args.idle else 'clicking'}, window open, {args.minutes:g} minutes", flush=True)
                 started = time.monotonic()
                 ticks = {pid: wb.cpu_ticks(pid) for pid, _ in wb.group_members(program.pid)}
@@ -120,13 +118,11 @@ def main():
                 share = used / wb.TICKS / (time.monotonic() - started) * 100
                 print(f"CPU over the run, all processes: {share:.2f} % of one core")
                 if not args.idle:
-                    subprocess.run([program_path, "--stop"], env=env, check=True, stdout=subprocess.DEVNULL)
+                    wb.ask_running(env, "stop", program_path)
             finally:
                 wb.end(program)
     finally:
-        for server in servers:
-            server.terminate()
-            server.wait()
+        wb.stop_x(servers)
 
 
 if __name__ == "__main__":

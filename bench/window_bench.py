@@ -64,6 +64,20 @@ def start_x():
     return display, [bus, wm, xvfb]
 
 
+def stop_x(servers):
+    for server in servers:
+        server.terminate()
+        server.wait()
+
+
+def ask_running(env, action, path=None):
+    """Starts or stops a run from a second start (`strikeloom --start` / `--stop`). A start first parks the
+    cursor on the bare desktop, off the corner that would stop the run: the run clicks there."""
+    if action == "start":
+        subprocess.run(["xdotool", "mousemove", "1270", "1015"], env=env, check=True)
+    subprocess.run([path or PROGRAM, f"--{action}"], env=env, check=True, stdout=subprocess.DEVNULL)
+
+
 def environment(display, home):
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": display, "HOME": home,
            "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
@@ -285,20 +299,14 @@ def main():
                 subprocess.run(["xdotool", "windowactivate", window[0]], env=env, check=False)
                 time.sleep(max(0, IDLE_S - 2 * CPU_WINDOW_S - SETTLE_S - 2))
                 print_memory(group_members(program.pid), f"after {IDLE_S} s idle")
-                # A run started as a second start asks it to, clicking where
-                # the cursor rests: on the bare desktop, off the corner that
-                # would stop it.
-                subprocess.run(["xdotool", "mousemove", "1270", "1015"], env=env, check=True)
-                subprocess.run([PROGRAM, "--start"], env=env, check=True, stdout=subprocess.DEVNULL)
+                ask_running(env, "start")
                 time.sleep(2)
                 print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "running, window open")
-                subprocess.run([PROGRAM, "--stop"], env=env, check=True, stdout=subprocess.DEVNULL)
+                ask_running(env, "stop")
             finally:
                 end(program)
     finally:
-        for server in servers:
-            server.terminate()
-            server.wait()
+        stop_x(servers)
 
 
 if __name__ == "__main__":
