@@ -101,7 +101,7 @@ finish_step() {
     failed+=("$name")
   fi
   local user_system cpu=0
-  user_system=$(sed -n 's/^step times: .* \([0-9]*\) s user, \([0-9]*\) s system$/\1 + \2/p' "$logs/$name.log")
+  user_system=$(sed -n 's/^step times: .* \([0-9]*\) s user, \([0-9]*\) s system$/\1 + \2/p' "$logs/$name.log" | tail -n 1)
   [[ -n $user_system ]] && cpu=$((user_system))
   total_cpu=$((total_cpu + cpu))
   result_of[$name]=$(printf '%-24s %-26s %s  (processor time %s)' "$name" "$verdict" "$(duration "$took")" \
