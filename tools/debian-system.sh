@@ -12,6 +12,9 @@
 #                                  goes to LOG when the tarball is made
 #   debian_mount ROOT ARCHIVES     /proc, /sys, /dev and apt's archive folder
 #                                  (ARCHIVES, kept for the next run)
+#   debian_up SUITE ROOT ARCHIVES LOG
+#                                  both, and debian_release of ROOT when the
+#                                  script exits
 #   in_debian ROOT COMMAND...      runs COMMAND there, with a clean environment
 #   debian_release ROOT            ends what still runs there and unmounts
 #                                  everything mounted into it
@@ -192,4 +195,11 @@ in_debian() {
   shift
   chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
     DEBIAN_FRONTEND=noninteractive "$@"
+}
+
+debian_up() {
+  local suite=$1 root=$2 archives=$3 log=$4
+  # shellcheck disable=SC2064 # the folder as it is now
+  trap "debian_release '$root'" EXIT
+  debian_unpack "$suite" "$root" "$log" && debian_mount "$root" "$archives"
 }

@@ -20,30 +20,21 @@
 # their X servers, buses and ports meet nothing of the machine's. The logs,
 # the steps' logs (test-logs/) and the screenshots land in ARTIFACTS.
 set -euo pipefail
-suite=$1
-out=$2
-shift 2
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../.." && pwd -P)
+top=$(cd "$(dirname "$0")/../.." && pwd -P)
 # shellcheck source=../debian-system.sh
 source "$top/tools/debian-system.sh"
-cache=$top/build/fresh-system
-root=$cache/$suite
-name=$(debian_name "$suite")
-mkdir -p "$out"
-out=$(realpath "$out")
+suite=$1 name=$(debian_name "$1") root=$top/build/fresh-system/$1
+mkdir -p "$2"
+out=$(realpath "$2")
+shift 2
 rm -rf "${out:?}"/*
-
-began=$SECONDS
-note() { echo "fresh-system: $name: [$((SECONDS - began)) s] $*"; }
+note() { echo "fresh-system: $name: [$SECONDS s] $*"; }
 fail() {
   echo "fresh-system: $name: $*" >&2
   exit 1
 }
 
-trap 'debian_release "$root"' EXIT
-debian_unpack "$suite" "$root" "$out/debootstrap.log" || fail "cannot make a clean $name"
-debian_mount "$root" "$cache/$suite-archives" || fail "cannot mount the system's file systems"
+debian_up "$suite" "$root" "$root-archives" "$out/debootstrap.log" || fail "cannot make a clean $name"
 checkout=/root/strikeloom
 mkdir -p "$root$checkout"
 (cd "$top" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) |

@@ -33,10 +33,8 @@ fail() {
   exit 1
 }
 
-trap 'debian_release "$root"' EXIT
-debian_unpack "$suite" "$root" "$out/debootstrap.log" || fail "cannot make a clean $name"
+debian_up "$suite" "$root" "$cache/$suite-archives" "$out/debootstrap.log" || fail "cannot make a clean $name"
 note "a clean $name unpacked in $root"
-debian_mount "$root" "$cache/$suite-archives" || fail "cannot mount the system's file systems"
 mkdir -p "$root/mnt/package"
 mount --bind "$(dirname "$deb")" "$root/mnt/package"
 mount -o remount,bind,ro "$root/mnt/package"
