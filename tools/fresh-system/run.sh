@@ -16,9 +16,11 @@
 #   3. the run command, `tools/run.sh`, under a private Xvfb until the page
 #      has its first status (tools/package-test/window-check.sh, with a
 #      screenshot in each theme), then SIGTERM, which must end it with 0.
-# Both run in a network namespace of their own (only loopback), so that
-# their X servers, buses and ports meet nothing of the machine's. The logs,
-# the steps' logs (test-logs/) and the screenshots land in ARTIFACTS.
+# The test command's steps share the machine's network, as on a user's
+# machine (their X servers and ports are free ones they pick themselves);
+# the window check runs in a network namespace of its own (only loopback),
+# as the package test's does. The logs, the steps' logs (test-logs/) and the
+# screenshots land in ARTIFACTS.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd -P)
 # shellcheck source=../debian-system.sh
@@ -64,7 +66,7 @@ note "set up: $(grep -c '^Setting up ' "$out/setup.log") Debian packages, then t
 sed -n 's/^setup: \(.* left out\)$/fresh-system: '"$name"': setup: \1/p' "$out/setup.log"
 
 status=0
-in_system --isolated tools/test.sh "$@" >"$out/test.log" 2>&1 || status=$?
+in_system tools/test.sh "$@" >"$out/test.log" 2>&1 || status=$?
 cp -r "$root$checkout/build/test-logs" "$out/test-logs" 2>/dev/null || true
 sed -n '/^==== summary: /,$p' "$out/test.log" | sed "s/^/fresh-system: $name: /"
 if ((status != 0)); then
