@@ -144,29 +144,55 @@ Env XSession::environment(const fs::path& home) const {
 
 unsigned long XSession::atom(const char* name) { return XInternAtom(display_, name, False); }
 
+void XSession::end_window_manager() {
+    end(wm_);
+    wm_ = -1;
+}
+
 std::vector<XWindow> XSession::windows(const std::string& title) {
-    std::vector<XWindow> found;
-    Atom type;
-    int format;
-    unsigned long count;
-    unsigned long after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom("_NET_CLIENT_LIST"), 0, 1024, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data) != Success) {
-        return found;
+    std::vector<Window> candidates;
+    if (wm_ > 0) {
+        Atom type;
+        int format;
+        unsigned long count;
+        unsigned long after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom("_NET_CLIENT_LIST"), 0, 1024, False,
+                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data) {
+            const auto* listed = reinterpret_cast<const Window*>(data);
+            candidates.assign(listed, listed + count);
+        }
+        if (data) XFree(data);
+    } else {
+        Window root;
+        Window parent;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) && children) {
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes attributes{};
+                if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable) {
+                    candidates.push_back(children[i]);
+                }
+            }
+        }
+        if (children) XFree(children);
     }
-    const auto* listed = reinterpret_cast<const Window*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
+    std::vector<XWindow> found;
+    for (const Window window : candidates) {
+        Atom type;
+        int format;
+        unsigned long after;
         unsigned char* name = nullptr;
         unsigned long name_count = 0;
-        if (XGetWindowProperty(display_, listed[i], atom("_NET_WM_NAME"), 0, 256, False, atom("UTF8_STRING"), &type,
+        if (XGetWindowProperty(display_, window, atom("_NET_WM_NAME"), 0, 256, False, atom("UTF8_STRING"), &type,
                                &format, &name_count, &after, &name) == Success &&
             name && std::string(reinterpret_cast<char*>(name), name_count) == title) {
-            found.push_back(listed[i]);
+            found.push_back(window);
         }
         if (name) XFree(name);
     }
-    if (data) XFree(data);
     return found;
 }
 

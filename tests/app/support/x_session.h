@@ -60,11 +60,16 @@ public:
     bool ready() const { return display_ != nullptr; }
     const std::string& name() const { return name_; }
 
+    // Ends the window manager, for a test of a desktop without one: windows
+    // are then found among the root window's mapped children.
+    void end_window_manager();
+
     // The environment for a program under test: this display, and the XDG
     // folders and home under `home`.
     Env environment(const std::filesystem::path& home) const;
 
-    // The managed window with this title (_NET_WM_NAME), once it is mapped.
+    // The managed window with this title (_NET_WM_NAME), once it is mapped
+    // (without a window manager: the mapped top-level window).
     std::optional<XWindow> find_window(const std::string& title,
                                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Every managed window with this title, now.
