@@ -27,7 +27,7 @@ std::optional<std::string> drive(ClickRun& run, DueWait& wait, System& system) {
             break;
         }
         if (!waited) {
-            run.abandon();
+            run.abandon(system.now());
             return std::nullopt;
         }
     }
