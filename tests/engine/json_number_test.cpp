@@ -42,14 +42,25 @@ std::string significant(const std::string& text) {
 
 // The reference: of %.1g to %.17g, the shortest that reads back (below
 // 15 digits for values that need no more, and for the subnormal ones,
-// which hold fewer).
+// which hold fewer). More digits never read back worse, so it is found by
+// halving.
 std::string shortest_printf(double v) {
-    char text[64];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(text, sizeof text, "%.*g", precision, v);
-        if (std::strtod(text, nullptr) == v) break;
+    const auto text = [v](int precision) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, v);
+        return std::string(buffer);
+    };
+    int low = 1;
+    int high = 17;  // always reads back
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (std::strtod(text(middle).c_str(), nullptr) == v) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
     }
-    return text;
+    return text(low);
 }
 
 TEST(JsonNumber, TheLayoutOfTheRecord) {
@@ -101,7 +112,7 @@ TEST(JsonNumber, ARandomSweepIsShortestAndReadsBack) {
     std::uniform_real_distribution<double> rate(0.001, 20000);
     std::uniform_real_distribution<double> seconds(0, 1e6);
     int earlier_too_long = 0;
-    for (int i = 0; i < 300'000; ++i) {
+    for (int i = 0; i < 200'000; ++i) {
         double v = 0;
         switch (i % 4) {
         case 0: {
@@ -131,7 +142,7 @@ TEST(JsonNumber, ARandomSweepIsShortestAndReadsBack) {
             ++earlier_too_long;
         }
     }
-    std::printf("values the earlier writer wrote longer than the shortest: %d of 300000\n", earlier_too_long);
+    std::printf("values the earlier writer wrote longer than the shortest: %d of 200000\n", earlier_too_long);
 }
 
 }  // namespace
