@@ -34,6 +34,22 @@ std::optional<std::string> point_stop(const std::vector<ScreenPoint>& points, co
     return std::nullopt;
 }
 
+std::optional<std::string> point_off_screen(const std::vector<ScreenPoint>& points,
+                                            const std::optional<std::vector<ScreenRect>>& monitors) {
+    const auto on_screen = [&monitors](const ScreenPoint& p) {
+        if (!monitors) return p.x >= -kFarthestPixel && p.x <= kFarthestPixel && p.y >= -kFarthestPixel &&
+                              p.y <= kFarthestPixel;
+        for (const ScreenRect& m : *monitors) {
+            if (m.holds(p)) return true;
+        }
+        return false;
+    };
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!on_screen(points[i])) return messages::point_off_screen(i + 1, points[i]);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> limit_stop(std::uint64_t click_limit, double time_limit, std::uint64_t clicks,
                                       double seconds_since_origin) {
     // 0 - 1 wraps to the largest value, so a limit of 0 never fires.
