@@ -348,23 +348,33 @@ TEST_F(Worker, ClickLimitWinsOverTimeLimitAfterTheSameClick) {
 // The press reached the target, so the click counts: the count is what
 // arrived.
 TEST_F(Worker, StopDuringAPressReleasesAndCountsTheClick) {
-    Config c = per_second(10, 0);
-    c.dutyCycle = 50;
-    int presses = 0;
-    const auto stopper = stop_runs_at_end();  // the hook reads these locals
-    fake->on_input = [&](const InputEvent& e) {
-        if (e.kind == InputEvent::Press && ++presses == 4) engine->stop();
+    Config held = per_second(10, 0);
+    held.dutyCycle = 50;
+    const std::pair<const char*, Config> cases[] = {
+        {"a mouse press held for half the interval", held},
+        {"a key's natural hold", keys(per_second(10, 0))},
+        {"a key held for a duty cycle", keys(held)},
     };
-    engine->apply_config(c);
-    engine->start();
-    ASSERT_TRUE(testing::workers_ended(*engine));
-    const Status s = engine->status();
-    EXPECT_EQ(s.count, 4u);
-    EXPECT_EQ(s.message, "Stopped");
-    const auto ev = fake->events();
-    ASSERT_EQ(ev.size(), 8u);
-    EXPECT_EQ(ev.back().kind, InputEvent::Release);
-    EXPECT_EQ(fake->tunings_alive(), 0);
+    for (const auto& [what, config] : cases) {
+        SCOPED_TRACE(what);
+        fake = std::make_shared<testing::FakePlatform>();
+        engine = Engine::create(fake->platform());
+        int presses = 0;
+        const auto stopper = stop_runs_at_end();  // the hook reads these locals
+        fake->on_input = [&](const InputEvent& e) {
+            if (e.kind == InputEvent::Press && ++presses == 4) engine->stop();
+        };
+        engine->apply_config(config);
+        engine->start();
+        ASSERT_TRUE(testing::workers_ended(*engine));
+        const Status s = engine->status();
+        EXPECT_EQ(s.count, 4u) << "the fourth press reached the target";
+        EXPECT_EQ(s.message, "Stopped");
+        const auto ev = fake->events();
+        ASSERT_EQ(ev.size(), 8u);
+        EXPECT_EQ(ev.back().kind, InputEvent::Release);
+        EXPECT_EQ(fake->tunings_alive(), 0);
+    }
 }
 
 TEST_F(Worker, StopDuringTheKeyGapEndsWithNothingHeld) {
