@@ -40,7 +40,8 @@ void append_json_number(std::string& out, double value) {
     }
     // d.ddde±x: the shortest digits that read back, and their exponent.
     std::array<char, 32> text{};
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
+    const auto [end, error] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
     if (error != std::errc{}) {
         out += "null";
         return;
@@ -50,8 +51,8 @@ void append_json_number(std::string& out, double value) {
     std::string digits(1, scientific[0]);
     if (e > 1) digits += scientific.substr(2, e - 2);
     int exponent = 0;
-    std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+' ? 1 : 0), scientific.data() + scientific.size(),
-                    exponent);
+    std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+' ? 1 : 0),
+                    scientific.data() + scientific.size(), exponent);
 
     const int count = static_cast<int>(digits.size());
     const int point = exponent + 1;  // digits before the decimal point

@@ -150,8 +150,8 @@ std::string wrong_value(const Field& f, const Json& v) {
     // A number written past the range of a 64-bit float (1e999) reads as
     // infinity; JSON has no way to write it back.
     if (f.kind == Kind::Float && v.is_number_float() && !std::isfinite(v.get<double>())) {
-        return "field \"" + std::string(f.name) + "\" must be a finite number, got one beyond the range of a 64-bit "
-               "float (about 1.8e308)";
+        return "field \"" + std::string(f.name) +
+               "\" must be a finite number, got one beyond the range of a 64-bit float (about 1.8e308)";
     }
     return "field \"" + std::string(f.name) + "\" must be " + std::string(expected(f.kind)) + ", got " +
            describe_json(v);

@@ -71,10 +71,10 @@ void run_console(const std::shared_ptr<Engine>& engine, std::istream& in, std::o
     for (;;) {
         const LineRead read = read_line(in, line);
         if (read == LineRead::End) break;
-        const std::string answer = read == LineRead::TooLong ? "error: the line is longer than " +
-                                                                    std::to_string(kMaxLineBytes) +
-                                                                    " bytes (16 MiB), the most a line may hold"
-                                                              : console_answer(engine, line);
+        const std::string answer = read == LineRead::TooLong
+                                       ? "error: the line is longer than " + std::to_string(kMaxLineBytes) +
+                                             " bytes (16 MiB), the most a line may hold"
+                                       : console_answer(engine, line);
         if (answer.empty()) continue;
         out << answer << '\n';
         out.flush();

@@ -86,7 +86,7 @@ private:
     std::uint64_t clicks_ = 0;  // clicks made
     bool points_checked_ = false;
     std::size_t next_point_ = 0;  // of a run at points
-    Instant due_{};  // of the slot waited for
+    Instant due_{};               // of the slot waited for
     bool second_stroke_ = false;
     bool pressed_ = false;  // the click's first press was sent, and it is not counted yet
     bool holding_ = false;

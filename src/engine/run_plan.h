@@ -68,8 +68,8 @@ struct RunPlan {
     bool double_click = false;
     // Only key double clicks wait between their strokes.
     bool gap_between_strokes = false;
-    double interval = 0;   // seconds
-    double variation = 0;  // a fraction of the interval; 0: none
+    double interval = 0;                            // seconds
+    double variation = 0;                           // a fraction of the interval; 0: none
     double catch_up_limit = kShortestCatchUpLimit;  // seconds
     bool natural_hold = false;
     double shortest_hold = 0;

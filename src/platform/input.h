@@ -102,7 +102,9 @@ struct ScreenRect {
     std::int64_t width = 0;
     std::int64_t height = 0;
 
-    bool holds(const ScreenPoint& p) const noexcept { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    bool holds(const ScreenPoint& p) const noexcept {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
 };
 
 // What one run presses, worked out once from its configuration.

@@ -213,8 +213,8 @@ TEST_F(SteppedRun, AStallBeyondTheCatchUpLimitGivesUpTheSlotsItMissed) {
     struct Case {
         const char* what;
         double interval;
-        Nanos stall;                // after the tenth click, made at 9 intervals
-        std::uint64_t resumes_at;   // the slot of the first click after the stall
+        Nanos stall;               // after the tenth click, made at 9 intervals
+        std::uint64_t resumes_at;  // the slot of the first click after the stall
     };
     const Case cases[] = {
         {"5 s at 100/s", 0.01, 5004ms, 509},

@@ -212,10 +212,8 @@ TEST_F(Worker, AnEndedRunReportsItsOverallRate) {
         double variation;
     };
     const Case cases[] = {
-        {"25 clicks at 19.8/s", 19.8, 25, 0},
-        {"21 clicks at 9.8/s", 9.8, 21, 0},
-        {"25 irregular clicks at 10/s", 10, 25, 50},
-        {"2 clicks at 1/s", 1, 2, 0},
+        {"25 clicks at 19.8/s", 19.8, 25, 0},        {"21 clicks at 9.8/s", 9.8, 21, 0},
+        {"25 irregular clicks at 10/s", 10, 25, 50}, {"2 clicks at 1/s", 1, 2, 0},
         {"1 click: no interval", 5, 1, 0},
     };
     for (const Case& k : cases) {

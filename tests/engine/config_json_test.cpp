@@ -258,7 +258,8 @@ TEST(ConfigJson, AListOfMoreThanTenThousandPointsIsRefused) {
 TEST(ConfigJson, AFieldNamedTwiceTakesTheLastValue) {
     const ConfigDecoding d = decode_config(read_json(R"({"rate":10,"unit":"s","button":"left","clickType":"single",
         "mode":"toggle","inputType":"mouse","keyVk":0,"hotkeyVk":117,"clickLimit":0,"timeLimit":0,"rate":25,
-        "unit":"m"})").value);
+        "unit":"m"})")
+                                               .value);
     ASSERT_TRUE(d.ok) << d.error;
     EXPECT_EQ(d.config.rate, 25);
     EXPECT_EQ(d.config.unit, "m");

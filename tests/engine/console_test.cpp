@@ -80,9 +80,8 @@ std::vector<std::string> answers_to(const std::shared_ptr<Engine>& engine, const
 // error, and no command of it runs.
 TEST_F(Console, ALineWithANulByteIsAnsweredWithAnError) {
     const std::string nul(1, '\0');
-    const auto got = answers_to(engine, R"({"cmd":"toggle"})" + nul + R"({"cmd":"toggle"})" + "\n" +
-                                            R"({"cmd":"to)" + nul + R"(ggle"})" + "\n" + nul + "\n" +
-                                            R"({"cmd":"get_status"})" + "\n");
+    const auto got = answers_to(engine, R"({"cmd":"toggle"})" + nul + R"({"cmd":"toggle"})" + "\n" + R"({"cmd":"to)" +
+                                            nul + R"(ggle"})" + "\n" + nul + "\n" + R"({"cmd":"get_status"})" + "\n");
     ASSERT_EQ(got.size(), 4u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], "error: the line holds a NUL byte, which JSON text cannot") << i;
     EXPECT_EQ(got[3].rfind(R"({"running":false,"count":0,)", 0), 0u) << got[3];
@@ -120,14 +119,10 @@ TEST(ConsoleLines, AreReadUpToTheLimitAndLongerOnesToTheirEndWithoutBeingKept) {
                           std::string(100000, 'z') + "\r\n\n" + "last\r\n" + "no newline");
     std::string line;
     const std::pair<LineRead, std::string> expected[] = {
-        {LineRead::Line, "abc"},
-        {LineRead::Line, std::string(10, 'x')},
-        {LineRead::TooLong, ""},
-        {LineRead::TooLong, ""},
-        {LineRead::Line, ""},
-        {LineRead::Line, "last\r"},
-        {LineRead::Line, "no newline"},
-        {LineRead::End, ""},
+        {LineRead::Line, "abc"},        {LineRead::Line, std::string(10, 'x')},
+        {LineRead::TooLong, ""},        {LineRead::TooLong, ""},
+        {LineRead::Line, ""},           {LineRead::Line, "last\r"},
+        {LineRead::Line, "no newline"}, {LineRead::End, ""},
     };
     for (const auto& [outcome, text] : expected) {
         EXPECT_EQ(read_line(in, line, 10), outcome) << text;

@@ -59,7 +59,7 @@ TEST(JsonInput, ReadsWithinTheBoundAndRefusesBeyondIt) {
         {R"({"rate":1e999})", JsonReading::NumberOutOfRange},
         {"[-1e400]", JsonReading::NumberOutOfRange},
         {"[1e308, 1.7976931348623157e308, 1e-999]", JsonReading::Read},  // 1e-999 reads as 0
-        {"[1e999", JsonReading::NumberOutOfRange},  // the first fault met
+        {"[1e999", JsonReading::NumberOutOfRange},                       // the first fault met
         {"[}, 1e999]", JsonReading::NotJson},
     };
     for (const auto& [text, outcome] : cases) {

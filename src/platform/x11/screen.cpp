@@ -15,8 +15,7 @@ std::vector<ScreenRect> monitors(Display* display, Window root) {
         int count = 0;
         XRRMonitorInfo* listed = XRRGetMonitors(display, root, True, &count);
         for (int i = 0; i < count; ++i) {
-            found.push_back(
-                {listed[i].x - primary.x, listed[i].y - primary.y, listed[i].width, listed[i].height});
+            found.push_back({listed[i].x - primary.x, listed[i].y - primary.y, listed[i].width, listed[i].height});
         }
         if (listed != nullptr) XRRFreeMonitors(listed);
     }

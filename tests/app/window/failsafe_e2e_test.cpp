@@ -173,8 +173,7 @@ TEST_P(FailsafeTest, ThrowingThePointerIntoTheCornerStopsTheRunWithoutClickingTh
     EXPECT_EQ(program->wait(), 0) << program->error_output();
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, FailsafeTest,
-                         ::testing::Values(WindowManager::Openbox, WindowManager::Absent),
+INSTANTIATE_TEST_SUITE_P(WindowManagers, FailsafeTest, ::testing::Values(WindowManager::Openbox, WindowManager::Absent),
                          [](const ::testing::TestParamInfo<WindowManager>& param) {
                              return param.param == WindowManager::Openbox ? "Openbox" : "NoWindowManager";
                          });
