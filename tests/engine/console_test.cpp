@@ -83,7 +83,8 @@ TEST_F(Console, ALineWithANulByteIsAnsweredWithAnError) {
     const auto got = answers_to(engine, R"({"cmd":"toggle"})" + nul + R"({"cmd":"toggle"})" + "\n" + R"({"cmd":"to)" +
                                             nul + R"(ggle"})" + "\n" + nul + "\n" + R"({"cmd":"get_status"})" + "\n");
     ASSERT_EQ(got.size(), 4u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], "error: the line holds a NUL byte, which JSON text cannot") << i;
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(got[i], "error: the line holds a NUL byte, which JSON text cannot") << i;
     EXPECT_EQ(got[3].rfind(R"({"running":false,"count":0,)", 0), 0u) << got[3];
     EXPECT_EQ(fake->injectors_built.load(), 0);
 }
