@@ -30,6 +30,17 @@ const std::vector<ClickPoint> kThree = {{100, 200}, {1800, 40}, {960, 1000}};
 
 class ClickPoints : public EngineTest {
 protected:
+    // The run was refused before its first click with `refusal`, or (for
+    // nullptr) made `clicks` clicks.
+    void expect_outcome(const Status& s, const char* refusal, std::uint64_t clicks) const {
+        if (refusal != nullptr) {
+            EXPECT_EQ(s.message, refusal);
+            EXPECT_EQ(s.count, 0u);
+            EXPECT_TRUE(fake->events().empty());
+        } else {
+            EXPECT_EQ(s.count, clicks) << s.message;
+        }
+    }
     std::vector<InputEvent> of_kind(InputEvent::Kind kind) const {
         std::vector<InputEvent> out;
         for (const InputEvent& e : fake->events()) {
@@ -141,17 +152,8 @@ TEST_F(ClickPoints, APointOutsideEveryMonitorIsRefusedBeforeTheFirstClick) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        fake = std::make_shared<testing::FakePlatform>();
-        fake->screen = k.monitors;
-        engine = Engine::create(fake->platform());
-        const Status s = run_to_end(at_points({{500, 500}, k.point, {600, 600}}, 100, 4));
-        if (k.refusal != nullptr) {
-            EXPECT_EQ(s.message, k.refusal);
-            EXPECT_EQ(s.count, 0u);
-            EXPECT_TRUE(fake->events().empty());
-        } else {
-            EXPECT_EQ(s.count, 4u) << s.message;
-        }
+        renew([&](testing::FakePlatform& f) { f.screen = k.monitors; });
+        expect_outcome(run_to_end(at_points({{500, 500}, k.point, {600, 600}}, 100, 4)), k.refusal, 4);
     }
 }
 
@@ -178,14 +180,7 @@ TEST_P(ClickPointsInZones, APointWhereAFailsafeWouldStopIsRefusedBeforeTheFirstC
     Config c = at_points({{500, 500}, k.point}, 100, 4);
     c.failsafeCorner = k.corner;
     c.failsafeEdge = k.edge;
-    const Status s = run_to_end(c);
-    if (k.refusal != nullptr) {
-        EXPECT_EQ(s.message, k.refusal);
-        EXPECT_EQ(s.count, 0u);
-        EXPECT_TRUE(fake->events().empty());
-    } else {
-        EXPECT_EQ(s.count, 4u) << s.message;
-    }
+    expect_outcome(run_to_end(c), k.refusal, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(

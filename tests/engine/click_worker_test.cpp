@@ -105,8 +105,7 @@ TEST_F(Worker, PressDurations) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fake = std::make_shared<testing::FakePlatform>();
-        engine = Engine::create(fake->platform());
+        renew();
         run_to_end(c.config);
         const auto st = strokes();
         ASSERT_EQ(st.size(), c.config.clickLimit);
@@ -218,8 +217,7 @@ TEST_F(Worker, AnEndedRunReportsItsOverallRate) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        fake = std::make_shared<testing::FakePlatform>();
-        engine = Engine::create(fake->platform());
+        renew();
         Config c = per_second(k.rate, k.clicks);
         c.variation = k.variation;
         const Status s = run_to_end(c);
@@ -245,8 +243,7 @@ TEST_F(Worker, TheMeasuredRateIsTrueToThreeFiguresWithinTwoSeconds) {
     const double rates[] = {1, 9.8, 99.8, 1000, 4321, 10000};
     for (const double rate : rates) {
         SCOPED_TRACE(rate);
-        fake = std::make_shared<testing::FakePlatform>();
-        engine = Engine::create(fake->platform());
+        renew();
         const auto stopper = stop_runs_at_end();  // the hook reads these locals
         Jitter late(0x1a7e);
         const Instant start = fake->now();
@@ -355,8 +352,7 @@ TEST_F(Worker, StopDuringAPressReleasesAndCountsTheClick) {
     };
     for (const auto& [what, config] : cases) {
         SCOPED_TRACE(what);
-        fake = std::make_shared<testing::FakePlatform>();
-        engine = Engine::create(fake->platform());
+        renew();
         int presses = 0;
         const auto stopper = stop_runs_at_end();  // the hook reads these locals
         fake->on_input = [&](const InputEvent& e) {

@@ -14,24 +14,29 @@ namespace {
 
 class Console : public testing::EngineTest {};
 
-TEST_F(Console, AnswersEveryNonBlankLineWithOneLine) {
-    std::istringstream in(
-        "{\"cmd\":\"get_status\"}\n"
-        "\n"
-        "   \n"
-        "{\"cmd\":\"set_capturing\",\"args\":{\"capturing\":\"yes\"}}\n"
-        "not json\n"
-        "{\"args\":{}}\n"
-        "[1]\n"
-        "{\"cmd\":7}\n"
-        "{\"cmd\":\"get_status\",\"args\":5}\n"
-        "{\"cmd\":\"toggle\",\"args\":{}}\n");
+std::vector<std::string> answers_to(const std::shared_ptr<Engine>& engine, const std::string& input) {
+    std::istringstream in(input);
     std::ostringstream out;
     run_console(engine, in, out);
     std::istringstream lines(out.str());
     std::vector<std::string> got;
     for (std::string line; std::getline(lines, line);) got.push_back(line);
-    ASSERT_EQ(got.size(), 8u) << out.str();
+    return got;
+}
+
+TEST_F(Console, AnswersEveryNonBlankLineWithOneLine) {
+    const std::vector<std::string> got = answers_to(engine,
+                                                    "{\"cmd\":\"get_status\"}\n"
+                                                    "\n"
+                                                    "   \n"
+                                                    "{\"cmd\":\"set_capturing\",\"args\":{\"capturing\":\"yes\"}}\n"
+                                                    "not json\n"
+                                                    "{\"args\":{}}\n"
+                                                    "[1]\n"
+                                                    "{\"cmd\":7}\n"
+                                                    "{\"cmd\":\"get_status\",\"args\":5}\n"
+                                                    "{\"cmd\":\"toggle\",\"args\":{}}\n");
+    ASSERT_EQ(got.size(), 8u);
     EXPECT_EQ(got[0].rfind("{\"running\":false,\"count\":0,", 0), 0u) << got[0];
     for (std::size_t i = 1; i <= 6; ++i) EXPECT_EQ(got[i].rfind("error: ", 0), 0u) << got[i];
     EXPECT_NE(got[1].find("capturing"), std::string::npos);
@@ -64,16 +69,6 @@ TEST_F(Console, LinesNestedTooDeeplyAreRefused) {
     };
     for (const auto& [line, answer] : cases) EXPECT_EQ(console_answer(engine, line), answer) << line.substr(0, 80);
     EXPECT_EQ(console_answer(engine, R"({"cmd":"get_status"})").rfind("{\"running\":false,\"count\":0,", 0), 0u);
-}
-
-std::vector<std::string> answers_to(const std::shared_ptr<Engine>& engine, const std::string& input) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    run_console(engine, in, out);
-    std::istringstream lines(out.str());
-    std::vector<std::string> got;
-    for (std::string line; std::getline(lines, line);) got.push_back(line);
-    return got;
 }
 
 // A NUL byte ends nothing: the line that holds one is answered with an

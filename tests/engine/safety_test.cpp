@@ -127,8 +127,7 @@ TEST_F(FailsafeRuns, ACursorThrownIntoAZoneDuringTheWaitGetsNoClick) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        fake = std::make_shared<testing::FakePlatform>();
-        engine = Engine::create(fake->platform());
+        renew();
         const Instant t0 = fake->now();
         // 20 clicks a second: due at 0, 50, 100 and 150 ms; thrown at 125 ms.
         const Instant thrown_at = t0 + std::chrono::milliseconds(125);
