@@ -28,9 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 820;
-constexpr int kHeight = 580;
-
 // Where the controls sit in the grown window, in its own coordinates (read
 // off screenshots of the program under Xvfb): the rate box on the Simple
 // tab, the Simple and Zones tabs in the title bar, and the ON half of the
@@ -65,22 +62,6 @@ protected:
     }
 
     void TearDown() override { x.xdotool({"keyup", "F6"}); }
-
-    // The program's window once the page has grown it, centred.
-    XWindow grown_window() {
-        const auto window = x.find_window("Strikeloom", 30s);
-        if (!window) {
-            ADD_FAILURE() << "no window titled Strikeloom";
-            return 0;
-        }
-        const Geometry grown{(XSession::kScreenWidth - kWidth) / 2, (XSession::kScreenHeight - kHeight) / 2, kWidth,
-                             kHeight};
-        if (!x.eventually([&] { return x.geometry(*window) == grown; }, 30s)) {
-            ADD_FAILURE() << "the window did not grow";
-            return 0;
-        }
-        return *window;
-    }
 
     void click_at(XWindow window, int x_in_window, int y_in_window) {
         const Geometry at = x.geometry(window);
