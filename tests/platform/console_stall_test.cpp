@@ -1,7 +1,8 @@
-// strikeloom-console on the x11 backend, stopped (SIGSTOP) for 3 s during a
-// run at 1000 a second and then continued: it does not make the clicks it
-// missed at once (they came as about 3,000 within 170 ms), but goes on at
-// its cadence, as a listener window of the private X server sees.
+// strikeloom-console on the x11 backend, held up for 3 s during a run at
+// 1000 a second, stopped (SIGSTOP, then SIGCONT) or waiting on a server
+// that another client grabbed: it does not make the clicks it missed at
+// once (about 3,000 came within 170 ms), but goes on at its cadence, as a
+// listener window of the private X server sees.
 #include <signal.h>
 
 #include <chrono>
@@ -37,22 +38,57 @@ int presses_between(const std::vector<SeenEvent>& seen, std::int64_t from_ns, st
     return n;
 }
 
+// Starts a console run at 1000 a second that clicks the listener.
+std::unique_ptr<ChildProcess> start_fast_run(Listener& listener, std::vector<SeenEvent>& seen) {
+    auto console = std::make_unique<ChildProcess>(std::vector<std::string>{STRIKELOOM_CONSOLE, "--backend", "x11"},
+                                                  current_environment());
+    const auto answer = [&] { return console->next_line([](const std::string&) { return true; }, kLongWait); };
+    console->write_line(R"({"cmd":"set_config","args":{"config":{"rate":1000,"unit":"s","button":"left",)"
+                        R"("clickType":"single","mode":"toggle","inputType":"mouse","keyVk":0,"hotkeyVk":0,)"
+                        R"("clickLimit":0,"timeLimit":0,"cpsOffsetEnabled":false}}})");
+    EXPECT_TRUE(answer()) << console->error_output();
+    console->write_line(R"({"cmd":"start"})");
+    const auto started = answer();
+    EXPECT_TRUE(started && started->starts_with(R"({"running":true)")) << console->error_output();
+    listener.collect_until(seen, [](const std::vector<SeenEvent>& e) { return count_of(e, ButtonPress, 1) >= 300; });
+    return console;
+}
+
+// Another client holds the server for 3 s (as screenshot tools do): the
+// run does not fire what it could not deliver meanwhile once it is let go.
+TEST(ConsoleStall, ARunHeldUpByAServerGrabGoesOnAtItsCadence) {
+    Listener listener;  // the whole screen
+    ASSERT_NE(listener.display(), nullptr);
+    std::vector<SeenEvent> seen;
+    auto console = start_fast_run(listener, seen);
+    Display* grabber = XOpenDisplay(nullptr);
+    ASSERT_NE(grabber, nullptr);
+    XGrabServer(grabber);
+    XSync(grabber, False);
+    const std::int64_t held_until = monotonic_now_ns() + 3'000'000'000;
+    while (monotonic_now_ns() < held_until) listener.wait_readable(held_until - monotonic_now_ns());
+    const std::int64_t let_go = monotonic_now_ns();
+    XUngrabServer(grabber);
+    XSync(grabber, False);
+    constexpr std::int64_t kWindow = 150'000'000;
+    listener.collect_until(seen, [&](const std::vector<SeenEvent>& e) {
+        return !e.empty() && e.back().type == ButtonRelease && e.back().received_ns >= let_go + kWindow;
+    });
+    const int soon_after = presses_between(seen, let_go, let_go + kWindow);
+    std::printf("presses in the %lld ms after the grab: %d\n", static_cast<long long>(kWindow / 1'000'000), soon_after);
+    EXPECT_LT(soon_after, 150 + 250 + 10) << "what the run made during the grab came at once";
+    XCloseDisplay(grabber);
+    console->write_line(R"({"cmd":"stop"})");
+    EXPECT_TRUE(console->next_line([](const std::string&) { return true; }, kLongWait));
+}
+
 TEST(ConsoleStall, AStoppedRunGoesOnAtItsCadenceWithoutTheClicksItMissed) {
     Listener listener;  // the whole screen
     ASSERT_NE(listener.display(), nullptr);
     std::vector<SeenEvent> seen;
-
-    Env env = current_environment();
-    ChildProcess console({STRIKELOOM_CONSOLE, "--backend", "x11"}, env);
+    auto started = start_fast_run(listener, seen);
+    ChildProcess& console = *started;
     const auto answer = [&] { return console.next_line([](const std::string&) { return true; }, kLongWait); };
-    console.write_line(R"({"cmd":"set_config","args":{"config":{"rate":1000,"unit":"s","button":"left",)"
-                       R"("clickType":"single","mode":"toggle","inputType":"mouse","keyVk":0,"hotkeyVk":0,)"
-                       R"("clickLimit":0,"timeLimit":0,"cpsOffsetEnabled":false}}})");
-    ASSERT_TRUE(answer()) << console.error_output();
-    console.write_line(R"({"cmd":"start"})");
-    const auto started = answer();
-    ASSERT_TRUE(started && started->starts_with(R"({"running":true)")) << console.error_output();
-    listener.collect_until(seen, [](const std::vector<SeenEvent>& e) { return count_of(e, ButtonPress, 1) >= 300; });
 
     console.signal(SIGSTOP);
     ASSERT_TRUE(eventually([&] { return process_state(console.pid()) == 'T'; }));
