@@ -78,6 +78,10 @@ StatusWatch::StatusWatch(GtkWindow* window, WebKitWebView* view, std::shared_ptr
     for (const char* signal : {"window-state-event", "map-event", "unmap-event"}) {
         g_signal_connect_after(window, signal, G_CALLBACK(follow), state_.get());
     }
+    // The shell shows the window long before the watch exists (the page's
+    // module loads meanwhile), and a window manager that keeps the window's
+    // state as it is sends no event to start it later: it starts here.
+    state_->follow_visibility();
 }
 
 StatusWatch::~StatusWatch() {

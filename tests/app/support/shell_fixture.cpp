@@ -9,7 +9,8 @@
 namespace strikeloom::testing {
 
 void ShellTest::SetUp() {
-    ASSERT_TRUE(x.ready()) << "Xvfb with openbox did not start";
+    ASSERT_TRUE(x.ready()) << "Xvfb" << (x.manager() == WindowManager::Openbox ? " with openbox" : "")
+                           << " did not start";
     env = x.environment(home.path());
 }
 

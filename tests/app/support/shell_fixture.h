@@ -19,6 +19,7 @@ using Json = nlohmann::json;
 
 class ShellTest : public ::testing::Test {
 protected:
+    explicit ShellTest(WindowManager manager = WindowManager::Openbox) : x(manager) {}
     void SetUp() override;
 
     // The program `strikeloom` itself, with the page compiled into it.
