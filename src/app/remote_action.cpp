@@ -15,8 +15,16 @@ int send_to_running_instance(const char* action, std::FILE* err) {
     const bool registered = g_application_register(app.get(), nullptr, &raw);
     const GErrorPtr error(raw);
     if (!registered) {
-        std::fprintf(err, "strikeloom: Strikeloom is not running in this session (%s)\n",
-                     error ? error->message : "no reason given");
+        // The bus answers that no one owns the name: nothing runs. Any other
+        // failure is said in the bus's words, without its error's name.
+        if (error && (g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+                      g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER))) {
+            std::fprintf(err, "strikeloom: Strikeloom is not running in this session\n");
+        } else {
+            if (error) g_dbus_error_strip_remote_error(error.get());
+            std::fprintf(err, "strikeloom: the running Strikeloom cannot be reached: %s\n",
+                         error ? error->message : "no reason given");
+        }
         return 1;
     }
     if (!g_application_get_is_remote(app.get())) {

@@ -16,6 +16,15 @@ SingleInstance::SingleInstance() : app_(adopt(gtk_application_new(kApplicationId
     }
 }
 
+SingleInstance::~SingleInstance() {
+    // Only a program that fails at its start gets here while it holds the
+    // name (the normal end leaves the process from inside): the name goes
+    // with the process, and letting go of the application before that only
+    // makes GLib warn that it was never unregistered.
+    GApplication* app = G_APPLICATION(app_.get());
+    if (g_application_get_is_registered(app) && !g_application_get_is_remote(app)) static_cast<void>(app_.release());
+}
+
 SingleInstance::Claim SingleInstance::claim() {
     GError* raw = nullptr;
     const bool registered = g_application_register(G_APPLICATION(app_.get()), nullptr, &raw);
@@ -31,9 +40,11 @@ SingleInstance::Claim SingleInstance::claim() {
         g_debug("no session bus: running without a single instance");
         return Claim::Alone;
     }
-    // Sent without waiting for an answer: flushed before the process ends.
-    g_application_activate(app);
-    g_dbus_connection_flush_sync(g_application_get_dbus_connection(app), nullptr, nullptr);
+    // Asks the running one to present its window, as a second start of any
+    // program does: g_application_run sends the request, waits until it has
+    // left and lets go of the bus (done any other way, GLib warns that the
+    // program did not unregister).
+    g_application_run(app, 0, nullptr);
     std::fprintf(stderr, "strikeloom: Strikeloom is already running; its window is brought to the front\n");
     return Claim::Remote;
 }

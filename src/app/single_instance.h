@@ -27,6 +27,7 @@ public:
     };
 
     SingleInstance();
+    ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 

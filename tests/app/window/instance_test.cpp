@@ -61,7 +61,8 @@ TEST_F(InstanceTest, SecondStartPresentsTheRunningWindowAndEnds) {
 
     const Ran second = run_program({}, env);
     EXPECT_EQ(second.status, 0) << second.said;
-    EXPECT_TRUE(contains(second.said, "already running")) << second.said;
+    // One plain line, without GLib's warnings.
+    EXPECT_EQ(second.said, "strikeloom: Strikeloom is already running; its window is brought to the front\n");
 
     // The first window is back, in front, and it is the only one; the first
     // program still runs, and the second ended before it had an engine.
@@ -78,7 +79,8 @@ TEST_F(InstanceTest, ActionsWithoutARunningProgramFailAndOpenNoWindow) {
     for (const char* option : {"--toggle", "--start", "--stop"}) {
         const Ran ran = run_program({option}, env);
         EXPECT_EQ(ran.status, 1) << option << ": " << ran.said;
-        EXPECT_TRUE(contains(ran.said, "Strikeloom is not running")) << option << ": " << ran.said;
+        // One plain line, without the bus's error names.
+        EXPECT_EQ(ran.said, "strikeloom: Strikeloom is not running in this session\n") << option;
     }
     EXPECT_TRUE(x.windows("Strikeloom").empty());
 }
