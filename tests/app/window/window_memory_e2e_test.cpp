@@ -3,6 +3,7 @@
 // button or ended by SIGTERM, started again. A remembered rectangle that no
 // monitor shows any more comes back on the screen.
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,6 +42,19 @@ protected:
         return grown ? *window : 0;
     }
 
+    // Whether the screen shows the title bar's close button (its light x,
+    // 25 pixels in from the right edge, 19 down) where the window's size
+    // puts it now. Until the page has been laid out again at a new size, a
+    // click there would land beside the page, and nothing would close it.
+    bool close_button_shown(XWindow window) {
+        const Geometry at = x.geometry(window);
+        int light = 0;
+        for (const std::uint32_t rgb : x.pixels({at.x + at.width - 33, at.y + 11, 16, 16})) {
+            light += ((rgb >> 16 & 0xff) > 90 && (rgb >> 8 & 0xff) > 90 && (rgb & 0xff) > 90) ? 1 : 0;
+        }
+        return light >= 12;
+    }
+
     void move_and_resize(XWindow window, const Geometry& to) {
         const std::string id = std::to_string(window);
         x.xdotool({"windowsize", id, std::to_string(to.width), std::to_string(to.height)});
@@ -71,8 +85,8 @@ TEST_F(WindowMemoryTest, ComesBackWhereAndAsLargeAsItWasClosed) {
         ASSERT_TRUE(window) << program->error_output();
         move_and_resize(window, c.moved_to);
         if (c.end == End::CloseButton) {
-            // The title bar's close button sits 25 pixels in from the right
-            // edge, 19 down.
+            ASSERT_TRUE(x.eventually([&] { return close_button_shown(window); }))
+                << "the close button does not show at the window's new size";
             x.xdotool({"mousemove", std::to_string(c.moved_to.x + c.moved_to.width - 25),
                        std::to_string(c.moved_to.y + 19), "click", "1"});
         } else {
