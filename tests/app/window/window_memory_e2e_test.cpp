@@ -85,14 +85,16 @@ TEST_F(WindowMemoryTest, ComesBackWhereAndAsLargeAsItWasClosed) {
         ASSERT_TRUE(window) << program->error_output();
         move_and_resize(window, c.moved_to);
         if (c.end == End::CloseButton) {
-            ASSERT_TRUE(x.eventually([&] { return close_button_shown(window); }))
-                << "the close button does not show at the window's new size";
+            ASSERT_TRUE(x.eventually([&] { return x.geometry(window) == c.moved_to && close_button_shown(window); }))
+                << "the close button does not show at the window's new size; the window is at "
+                << describe(x.geometry(window));
             x.xdotool({"mousemove", std::to_string(c.moved_to.x + c.moved_to.width - 25),
                        std::to_string(c.moved_to.y + 19), "click", "1"});
         } else {
             program->signal(SIGTERM);
         }
-        ASSERT_EQ(program->wait(), 0) << program->error_output();
+        ASSERT_EQ(program->wait(), 0) << program->error_output() << "\nthe window is at "
+                                      << describe(x.geometry(window));
         ASSERT_TRUE(program->wait_for_group());
 
         auto again = start_program(env);
