@@ -102,6 +102,8 @@ int run(const AppOptions& options) {
         return 1;
     case ShellStart::AlreadyRunning:
         return 0;
+    case ShellStart::RunsElsewhere:
+        return 1;
     }
     return 1;
 }

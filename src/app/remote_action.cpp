@@ -2,8 +2,11 @@
 
 #include <gio/gio.h>
 
+#include <string>
+
 #include "app/app_identity.h"
 #include "app/glib_ptr.h"
+#include "app/instance_lock.h"
 
 namespace strikeloom::app {
 
@@ -28,6 +31,17 @@ int send_to_running_instance(const char* action, std::FILE* err) {
         return 1;
     }
     if (!g_application_get_is_remote(app.get())) {
+        // No bus: the display's lock file still tells whether one runs.
+        for (const std::string& path : instance_lock_paths_from_environment()) {
+            const auto holder = instance_lock_holder(path);
+            if (!holder) continue;
+            const std::string who = *holder > 0 ? " as process " + std::to_string(*holder) : "";
+            std::fprintf(err,
+                         "strikeloom: Strikeloom runs on this display%s, but there is no session bus to reach it "
+                         "through: use its hotkey or its window\n",
+                         who.c_str());
+            return 1;
+        }
         std::fprintf(err, "strikeloom: no session bus, so no running Strikeloom can be reached\n");
         return 1;
     }

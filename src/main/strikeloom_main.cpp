@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
         return 1;
     case ShellStart::AlreadyRunning:
         return 0;
+    case ShellStart::RunsElsewhere:
+        return 1;
     }
     const PageModule page = load_page_module(shell.window, page_module_folder());
     if (page.closed) return 0;

@@ -77,6 +77,7 @@ public:
     // Every such window with this title, now.
     std::vector<XWindow> windows(const std::string& title);
     Geometry geometry(XWindow window);
+    std::string window_name(XWindow window);         // its title (_NET_WM_NAME)
     std::vector<std::string> state(XWindow window);  // _NET_WM_STATE atom names
     bool has_state(XWindow window, const std::string& name);
     std::optional<std::pair<int, int>> min_size(XWindow window);  // from WM_NORMAL_HINTS
@@ -103,7 +104,6 @@ public:
 
 private:
     unsigned long atom(const char* name);
-    std::string window_name(XWindow window);
     WindowManager manager_;
     pid_t xvfb_ = -1;
     pid_t wm_ = -1;

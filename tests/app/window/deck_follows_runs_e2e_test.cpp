@@ -6,7 +6,8 @@
 // run that its click limit ends. What the screen shows is read back from the
 // X server: the title bar's brand lit in the accent colour, the deck's red
 // Stop button in place of the green Start, the count going up, and the
-// reason a run ended.
+// reason a run ended; and the window's title, which a task bar shows for a
+// minimised window too, names a run and its rate.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -122,6 +123,15 @@ protected:
         return x.eventually([&] { return shown(window, kCount) != first; }, 10s);
     }
 
+    // "Strikeloom — clicking 9.8/s", the rate the engine measures.
+    bool titled_running(XWindow window) {
+        const std::string title = x.window_name(window);
+        const std::string head = "Strikeloom \u2014 clicking ";
+        if (!title.starts_with(head) || !title.ends_with("/s")) return false;
+        const double rate = std::stod(title.substr(head.size()));
+        return rate > 9 && rate < 10.5;
+    }
+
     int presses() {
         listener->collect(seen, 50'000'000, [](const std::vector<SeenEvent>&) { return false; });
         return count_of(seen, ButtonPress, 1);
@@ -170,8 +180,10 @@ TEST_P(DeckTest, ShowsEveryRunFromTheFirstStart) {
     ASSERT_TRUE(clicks_arrive()) << "F6 started no run";
     EXPECT_TRUE(screen_shows(window, true)) << "a run that F6 started does not show";
     EXPECT_TRUE(count_goes_up(window)) << "the count shown stays";
+    EXPECT_TRUE(x.eventually([&] { return titled_running(window); })) << x.window_name(window);
     x.xdotool({"key", "F6"});
     EXPECT_TRUE(screen_shows(window, false)) << "the end of the run does not show";
+    EXPECT_TRUE(x.eventually([&] { return x.window_name(window) == "Strikeloom"; })) << x.window_name(window);
 
     // The command line's actions.
     ASSERT_EQ(run_program({"--toggle"}), 0);
@@ -198,6 +210,23 @@ TEST_P(DeckTest, ShowsWhyARunItsClickLimitEnded) {
     EXPECT_TRUE(x.eventually([&] { return colours(window, kReasonLine).bright > quiet + 40; }))
         << "no reason shows under the status pill";
     EXPECT_EQ(presses(), 12);
+    close(window, *program);
+}
+
+TEST_P(DeckTest, MinimisedWindowsTitleNamesTheRun) {
+    if (x.manager() == WindowManager::Absent) GTEST_SKIP() << "no window manager to minimise the window";
+    auto program = start_program(env);
+    const XWindow window = grown_window();
+    ASSERT_TRUE(window) << program->error_output();
+    pointer_away();
+    x.xdotool({"windowminimize", std::to_string(window)});
+    ASSERT_TRUE(x.eventually([&] { return x.has_state(window, "_NET_WM_STATE_HIDDEN"); }));
+
+    x.xdotool({"key", "F6"});
+    ASSERT_TRUE(clicks_arrive()) << "F6 started no run";
+    EXPECT_TRUE(x.eventually([&] { return titled_running(window); })) << x.window_name(window);
+    x.xdotool({"key", "F6"});
+    EXPECT_TRUE(x.eventually([&] { return x.window_name(window) == "Strikeloom"; })) << x.window_name(window);
     close(window, *program);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -55,6 +56,16 @@ protected:
         return light >= 12;
     }
 
+    // Whether the program has remembered this geometry: it writes it once the
+    // window has stayed still for a moment, so the window has settled there
+    // (GTK has laid the window out at its new size, the page with it).
+    bool remembered(const Geometry& g) const {
+        std::ifstream file(state_file());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        return text == "[window]\nx=" + std::to_string(g.x) + "\ny=" + std::to_string(g.y) +
+                           "\nwidth=" + std::to_string(g.width) + "\nheight=" + std::to_string(g.height) + "\n";
+    }
+
     void move_and_resize(XWindow window, const Geometry& to) {
         const std::string id = std::to_string(window);
         x.xdotool({"windowsize", id, std::to_string(to.width), std::to_string(to.height)});
@@ -85,6 +96,13 @@ TEST_F(WindowMemoryTest, ComesBackWhereAndAsLargeAsItWasClosed) {
         ASSERT_TRUE(window) << program->error_output();
         move_and_resize(window, c.moved_to);
         if (c.end == End::CloseButton) {
+            // A click in the moments after the growth ends may come before
+            // the window has laid itself out at the size it was just given
+            // (the press then reaches the window beside the page, and
+            // nothing closes it): the user clicks the close button the
+            // screen shows, once the window has settled.
+            ASSERT_TRUE(x.eventually([&] { return remembered(c.moved_to); }))
+                << "the program did not remember " << describe(c.moved_to);
             ASSERT_TRUE(x.eventually([&] { return x.geometry(window) == c.moved_to && close_button_shown(window); }))
                 << "the close button does not show at the window's new size; the window is at "
                 << describe(x.geometry(window));
