@@ -93,6 +93,23 @@ ShellStart open_shell(Shell& shell) {
     // the same colour.
     shell.window = create_main_window(shell_files());
     shell.memory.emplace(shell.window, WindowMemory::default_path());  // places the window before it shows
+    GdkDisplay* display = gdk_display_get_default();
+    if (!GDK_IS_X11_DISPLAY(display)) {
+        // The compositor places a new window by the size it first shows
+        // with: at the loader's size, growing afterwards could take it off
+        // the screen. It opens at the size it grows to (within a monitor),
+        // and the growth has nothing left to do.
+        std::optional<GdkRectangle> area;
+        GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+        if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+        if (monitor) {
+            area.emplace();
+            gdk_monitor_get_workarea(monitor, &*area);
+        }
+        const auto [width, height] = grown_size(shell.memory->size(), area);
+        gtk_window_set_default_size(shell.window, width, height);
+        shell.opened_grown = true;
+    }
     g_signal_connect(shell.window, "map-event", G_CALLBACK(on_first_map), nullptr);
     gtk_widget_show_all(GTK_WIDGET(shell.window));
     gtk_window_present(shell.window);

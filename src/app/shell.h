@@ -22,6 +22,9 @@ struct Shell {
     std::optional<WindowMemory> memory;
     // GDK runs without OpenGL because the program said so (not the user).
     bool gl_off_by_us = false;
+    // The window opened at the size the page grows it to, not the loader's
+    // (where the desktop, not the program, places windows: Wayland).
+    bool opened_grown = false;
 };
 
 enum class ShellStart {

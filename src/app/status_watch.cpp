@@ -102,12 +102,12 @@ struct StatusWatch::State {
 
     // Looks often exactly while the window shows; on showing again the page
     // hears at once, as anything may have happened meanwhile.
-    void follow_visibility() {
+    void follow_visibility(bool showing_again = true) {
         const bool now_visible = shown();
         if (timer && now_visible == visible) return;
         visible = now_visible;
         restart_timer(visible ? kWatchMs : kHiddenWatchMs);
-        if (visible) {
+        if (visible && showing_again) {
             last = engine->status();
             told = false;
             waiting = false;
@@ -128,8 +128,10 @@ StatusWatch::StatusWatch(GtkWindow* window, WebKitWebView* view, std::shared_ptr
     }
     // The shell shows the window long before the watch exists (the page's
     // module loads meanwhile), and a window manager that keeps the window's
-    // state as it is sends no event to start it later: it starts here.
-    state_->follow_visibility();
+    // state as it is sends no event to start it later: it starts here. The
+    // page is not loaded yet (it asks as it starts): nothing is sent to the
+    // web view, which would start its web process before the page loads.
+    state_->follow_visibility(false);
 }
 
 StatusWatch::~StatusWatch() {

@@ -92,6 +92,13 @@ public:
     // pixel as 0xRRGGBB: what the user sees, for a page's state that shows
     // nowhere else.
     std::vector<std::uint32_t> pixels(const Geometry& area);
+    // One frame of the screen: where `window` is and what `area` shows, both
+    // read while the server is grabbed, so that they belong together.
+    struct Frame {
+        Geometry window;
+        std::vector<std::uint32_t> pixels;
+    };
+    Frame frame(XWindow window, const Geometry& area);
     // Asks the window manager to close the window, as its close button would.
     void request_close(XWindow window);
 
