@@ -52,13 +52,23 @@ SingleInstance::Claim SingleInstance::claim() {
 void SingleInstance::serve(std::function<void()> present, std::function<void(const std::string&)> act) {
     present_ = std::move(present);
     act_ = std::move(act);
-    // What came while the rest of the program loaded, in its order.
-    for (const std::optional<std::string>& request : std::exchange(waiting_, {})) {
-        if (request) {
-            act_(*request);
-        } else {
-            present_();
-        }
+    // What came while the rest of the program loaded.
+    if (std::exchange(waiting_present_, false)) present_();
+    if (const auto action = std::exchange(waiting_action_, std::nullopt)) act_(*action);
+}
+
+void SingleInstance::wait_for_action(const std::string& name) {
+    // Each action sets the running state (start, stop) or turns it over
+    // (toggle), so any row of them does what one of them does, or nothing:
+    // a storm of them while the program loads waits as one.
+    if (name != "toggle") {
+        waiting_action_ = name;
+    } else if (!waiting_action_) {
+        waiting_action_ = name;
+    } else if (*waiting_action_ == "toggle") {
+        waiting_action_.reset();
+    } else {
+        waiting_action_ = *waiting_action_ == "start" ? "stop" : "start";
     }
 }
 
@@ -67,7 +77,7 @@ void SingleInstance::on_activate(GApplication*, gpointer self) {
     if (instance->present_) {
         instance->present_();
     } else {
-        instance->waiting_.emplace_back(std::nullopt);
+        instance->waiting_present_ = true;
     }
 }
 
@@ -77,7 +87,7 @@ void SingleInstance::on_action(GSimpleAction* action, GVariant*, gpointer self) 
     if (instance->act_) {
         instance->act_(name);
     } else {
-        instance->waiting_.emplace_back(std::move(name));
+        instance->wait_for_action(name);
     }
 }
 
