@@ -61,9 +61,7 @@ void SingleInstance::wait_for_action(const std::string& name) {
     // Each action sets the running state (start, stop) or turns it over
     // (toggle), so any row of them does what one of them does, or nothing:
     // a storm of them while the program loads waits as one.
-    if (name != "toggle") {
-        waiting_action_ = name;
-    } else if (!waiting_action_) {
+    if (name != "toggle" || !waiting_action_) {
         waiting_action_ = name;
     } else if (*waiting_action_ == "toggle") {
         waiting_action_.reset();

@@ -11,9 +11,9 @@ namespace {
 // The text as the hex digits of its UTF-16LE form (the records are ASCII).
 std::string utf16_hex(const std::string& text) {
     std::string hex;
-    for (const unsigned char c : text) {
+    for (const char c : text) {
         char pair[8];
-        std::snprintf(pair, sizeof pair, "%02x00", c);
+        std::snprintf(pair, sizeof pair, "%02x00", static_cast<unsigned>(static_cast<unsigned char>(c)));
         hex += pair;
     }
     return hex;

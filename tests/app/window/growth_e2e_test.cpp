@@ -39,7 +39,8 @@ std::optional<Geometry> green_box(const std::vector<std::uint32_t>& pixels, cons
     int bottom = -1;
     for (int y = 0; y < area.height; ++y) {
         for (int x = 0; x < area.width; ++x) {
-            const std::uint32_t rgb = pixels[static_cast<std::size_t>(y * area.width + x)];
+            const std::uint32_t rgb = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(area.width) +
+                                             static_cast<std::size_t>(x)];
             const int r = static_cast<int>(rgb >> 16 & 0xff);
             const int g = static_cast<int>(rgb >> 8 & 0xff);
             const int b = static_cast<int>(rgb & 0xff);
