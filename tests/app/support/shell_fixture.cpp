@@ -64,6 +64,24 @@ XWindow ShellTest::main_window() {
     return window.value_or(0);
 }
 
+XWindow ShellTest::grown_window() {
+    const auto window = x.find_window("Strikeloom", std::chrono::seconds(30));
+    if (!window) {
+        ADD_FAILURE() << "no window titled Strikeloom";
+        return 0;
+    }
+    if (!x.eventually([&] { return x.geometry(*window) == kGrown; }, std::chrono::seconds(30))) {
+        ADD_FAILURE() << "the window did not grow: it is at " << describe(x.geometry(*window));
+        return 0;
+    }
+    return *window;
+}
+
+std::string describe(const Geometry& g) {
+    return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" +
+           std::to_string(g.height);
+}
+
 void ShellTest::drag(int from_x, int from_y, int to_x, int to_y) {
     x.xdotool({"mousemove", std::to_string(from_x), std::to_string(from_y), "mousedown", "1"});
     // The window manager takes over the pointer once the shell has asked it

@@ -29,9 +29,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kWidth = 820;
-constexpr int kHeight = 580;
-
 // Where the deck's parts sit in the grown window, in its own coordinates
 // (read off screenshots of the program under Xvfb): the brand text in the
 // title bar (right of the logo), the deck's column, the count under the
@@ -68,22 +65,6 @@ protected:
     }
 
     void TearDown() override { x.xdotool({"keyup", "F6"}); }
-
-    // The program's window once the page has grown it, centred.
-    XWindow grown_window() {
-        const auto window = x.find_window("Strikeloom", 30s);
-        if (!window) {
-            ADD_FAILURE() << "no window titled Strikeloom";
-            return 0;
-        }
-        const Geometry grown{(XSession::kScreenWidth - kWidth) / 2, (XSession::kScreenHeight - kHeight) / 2, kWidth,
-                             kHeight};
-        if (!x.eventually([&] { return x.geometry(*window) == grown; }, 30s)) {
-            ADD_FAILURE() << "the window did not grow";
-            return 0;
-        }
-        return *window;
-    }
 
     std::vector<std::uint32_t> shown(XWindow window, const Geometry& part) {
         const Geometry at = x.geometry(window);

@@ -22,9 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 820;
-constexpr int kHeight = 580;
-const Geometry kGrown{(XSession::kScreenWidth - kWidth) / 2, (XSession::kScreenHeight - kHeight) / 2, kWidth, kHeight};
 // The deck's green Start button in the grown window, and around it on the
 // screen the area searched for it.
 constexpr Geometry kStart{584, 410, 136, 40};
@@ -58,11 +55,6 @@ std::optional<Geometry> green_box(const std::vector<std::uint32_t>& pixels, cons
 bool contains(const Geometry& outer, const Geometry& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
            inner.y + inner.height <= outer.y + outer.height;
-}
-
-std::string describe(const Geometry& g) {
-    return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" +
-           std::to_string(g.height);
 }
 
 class GrowthTest : public ShellTest, public ::testing::WithParamInterface<WindowManager> {

@@ -17,11 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string describe(const Geometry& g) {
-    return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" +
-           std::to_string(g.height);
-}
-
 class WindowMemoryTest : public ShellTest {
 protected:
     std::filesystem::path state_file() const { return home.path() / "state" / "strikeloom" / "window.ini"; }
