@@ -62,6 +62,7 @@ int run_page(Shell& shell, const AppOptions& options) {
     if (options.prepare_view) options.prepare_view(view);
 
     WindowOps ops(window, view_widget, exit, memory);
+    if (shell.opened_grown) ops.opened_grown();
     guard_navigation(view, window);
     open_command_channel(view, engine);
     open_window_channel(view, ops);
@@ -102,6 +103,8 @@ int run(const AppOptions& options) {
         return 1;
     case ShellStart::AlreadyRunning:
         return 0;
+    case ShellStart::RunsElsewhere:
+        return 1;
     }
     return 1;
 }

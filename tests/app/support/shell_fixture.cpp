@@ -65,21 +65,21 @@ XWindow ShellTest::main_window() {
 }
 
 XWindow ShellTest::grown_window() {
-    constexpr int kWidth = 820;
-    constexpr int kHeight = 580;
     const auto window = x.find_window("Strikeloom", std::chrono::seconds(30));
     if (!window) {
         ADD_FAILURE() << "no window titled Strikeloom";
         return 0;
     }
-    const Geometry grown{(XSession::kScreenWidth - kWidth) / 2, (XSession::kScreenHeight - kHeight) / 2, kWidth,
-                         kHeight};
-    if (!x.eventually([&] { return x.geometry(*window) == grown; }, std::chrono::seconds(30))) {
-        const Geometry g = x.geometry(*window);
-        ADD_FAILURE() << "the window did not grow: at " << g.x << "," << g.y << " " << g.width << "x" << g.height;
+    if (!x.eventually([&] { return x.geometry(*window) == kGrown; }, std::chrono::seconds(30))) {
+        ADD_FAILURE() << "the window did not grow: it is at " << describe(x.geometry(*window));
         return 0;
     }
     return *window;
+}
+
+std::string describe(const Geometry& g) {
+    return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" +
+           std::to_string(g.height);
 }
 
 void ShellTest::drag(int from_x, int from_y, int to_x, int to_y) {

@@ -33,8 +33,9 @@ protected:
     Json next_report(ChildProcess& shell, const std::string& kind);
     // Waits for the shell's window, "Strikeloom".
     XWindow main_window();
-    // The program's window once its page has grown it to its working size,
-    // 820 x 580, centred on the screen; 0 (a failure added) when it does not.
+    // Waits for the program's window and for the page to have grown it to
+    // its working size, centred on the screen (kGrown); 0 (with a failure)
+    // when it does not.
     XWindow grown_window();
 
     // Presses and drags with the pointer from one point to another (root
@@ -46,6 +47,15 @@ protected:
     Env env;
     int next_id_ = 0;
 };
+
+// Where the page grows the program's window to: 820 x 580, centred.
+inline constexpr int kGrownWidth = 820;
+inline constexpr int kGrownHeight = 580;
+inline constexpr Geometry kGrown{(XSession::kScreenWidth - kGrownWidth) / 2,
+                                 (XSession::kScreenHeight - kGrownHeight) / 2, kGrownWidth, kGrownHeight};
+
+// "x,y widthxheight".
+std::string describe(const Geometry& g);
 
 // The answer of get_status from a fresh engine, as the command layer writes it.
 std::string fresh_engine_status();

@@ -352,6 +352,14 @@ bool XSession::any_key_down() {
     return std::any_of(std::begin(keys), std::end(keys), [](char k) { return k != 0; });
 }
 
+XSession::Frame XSession::frame(XWindow window, const Geometry& area) {
+    XGrabServer(display_);
+    Frame frame{geometry(window), pixels(area)};
+    XUngrabServer(display_);
+    XFlush(display_);
+    return frame;
+}
+
 std::vector<std::uint32_t> XSession::pixels(const Geometry& area) {
     std::vector<std::uint32_t> rgb;
     XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y, static_cast<unsigned>(area.width),

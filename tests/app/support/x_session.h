@@ -77,6 +77,7 @@ public:
     // Every such window with this title, now.
     std::vector<XWindow> windows(const std::string& title);
     Geometry geometry(XWindow window);
+    std::string window_name(XWindow window);         // its title (_NET_WM_NAME)
     std::vector<std::string> state(XWindow window);  // _NET_WM_STATE atom names
     bool has_state(XWindow window, const std::string& name);
     std::optional<std::pair<int, int>> min_size(XWindow window);  // from WM_NORMAL_HINTS
@@ -91,6 +92,13 @@ public:
     // pixel as 0xRRGGBB: what the user sees, for a page's state that shows
     // nowhere else.
     std::vector<std::uint32_t> pixels(const Geometry& area);
+    // One frame of the screen: where `window` is and what `area` shows, both
+    // read while the server is grabbed, so that they belong together.
+    struct Frame {
+        Geometry window;
+        std::vector<std::uint32_t> pixels;
+    };
+    Frame frame(XWindow window, const Geometry& area);
     // Asks the window manager to close the window, as its close button would.
     void request_close(XWindow window);
 
@@ -103,7 +111,6 @@ public:
 
 private:
     unsigned long atom(const char* name);
-    std::string window_name(XWindow window);
     WindowManager manager_;
     pid_t xvfb_ = -1;
     pid_t wm_ = -1;
