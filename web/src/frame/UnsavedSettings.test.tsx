@@ -11,13 +11,20 @@ beforeEach(() => {
   return () => vi.useRealTimers();
 });
 
+interface FailingStorage extends KeyValueStore {
+  entries: Map<string, string>;
+  /** While set, writes fail with it. */
+  failure: string | null;
+  /** Writes fail only for these keys (all when empty). */
+  only: string[];
+}
+
 /** A storage whose writes fail with `failure` while it is set: thrown, or as rejected promises. */
-function failingStorage(kind: 'thrown' | 'rejected', savesAll = false) {
-  const store = {
+function failingStorage(kind: 'thrown' | 'rejected', savesAll = false): FailingStorage {
+  const store: FailingStorage = {
     entries: new Map<string, string>(),
-    failure: null as string | null,
-    // Writes fail only for these keys (all when empty).
-    only: [] as string[],
+    failure: null,
+    only: [],
     savesAll,
     getItem: (key: string) => store.entries.get(key) ?? null,
     setItem(key: string, value: string): void | Promise<void> {
@@ -31,7 +38,7 @@ function failingStorage(kind: 'thrown' | 'rejected', savesAll = false) {
       store.entries.set(key, value);
       return Promise.resolve();
     },
-  } satisfies KeyValueStore & Record<string, unknown>;
+  };
   return store;
 }
 

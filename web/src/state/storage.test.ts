@@ -91,18 +91,25 @@ describe('writeStored', () => {
   });
 });
 
+interface FakeChannel extends SettingsChannel {
+  held: Record<string, string> | null;
+  saved: [string, string][];
+  /** While set, saves are refused with it. */
+  failure: string | null;
+}
+
 /** A stand-in for the program's settings channel: what it holds, what it was sent, and a failure to give. */
-function fakeChannel(held: Record<string, string> | null, loadFails = false) {
-  const channel = {
+function fakeChannel(held: Record<string, string> | null, loadFails = false): FakeChannel {
+  const channel: FakeChannel = {
     held,
-    saved: [] as [string, string][],
-    failure: null as string | null,
+    saved: [],
+    failure: null,
     load: () => (loadFails ? Promise.reject(new Error('no answer')) : Promise.resolve(channel.held)),
-    save(key: string, text: string) {
-      channel.saved.push([key, text]);
+    save(name, text) {
+      channel.saved.push([name, text]);
       return channel.failure === null ? Promise.resolve() : Promise.reject(new Error(channel.failure));
     },
-  } satisfies SettingsChannel & Record<string, unknown>;
+  };
   return channel;
 }
 
