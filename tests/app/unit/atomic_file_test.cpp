@@ -12,13 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "app/atomic_file.h"
 #include "app/settings_file.h"
+#include "support/files.h"
 #include "support/small_disk.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -30,15 +29,10 @@ using strikeloom::app::ReplaceStep;
 using strikeloom::app::SettingsFile;
 using strikeloom::app::temporary_path;
 using strikeloom::app::write_failure_text;
+using strikeloom::testing::contents_of;
+using strikeloom::testing::mode_of;
 using strikeloom::testing::SmallDisk;
 using strikeloom::testing::TempFolder;
-
-std::string contents_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-fs::perms mode_of(const fs::path& path) { return fs::status(path).permissions(); }
 
 // Runs `body` in a child process; its exit status, or 128 + the signal that ended it.
 int in_child(const std::function<int()>& body) {
@@ -58,7 +52,7 @@ protected:
 TEST_F(AtomicFileTest, ReplacesTheFileKeepingTheCopyBeforeAndNothingElse) {
     ASSERT_EQ(replace_file(path, "first"), 0);
     EXPECT_EQ(contents_of(path), "first");
-    EXPECT_EQ(mode_of(path), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(mode_of(path), 0600u);
     EXPECT_FALSE(fs::exists(previous_path(path)));
 
     ASSERT_EQ(replace_file(path, std::string("second\0with a NUL", 17)), 0);
@@ -73,10 +67,10 @@ TEST_F(AtomicFileTest, ReplacesTheFileKeepingTheCopyBeforeAndNothingElse) {
 
 TEST_F(AtomicFileTest, ALeftoverTemporaryFileOfAnotherModeIsWrittenOverPrivately) {
     std::ofstream(temporary_path(path)) << "a stopped write that went on much longer than the next";
-    fs::permissions(temporary_path(path), fs::perms(0644));
+    chmod(temporary_path(path).c_str(), 0644);
     ASSERT_EQ(replace_file(path, "new"), 0);
     EXPECT_EQ(contents_of(path), "new");
-    EXPECT_EQ(mode_of(path), fs::perms(0600));
+    EXPECT_EQ(mode_of(path), 0600u);
 }
 
 // A write that fails (here because the file may grow no larger than 16

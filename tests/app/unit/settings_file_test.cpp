@@ -6,12 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/atomic_file.h"
 #include "app/settings_file.h"
-#include "support/temp_folder.h"
+#include "support/files.h"
 
 namespace {
 
@@ -19,22 +18,13 @@ namespace fs = std::filesystem;
 using strikeloom::app::make_private_folder;
 using strikeloom::app::previous_path;
 using strikeloom::app::SettingsFile;
+using strikeloom::testing::contents_of;
+using strikeloom::testing::mode_of;
 using strikeloom::testing::TempFolder;
 
 constexpr const char* kCfg = "strikeloom.cfg";
 constexpr const char* kUi = "strikeloom.ui";
 constexpr const char* kPresets = "strikeloom.presets";
-
-std::string contents_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-unsigned mode_of(const fs::path& path) {
-    struct stat about {};
-    lstat(path.c_str(), &about);
-    return about.st_mode & 07777;
-}
 
 class SettingsFileTest : public ::testing::Test {
 protected:

@@ -3,10 +3,9 @@
 // file it writes, and the messages it refuses. Also the engine's bound on a
 // configuration member's nesting, which the page keeps stored records to.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/files.h"
 #include "support/shell_fixture.h"
 
 namespace strikeloom::testing {
@@ -14,11 +13,6 @@ namespace {
 
 std::string storage(const std::string& message) {
     return "return await outcome(window.webkit.messageHandlers.strikeloomStorage.postMessage(" + message + "));";
-}
-
-std::string contents_of(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class SettingsChannelTest : public ShellTest {

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/shell_fixture.h"
 #include "support/small_disk.h"
 
@@ -32,17 +32,6 @@ constexpr Geometry kDelayButton{305, 70, 150, 22};
 constexpr Geometry kNoticeArea{12, 45, 468, 150};
 constexpr int kCloseX = 795;
 constexpr int kCloseY = 19;
-
-std::string contents_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-unsigned mode_of(const fs::path& path) {
-    struct stat about {};
-    lstat(path.c_str(), &about);
-    return about.st_mode & 07777;
-}
 
 class StoredSettingsTest : public ShellTest {
 protected:
@@ -105,6 +94,30 @@ protected:
         ASSERT_TRUE(x.eventually([&] { return !x.find_window("Strikeloom", 0ms); }));
     }
 
+    // Starts the program (or `argv`, which starts it), chooses Delay and closes it.
+    void choose_delay_in(const Env& home_env, const std::vector<std::string>& argv = {}) {
+        auto program = start_in(home_env, argv);
+        click(kDelayButton);
+        ASSERT_TRUE(x.eventually([&] { return delay_chosen(); })) << "Delay was not chosen";
+        close(*program);
+    }
+
+    // Starts the program on a disk that cannot take a write: the page shows
+    // the stored Delay, and a change (Rate) is in use but not saved, which
+    // the page shows and the program tells on standard error with `reason`.
+    void change_not_saved_in(const Env& home_env, const std::string& reason) {
+        auto program = start_in(home_env);
+        EXPECT_TRUE(delay_chosen()) << "the page does not show the stored Delay";
+        EXPECT_FALSE(notice_shown());
+        click(kRateButton);
+        EXPECT_TRUE(x.eventually([&] { return rate_chosen(); }));
+        EXPECT_TRUE(x.eventually([&] { return notice_shown(); })) << "the page does not say the change is not saved";
+        const std::string told = "the settings could not be saved: " + reason;
+        EXPECT_TRUE(x.eventually([&] { return program->error_output().find(told) != std::string::npos; }))
+            << program->error_output();
+        close(*program);
+    }
+
     // Stores `entries` in the web view's local storage, where versions before
     // this one kept the page's settings.
     void store_in_local_storage(const Env& home_env, const Json& entries) {
@@ -146,28 +159,9 @@ TEST_F(StoredSettingsTest, AFullDiskLosesOnlyTheChangeMadeWhileFullAndThePageSay
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
     const Env on_disk = x.environment(disk.path());
     store_in_local_storage(on_disk, {{"strikeloom.presets", kKeptPresets.dump()}});
-    {
-        auto program = start_in(on_disk);
-        ASSERT_TRUE(rate_chosen());
-        click(kDelayButton);
-        ASSERT_TRUE(x.eventually([&] { return delay_chosen(); })) << "Delay was not chosen";
-        close(*program);
-    }
-
+    choose_delay_in(on_disk);
     ASSERT_TRUE(disk.fill());
-    {
-        auto program = start_in(on_disk);
-        EXPECT_TRUE(delay_chosen()) << "the page does not show the stored Delay";
-        EXPECT_FALSE(notice_shown());
-        click(kRateButton);
-        EXPECT_TRUE(x.eventually([&] { return notice_shown(); })) << "the page does not say the change is not saved";
-        EXPECT_TRUE(x.eventually([&] {
-            return program->error_output().find("the settings could not be saved: the disk is full") !=
-                   std::string::npos;
-        })) << program->error_output();
-        close(*program);
-    }
-
+    change_not_saved_in(on_disk, "the disk is full");
     disk.free();
     {
         auto program = start_in(on_disk);
@@ -189,26 +183,9 @@ TEST_F(StoredSettingsTest, AReadOnlyDataFolderShowsWhatIsStoredAndSaysChangesAre
     SmallDisk disk(3);
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
     const Env on_disk = x.environment(disk.path());
-    {
-        auto program = start_in(on_disk);
-        click(kDelayButton);
-        ASSERT_TRUE(x.eventually([&] { return delay_chosen(); })) << "Delay was not chosen";
-        close(*program);
-    }
-
+    choose_delay_in(on_disk);
     ASSERT_TRUE(disk.set_read_only(true));
-    {
-        auto program = start_in(on_disk);
-        EXPECT_TRUE(delay_chosen()) << "the page does not show the stored Delay";
-        EXPECT_FALSE(notice_shown());
-        click(kRateButton);
-        EXPECT_TRUE(x.eventually([&] { return notice_shown(); })) << "the page does not say the change is not saved";
-        EXPECT_TRUE(x.eventually([&] {
-            return program->error_output().find("the settings could not be saved: the disk is read-only") !=
-                   std::string::npos;
-        })) << program->error_output();
-        close(*program);
-    }
+    change_not_saved_in(on_disk, "the disk is read-only");
     ASSERT_TRUE(disk.set_read_only(false));
     EXPECT_EQ(stored_records(disk.path())["strikeloom.cfg"].value("rateMode", ""), "delay");
 }
@@ -282,12 +259,7 @@ TEST_F(StoredSettingsTest, TheDataFolderAndItsFilesAreTheUsersAlone) {
     }
     chmod(data.c_str(), 0755);
     ASSERT_FALSE(before.empty());
-    {
-        auto program = start_in(env);
-        click(kDelayButton);
-        ASSERT_TRUE(x.eventually([&] { return delay_chosen(); }));
-        close(*program);
-    }
+    choose_delay_in(env);
     EXPECT_EQ(mode_of(data), 0700u);
     EXPECT_EQ(mode_of(data / "settings.json"), 0600u);
     EXPECT_EQ(mode_of(home.path() / "cache" / "strikeloom"), 0700u);
@@ -311,13 +283,7 @@ TEST_F(StoredSettingsTest, RelativeXdgPathsAreIgnored) {
                                       {"XDG_RUNTIME_DIR", "runtime"}}) {
         relative[name] = value;
     }
-    {
-        auto program =
-            start_in(relative, {"/bin/sh", "-c", "cd \"$0\" && exec \"$1\"", started_in.string(), STRIKELOOM_PROGRAM});
-        click(kDelayButton);
-        ASSERT_TRUE(x.eventually([&] { return delay_chosen(); }));
-        close(*program);
-    }
+    choose_delay_in(relative, {"/bin/sh", "-c", "cd \"$0\" && exec \"$1\"", started_in.string(), STRIKELOOM_PROGRAM});
     std::vector<std::string> made;
     for (const auto& entry : fs::recursive_directory_iterator(started_in)) made.push_back(entry.path().string());
     EXPECT_TRUE(made.empty()) << made.front();

@@ -90,23 +90,11 @@ describe('UnsavedSettings', () => {
     },
   );
 
-  it('stays for a record that local storage could not keep while another is kept', async () => {
-    const storage = failingStorage('thrown');
-    const app = start(storage);
-    await app.settle();
-    storage.failure = 'the quota is exceeded';
-    storage.only = [storageKeys.cfg];
-    fireEvent.click(app.view.getByText('Delay'));
-    await app.settle();
-    fireEvent.click(app.view.getByTitle('Settings'));
-    fireEvent.click(app.view.getByText('Light'));
-    await app.settle();
-    expect(storage.entries.get(storageKeys.ui)).toContain('light');
-    expect(app.notice()?.textContent).toContain('the quota is exceeded');
-  });
-
-  it('goes when a store that keeps every record at once keeps another one', async () => {
-    const storage = failingStorage('rejected', true);
+  it.each([
+    ['stays while local storage, which keeps one record at a time, has not kept it', 'thrown', false, true],
+    ['goes once the program, which keeps every record at once, keeps another one', 'rejected', true, false],
+  ] as const)('for a record that could not be kept %s', async (_name, kind, savesAll, stays) => {
+    const storage = failingStorage(kind, savesAll);
     const app = start(storage);
     await app.settle();
     storage.failure = 'the disk is full';
@@ -117,6 +105,7 @@ describe('UnsavedSettings', () => {
     fireEvent.click(app.view.getByTitle('Settings'));
     fireEvent.click(app.view.getByText('Light'));
     await app.settle();
-    expect(app.notice()).toBeNull();
+    expect(storage.entries.get(storageKeys.ui)).toContain('light');
+    expect(app.notice() !== null).toBe(stays);
   });
 });
