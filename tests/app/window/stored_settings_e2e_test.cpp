@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,10 +106,13 @@ protected:
     // Starts the program on a disk that cannot take a write: the page shows
     // the stored Delay, and a change (Rate) is in use but not saved, which
     // the page shows and the program tells on standard error with `reason`.
-    void change_not_saved_in(const Env& home_env, const std::string& reason) {
+    // `before_change` runs once the page shows.
+    void change_not_saved_in(
+        const Env& home_env, const std::string& reason, const std::function<void()>& before_change = [] {}) {
         auto program = start_in(home_env);
         EXPECT_TRUE(delay_chosen()) << "the page does not show the stored Delay";
         EXPECT_FALSE(notice_shown());
+        before_change();
         click(kRateButton);
         EXPECT_TRUE(x.eventually([&] { return rate_chosen(); }));
         EXPECT_TRUE(x.eventually([&] { return notice_shown(); })) << "the page does not say the change is not saved";
@@ -161,7 +165,9 @@ TEST_F(StoredSettingsTest, AFullDiskLosesOnlyTheChangeMadeWhileFullAndThePageSay
     store_in_local_storage(on_disk, {{"strikeloom.presets", kKeptPresets.dump()}});
     choose_delay_in(on_disk);
     ASSERT_TRUE(disk.fill());
-    change_not_saved_in(on_disk, "the disk is full");
+    // The web view's start can free a little room (its own files), which
+    // the disk loses again before the change.
+    change_not_saved_in(on_disk, "the disk is full", [&] { ASSERT_TRUE(disk.fill()); });
     disk.free();
     {
         auto program = start_in(on_disk);
