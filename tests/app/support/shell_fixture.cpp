@@ -9,7 +9,8 @@
 namespace strikeloom::testing {
 
 void ShellTest::SetUp() {
-    ASSERT_TRUE(x.ready()) << "Xvfb with openbox did not start";
+    ASSERT_TRUE(x.ready()) << "Xvfb" << (x.manager() == WindowManager::Openbox ? " with openbox" : "")
+                           << " did not start";
     env = x.environment(home.path());
 }
 
@@ -61,6 +62,24 @@ XWindow ShellTest::main_window() {
     const auto window = x.find_window("Strikeloom");
     EXPECT_TRUE(window) << "no window titled Strikeloom";
     return window.value_or(0);
+}
+
+XWindow ShellTest::grown_window() {
+    constexpr int kWidth = 820;
+    constexpr int kHeight = 580;
+    const auto window = x.find_window("Strikeloom", std::chrono::seconds(30));
+    if (!window) {
+        ADD_FAILURE() << "no window titled Strikeloom";
+        return 0;
+    }
+    const Geometry grown{(XSession::kScreenWidth - kWidth) / 2, (XSession::kScreenHeight - kHeight) / 2, kWidth,
+                         kHeight};
+    if (!x.eventually([&] { return x.geometry(*window) == grown; }, std::chrono::seconds(30))) {
+        const Geometry g = x.geometry(*window);
+        ADD_FAILURE() << "the window did not grow: at " << g.x << "," << g.y << " " << g.width << "x" << g.height;
+        return 0;
+    }
+    return *window;
 }
 
 void ShellTest::drag(int from_x, int from_y, int to_x, int to_y) {

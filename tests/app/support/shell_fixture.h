@@ -19,6 +19,7 @@ using Json = nlohmann::json;
 
 class ShellTest : public ::testing::Test {
 protected:
+    explicit ShellTest(WindowManager manager = WindowManager::Openbox) : x(manager) {}
     void SetUp() override;
 
     // The program `strikeloom` itself, with the page compiled into it.
@@ -32,6 +33,9 @@ protected:
     Json next_report(ChildProcess& shell, const std::string& kind);
     // Waits for the shell's window, "Strikeloom".
     XWindow main_window();
+    // The program's window once its page has grown it to its working size,
+    // 820 x 580, centred on the screen; 0 (a failure added) when it does not.
+    XWindow grown_window();
 
     // Presses and drags with the pointer from one point to another (root
     // coordinates), in small steps, and releases.
