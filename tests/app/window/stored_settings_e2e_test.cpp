@@ -48,9 +48,7 @@ protected:
                     60s)
                 .has_value();
         EXPECT_TRUE(shown) << program->error_output();
-        window = shown ? main_window() : 0;
-        // The layout settles in the grown window.
-        EXPECT_TRUE(x.eventually([&] { return x.geometry(window).width == 820; })) << program->error_output();
+        window = shown ? grown_window() : 0;
         return program;
     }
 
