@@ -7,11 +7,13 @@
 #include "app/app_identity.h"
 #include "app/remote_action.h"
 #include "app/shell.h"
+#include "app/xdg_folders.h"
 #include "main/command_line.h"
 #include "main/page_module.h"
 
 int main(int argc, char** argv) {
     using namespace strikeloom::app;
+    ignore_relative_xdg_folders();
     const CommandLine line = read_command_line(argc, argv, stdout, stderr);
     if (line.exit) return *line.exit;
     if (line.action) return send_to_running_instance(line.action, stderr);

@@ -1,7 +1,6 @@
-// The page's stored settings, written before the program starts as the page
-// itself would have stored them: a record under its key in the web view's
-// local storage (WebKit's SQLite table of UTF-16 values) under the data
-// folder of the home the program runs with.
+// The page's stored settings, written before the program starts as the
+// program itself keeps them: a record under its storage key in
+// settings.json in the data folder of the home the program runs with.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +8,8 @@
 
 namespace strikeloom::testing {
 
-// Stores `json` under `key` (as "strikeloom.cfg"); false when sqlite3 failed.
+// Stores `json` under `key` (as "strikeloom.cfg") beside the records already
+// stored there; false when the file could not be written.
 bool store_page_record(const std::filesystem::path& data_home, const std::string& key, const std::string& json);
 
 }  // namespace strikeloom::testing
