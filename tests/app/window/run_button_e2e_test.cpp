@@ -26,9 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 820;
-constexpr int kHeight = 580;
-
 // Where the controls sit in the grown window, in its own coordinates (read
 // off screenshots of the page at its working size; WebKitGTK lays it out
 // within a pixel of Chromium): the rate box of the Simple tab, the middle
@@ -39,6 +36,9 @@ constexpr int kRateY = 131;
 constexpr int kRunX = 652;
 constexpr int kRunY = 429;
 constexpr Geometry kRunLabel{604, 421, 96, 16};
+// The middle of the square of the Stop button (left of "Stop (F6)"), drawn
+// in the theme's red, brighter while the page sees the pointer on the button.
+constexpr Geometry kStopSquare{615, 426, 6, 6};
 constexpr int kCloseX = 795;
 constexpr int kCloseY = 19;
 // How far right of the window the pointer goes on its way off the button.
@@ -47,10 +47,10 @@ constexpr int kOutside = 40;
 // The listener: a corner of the screen outside the program's window.
 constexpr Geometry kListenerArea{40, 40, 160, 160};
 
-enum class Desktop { Openbox, NoWindowManager };
-
-class RunButtonTest : public ShellTest, public ::testing::WithParamInterface<Desktop> {
+class RunButtonTest : public ShellTest, public ::testing::WithParamInterface<WindowManager> {
 protected:
+    RunButtonTest() : ShellTest(GetParam()) {}
+
     void SetUp() override {
         const auto names = backend_names();
         if (std::find(names.begin(), names.end(), "x11") == names.end()) {
@@ -58,31 +58,10 @@ protected:
         }
         ShellTest::SetUp();
         if (HasFatalFailure()) return;
-        if (GetParam() == Desktop::NoWindowManager) x.end_window_manager();
         listener = std::make_unique<Listener>(x.name().c_str(), kListenerArea.x, kListenerArea.y,
                                               static_cast<unsigned>(kListenerArea.width),
                                               static_cast<unsigned>(kListenerArea.height));
         ASSERT_NE(listener->display(), nullptr);
-    }
-
-    // The program's window once the page has grown it to its working size.
-    XWindow grown_window() {
-        const auto window = x.find_window("Strikeloom", 30s);
-        if (!window) {
-            ADD_FAILURE() << "no window titled Strikeloom";
-            return 0;
-        }
-        if (!x.eventually(
-                [&] {
-                    const Geometry g = x.geometry(*window);
-                    return g.width == kWidth && g.height == kHeight;
-                },
-                30s)) {
-            const Geometry g = x.geometry(*window);
-            ADD_FAILURE() << "the window did not grow: " << g.width << "x" << g.height;
-            return 0;
-        }
-        return *window;
     }
 
     void move_to(XWindow window, int x_in_window, int y_in_window) {
@@ -123,6 +102,17 @@ protected:
         return Face::Neither;
     }
 
+    // Whether the page draws the Stop button as under the pointer: its red
+    // square is (255, 141, 131) then, and (255, 131, 122) otherwise.
+    bool stop_under_pointer(XWindow window) {
+        const Geometry at = x.geometry(window);
+        int green = 0;
+        const auto pixels =
+            x.pixels({at.x + kStopSquare.x, at.y + kStopSquare.y, kStopSquare.width, kStopSquare.height});
+        for (const std::uint32_t rgb : pixels) green += static_cast<int>(rgb >> 8 & 0xff);
+        return green >= 136 * static_cast<int>(pixels.size());
+    }
+
     bool shows(XWindow window, Face face, std::chrono::milliseconds timeout = 10s) {
         return x.eventually([&] { return button_face(window) == face; }, timeout);
     }
@@ -156,20 +146,25 @@ protected:
 
     // Off the button and out of the window to its right, over the deck's
     // empty side (a run's clicks land on whatever the pointer passes), then
-    // on to the listener: whether the run's clicks follow the pointer there.
+    // on to the listener: whether the run's clicks follow the pointer there,
+    // and the page has seen the pointer go (a web view that a run keeps
+    // busy can take a while to hear of it; a user comes back later than
+    // that).
     bool clicks_follow_the_pointer(XWindow window) {
         const Geometry at = x.geometry(window);
-        glide(at.x + kRunX, at.y + kRunY, at.x + kWidth + kOutside, at.y + kRunY);
+        glide(at.x + kRunX, at.y + kRunY, at.x + kGrownWidth + kOutside, at.y + kRunY);
         pointer_to_listener();
         const int before = presses();
-        return watch_until([&] { return presses() >= before + 3; }, 10s);
+        if (!watch_until([&] { return presses() >= before + 3; }, 10s)) return false;
+        EXPECT_TRUE(x.eventually([&] { return !stop_under_pointer(window); })) << "the page never saw the pointer go";
+        return true;
     }
 
     // Back by the same way onto the button.
     void back_onto_the_button(XWindow window) {
         const Geometry at = x.geometry(window);
-        x.xdotool({"mousemove", std::to_string(at.x + kWidth + kOutside), std::to_string(at.y + kRunY)});
-        glide(at.x + kWidth + kOutside, at.y + kRunY, at.x + kRunX, at.y + kRunY);
+        x.xdotool({"mousemove", std::to_string(at.x + kGrownWidth + kOutside), std::to_string(at.y + kRunY)});
+        glide(at.x + kGrownWidth + kOutside, at.y + kRunY, at.x + kRunX, at.y + kRunY);
     }
 
     // With the pointer over the listener: the clicks that arrive for a while
@@ -200,6 +195,7 @@ TEST_P(RunButtonTest, MovingOntoStopAndClickingEndsStoppedAtEveryRate) {
         move_to(window, kRunX, kRunY);
         x.xdotool({"click", "1"});
         ASSERT_TRUE(shows(window, Face::Stop)) << "the button did not turn to Stop";
+        EXPECT_TRUE(x.eventually([&] { return stop_under_pointer(window); })) << "Stop is not drawn under the pointer";
         ASSERT_TRUE(clicks_follow_the_pointer(window)) << "no run clicks at the cursor; " << presses() << " clicks";
 
         // Back onto Stop. The run's next click lands on the button and
@@ -223,10 +219,10 @@ TEST_P(RunButtonTest, MovingOntoStopAndClickingEndsStoppedAtEveryRate) {
     EXPECT_EQ(program->wait(), 0) << program->error_output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, RunButtonTest, ::testing::Values(Desktop::Openbox, Desktop::NoWindowManager),
-                         [](const ::testing::TestParamInfo<Desktop>& desktop) {
-                             return desktop.param == Desktop::Openbox ? std::string("Openbox")
-                                                                      : std::string("NoWindowManager");
+INSTANTIATE_TEST_SUITE_P(Desktops, RunButtonTest, ::testing::Values(WindowManager::Openbox, WindowManager::Absent),
+                         [](const ::testing::TestParamInfo<WindowManager>& manager) {
+                             return manager.param == WindowManager::Openbox ? std::string("Openbox")
+                                                                            : std::string("NoWindowManager");
                          });
 
 }  // namespace

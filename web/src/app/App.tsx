@@ -13,6 +13,7 @@ import { Loader } from '../frame/Loader';
 import { PlatformNotice } from '../frame/PlatformNotice';
 import { RefusedSettings } from '../frame/RefusedSettings';
 import { TitleBar, WindowButtons } from '../frame/TitleBar';
+import { UnsavedSettings } from '../frame/UnsavedSettings';
 import { fastestCps } from '../state/ceiling';
 import { type Config, defaultConfig, defaultUi, derivedCps, type Preset, type Ui } from '../state/config';
 import { appliedInputs, type Inputs, startInputs } from '../state/inputs';
@@ -57,7 +58,7 @@ export function App({ bridge: given = nativeBridge, clock = browserClock, storag
   // configuration stored and pushed, the appearance stored and applied, the
   // presets stored, the status poll.
   const { phase, progress, size } = useStartup(clock, bridge);
-  const configRefusal = usePersistence(storage, bridge, { cfg, ui, presets });
+  const { refusal: configRefusal, unsaved } = usePersistence(storage, bridge, { cfg, ui, presets });
   const status = useStatusPoll(bridge);
   const runLevel = useRunLevel(clock, status.running);
   const refusalMark = useRefusalMark(status.message, cfg);
@@ -122,6 +123,7 @@ export function App({ bridge: given = nativeBridge, clock = browserClock, storag
       <main class="body">
         <div class="col col-left" key={tab}>
           <div class="panel-anim">
+            <UnsavedSettings reason={unsaved} />
             <RefusedSettings reason={configRefusal} />
             <PlatformNotice platform={platform} />
             {tab === 'simple' && (
