@@ -23,7 +23,8 @@ void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: strikeloom-console [--backend %s] [--version]\n"
                  "Reads one command per line, {\"cmd\": NAME, \"args\": {...}}, and answers each\n"
-                 "with the status as JSON or \"error: \" and the reason.\n",
+                 "with the status as JSON or \"error: \" and the reason. A line holds at most\n"
+                 "16 MiB; a longer one is answered with an error.\n",
                  names.c_str());
 }
 

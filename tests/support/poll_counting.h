@@ -105,6 +105,7 @@ private:
         }
         KeySet held_keys() override { return owner_->inner->input().held_keys(); }
         void release_held_input() override { owner_->inner->input().release_held_input(); }
+        std::optional<std::vector<ScreenRect>> monitors() override { return owner_->inner->input().monitors(); }
 
     private:
         std::shared_ptr<State> owner_;
