@@ -111,10 +111,32 @@ XSession::XSession(WindowManager manager) : manager_(manager) {
         if (data) XFree(data);
         return found;
     });
-    if (!managed) {
+    // It names itself before it has finished starting: a window mapped in
+    // between is never managed (openbox loses its map request while it still
+    // loads its theme, seconds on a system whose font caches are not made
+    // yet). So it is ready once it has managed a window of the test's own.
+    if (!managed || !manages_a_window()) {
         XCloseDisplay(display_);
         display_ = nullptr;
     }
+}
+
+bool XSession::manages_a_window() {
+    const Window probe = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    const std::string title = kProbeTitle;
+    XChangeProperty(display_, probe, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    // A request it lost is asked again, until it has finished starting
+    // (a minute at most on a slow machine).
+    bool managed = false;
+    for (int attempt = 0; attempt < 600 && !managed; ++attempt) {
+        XMapWindow(display_, probe);
+        XFlush(display_);
+        managed = eventually([&] { return !windows(kProbeTitle).empty(); }, std::chrono::milliseconds(25));
+    }
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return managed && eventually([&] { return windows(kProbeTitle).empty(); });
 }
 
 XSession::~XSession() {

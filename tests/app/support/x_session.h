@@ -110,6 +110,10 @@ public:
     bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 private:
+    static constexpr const char* kProbeTitle = "x-session-probe";
+
+    // Maps a window of its own and waits until the window manager lists it.
+    bool manages_a_window();
     unsigned long atom(const char* name);
     WindowManager manager_;
     pid_t xvfb_ = -1;
