@@ -65,7 +65,15 @@ int main(int argc, char** argv) {
                      choice.name.empty() ? backend.c_str() : choice.name.c_str(), choice.error.c_str());
         return 2;
     }
-    std::fprintf(stderr, "strikeloom-console: using the %s backend\n", choice.name.c_str());
+    if (const strikeloom::InputFacts facts = choice.platform->input().facts();
+        facts.reach == strikeloom::Reach::Nowhere && !facts.dry_run) {
+        std::fprintf(stderr,
+                     "strikeloom-console: using the %s backend: no input can reach this desktop (%s); runs are "
+                     "refused (--backend null runs them without input)\n",
+                     choice.name.c_str(), facts.why_nowhere.c_str());
+    } else {
+        std::fprintf(stderr, "strikeloom-console: using the %s backend\n", choice.name.c_str());
+    }
 
     auto engine = strikeloom::Engine::create(choice.platform);
     if (!engine) {

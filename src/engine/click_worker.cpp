@@ -47,7 +47,7 @@ void run_click_worker(Engine& engine, const Config& config, std::uint64_t genera
     CursorGuard cursor(input, plan.corner_failsafe, plan.edge_failsafe, system.now());
 
     const bool blind = (plan.corner_failsafe || plan.edge_failsafe) && !input.reads_cursor();
-    if (!engine.begin_run(generation, system.now(), built.path, blind)) return;  // stopped before it began
+    if (!engine.begin_run(generation, system.now(), built.path, blind, built.reach)) return;  // stopped before it began
     const Instant origin = system.now();
     ClickRun run(plan, seed, origin, *built.injector, cursor,
                  [&engine, generation](std::uint64_t clicks, Instant pressed_at, double since_origin) {
