@@ -142,8 +142,7 @@ private:
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MappingNotify) {
-                keys_.mapping_changed(event.xmapping);
+            if (keys_.note(event)) {
                 changed = true;
                 continue;
             }
