@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/command_channel.h"
@@ -24,7 +25,9 @@
 #include "app/x_window_exits.h"
 #include "commands/commands.h"
 #include "engine/engine.h"
+#include "engine/messages.h"
 #include "platform/backends.h"
+#include "platform/lock/lock_watch.h"
 
 namespace strikeloom::app {
 namespace {
@@ -56,6 +59,19 @@ int run_page(Shell& shell, const AppOptions& options) {
     }
     ExitPath exit(backend.platform);
     exit.watch_signals();
+    // While the screen is locked runs stop and the hotkey does nothing.
+    std::unique_ptr<LockWatch> lock;
+    if (const auto sources = lock_sources(*backend.platform)) {
+        lock = LockWatch::start(*sources, [engine](SessionHold hold) {
+            std::optional<std::string> reason = messages::held_by(hold);
+            if (reason) {
+                g_debug("%s: runs stay stopped and the hotkey does nothing", reason->c_str());
+            } else {
+                g_debug("the session is back: runs and the hotkey work again");
+            }
+            engine->hold(std::move(reason));
+        });
+    }
 
     GtkWidget* view_widget = create_web_view(options.page, shell_files(), shell.gl_off_by_us);
     WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);

@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/exit_signals.h"
 #include "engine/engine.h"
+#include "engine/messages.h"
 #include "platform/backends.h"
+#include "platform/lock/lock_watch.h"
 
 namespace {
 
@@ -79,6 +83,17 @@ int main(int argc, char** argv) {
     if (!engine) {
         std::fprintf(stderr, "strikeloom-console: the hotkey watcher thread could not be started\n");
         return 1;
+    }
+    // While the screen is locked runs stop and the hotkey does nothing.
+    std::unique_ptr<strikeloom::LockWatch> lock;
+    if (const auto sources = strikeloom::lock_sources(*choice.platform)) {
+        lock = strikeloom::LockWatch::start(*sources, [engine](strikeloom::SessionHold hold) {
+            std::optional<std::string> reason = strikeloom::messages::held_by(hold);
+            std::fprintf(stderr, "strikeloom-console: %s\n",
+                         reason ? (*reason + "; runs stay stopped and the hotkey does nothing").c_str()
+                                : "the session is back: runs and the hotkey work again");
+            engine->hold(std::move(reason));
+        });
     }
     if (!strikeloom::end_on_exit_signals([platform = choice.platform] { platform->release_held_input(); })) {
         std::fprintf(stderr, "strikeloom-console: the signal watcher thread could not be started\n");

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/input.h"
+#include "platform/lock/session_hold.h"
 
 namespace strikeloom::messages {
 
@@ -55,6 +57,20 @@ constexpr std::string_view clicking(InputPath path, bool failsafes_blind = false
         break;
     }
     return kClicking;
+}
+
+// While the session holds runs (its screen locked, another session on the
+// screen): the reason a run stops and no run starts; nothing when it does not.
+inline std::optional<std::string> held_by(SessionHold hold) {
+    switch (hold) {
+    case SessionHold::Locked:
+        return std::string(kScreenLocked);
+    case SessionHold::Inactive:
+        return std::string(kSessionInactive);
+    case SessionHold::None:
+        break;
+    }
+    return std::nullopt;
 }
 
 // A start refused because no input this backend can make reaches anything.
