@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/child_process.h"
+#include "support/engine_fixture.h"
 #include "support/session_bus.h"
 
 // After gtest and the engine's headers: Xlib's macros clash with their names.
@@ -26,17 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kLocked = "Stopped: the screen is locked";
-
-// Waits for `done` with a generous limit (a lock not followed must fail
-// the test, not hang it).
-bool within(std::chrono::milliseconds limit, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 class ConsoleLock : public ::testing::Test {
 protected:

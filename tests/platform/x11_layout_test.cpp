@@ -22,21 +22,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::SeenEvent;
+using testing::within;
 
 // Xvfb's keymap is evdev: keycode = Linux code + 8.
 constexpr unsigned kUsK = 45, kUsJ = 44, kUsV = 55, kUsY = 29, kUsZ = 52, kCtrlL = 37;
 constexpr std::uint32_t kVkK = 0x4B, kVkZ = 0x5A;
-
-// Waits for `done` with a generous limit: a layout that is not followed
-// must fail the test, not hang it.
-bool within(std::chrono::milliseconds limit, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 class X11Layout : public testing::X11EngineTest {
 protected:

@@ -29,9 +29,12 @@ for bus in session system; do
   vm_wait_for "the $bus bus" test -S "$lock_dir/$bus"
 done
 mkfifo "$lock_dir/in"
-vm_start "the stand-in for logind" "$VM_TOOLS/vm-lockd" --session "unix:path=$lock_dir/session" \
-  --system "unix:path=$lock_dir/system" <"$lock_dir/in" >"$lock_dir/out"
-exec {lock_fd}>"$lock_dir/in"
+: >"$lock_dir/out"
+# Opened for reading and writing first, so that neither end waits for the other.
+exec {lock_fd}<>"$lock_dir/in"
+# shellcheck disable=SC2016 # the inner shell expands them
+vm_start "the stand-in for logind" bash -c 'exec "$0" --session "$1" --system "$2" <"$3" >"$4"' \
+  "$VM_TOOLS/vm-lockd" "unix:path=$lock_dir/session" "unix:path=$lock_dir/system" "$lock_dir/in" "$lock_dir/out"
 vm_wait_for --while "$vm_last_pid" "the stand-in to own its names" grep -q '^ready' "$lock_dir/out" ||
   vm_abort "the stand-in for logind came up"
 lock_told=0

@@ -80,7 +80,7 @@ void KeyMap::read_group_levels(int group) {
     if (!desc || desc->map == nullptr) return;
     min_ = desc->min_key_code;
     max_ = desc->max_key_code;
-    levels_.assign(static_cast<std::size_t>(max_ - min_ + 1), {});
+    levels_.assign(static_cast<std::size_t>(max_ - min_) + 1, {});
     for (int code = min_; code <= max_; ++code) {
         const auto key = static_cast<KeyCode>(code);
         const int g = key_group(desc.get(), key, group);
@@ -100,7 +100,7 @@ void KeyMap::read_core_mapping() {
         max_ = -1;
         return;
     }
-    levels_.assign(static_cast<std::size_t>(max_ - min_ + 1), {});
+    levels_.assign(static_cast<std::size_t>(max_ - min_) + 1, {});
     for (std::size_t i = 0; i < levels_.size(); ++i) {
         const KeySym* first = syms + i * static_cast<std::size_t>(per_code);
         levels_[i].assign(first, first + per_code);
