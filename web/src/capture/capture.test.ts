@@ -80,3 +80,25 @@ describe('presses that record nothing', () => {
     expect(captureOutcome(keys, 'key')).toEqual({ kind });
   });
 });
+
+describe('letters in the layout in force', () => {
+  it.each([
+    ['German: the key that types z', press('KeyY', { key: 'z', ctrlKey: true }), 90, 'Ctrl + Z'],
+    ['Dvorak: the key that types k', press('KeyV', { key: 'k', altKey: true }), 75, 'Alt + K'],
+    ['Dvorak: a letter on the place of a sign', press('Slash', { key: 'z', ctrlKey: true }), 90, 'Ctrl + Z'],
+    ['Shift gives the capital', press('KeyQ', { key: 'A', ctrlKey: true, shiftKey: true }), 65, 'Ctrl + Shift + A'],
+    ['another script: by its place', press('KeyK', { key: '\u043b', ctrlKey: true }), 75, 'Ctrl + K'],
+    ['a sign on a letter key: by its place', press('KeyQ', { key: ';', ctrlKey: true }), 81, 'Ctrl + Q'],
+  ])('%s', (_name, keys, vk, label) => {
+    const outcome = captureOutcome(keys, 'hotkey');
+    expect(outcome.kind).toBe('record');
+    expect(outcome.kind === 'record' && outcome.change).toMatchObject({ hotkeyVk: vk, hotkeyLabel: label });
+  });
+
+  it('records the key of a run the same way', () => {
+    expect(captureOutcome(press('KeyY', { key: 'z' }), 'key')).toEqual({
+      kind: 'record',
+      change: { keyVk: 90, keyLabel: 'Z', keyUpper: false },
+    });
+  });
+});
