@@ -27,7 +27,8 @@ void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: strikeloom-console [--backend %s] [--version]\n"
                  "Reads one command per line, {\"cmd\": NAME, \"args\": {...}}, and answers each\n"
-                 "with the status as JSON or \"error: \" and the reason.\n",
+                 "with the status as JSON (get_platform: what the platform offers) or \"error: \"\n"
+                 "and the reason. --backend null is a dry run; see strikeloom-console(1).\n",
                  names.c_str());
 }
 
