@@ -14,9 +14,11 @@
 #include "app/navigation_guard.h"
 #include "app/origin.h"
 #include "app/page_watch.h"
+#include "app/settings_file.h"
 #include "app/shell.h"
 #include "app/shell_files.h"
 #include "app/status_watch.h"
+#include "app/storage_channel.h"
 #include "app/storage_flush.h"
 #include "app/web_view.h"
 #include "app/window_channel.h"
@@ -72,15 +74,20 @@ int run_page(Shell& shell, const AppOptions& options) {
             engine->hold(std::move(reason));
         });
     }
+    // Read before the web view makes the data folder.
+    SettingsFile settings(SettingsFile::default_folder());
+    SettingsKeeper settings_keeper(settings);
 
     GtkWidget* view_widget = create_web_view(options.page, shell_files(), shell.gl_off_by_us);
     WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);
     if (options.prepare_view) options.prepare_view(view);
 
     WindowOps ops(window, view_widget, exit, memory);
+    if (shell.opened_grown) ops.opened_grown();
     guard_navigation(view, window);
     open_command_channel(view, engine);
     open_window_channel(view, ops);
+    open_storage_channel(view, settings_keeper);
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &exit);
     watch_x_window_exits(window, exit);
 
@@ -105,6 +112,7 @@ int run_page(Shell& shell, const AppOptions& options) {
     // Gone from the screen at once; the page's last writes still reach the
     // disk before the process ends.
     gtk_widget_hide(GTK_WIDGET(window));
+    keep_last_settings(view, settings_keeper, kStorageFlushMs);
     flush_storage(view, kStorageFlushMs);
     end_process(exit.code());
 }
@@ -118,6 +126,8 @@ int run(const AppOptions& options) {
         return 1;
     case ShellStart::AlreadyRunning:
         return 0;
+    case ShellStart::RunsElsewhere:
+        return 1;
     }
     return 1;
 }

@@ -6,5 +6,6 @@ namespace strikeloom::app {
 
 inline constexpr const char* kCommandChannel = "strikeloom";
 inline constexpr const char* kWindowChannel = "strikeloomWindow";
+inline constexpr const char* kStorageChannel = "strikeloomStorage";
 
 }  // namespace strikeloom::app

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/app_identity.h"
@@ -42,6 +43,32 @@ void set_icon(GtkWindow* window, std::span<const EmbeddedFile> shell) {
     g_list_free_full(icons, g_object_unref);
 }
 
+// What the window shows under its resize edges, and the size it is held at.
+struct Content {
+    GtkWidget* widget = nullptr;
+    std::optional<std::pair<int, int>> held;
+};
+
+constexpr const char* kContentKey = "strikeloom-content";
+
+Content* content_of(GtkWindow* window) {
+    return static_cast<Content*>(g_object_get_data(G_OBJECT(gtk_bin_get_child(GTK_BIN(window))), kContentKey));
+}
+
+// The content is an overlay child (beneath the edges): the overlay lets its
+// children take any place, also one larger than the window.
+gboolean on_child_position(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* place, gpointer data) {
+    const auto* content = static_cast<const Content*>(data);
+    if (child != content->widget) return FALSE;
+    GtkAllocation own;
+    gtk_widget_get_allocation(GTK_WIDGET(overlay), &own);
+    place->width = content->held ? content->held->first : own.width;
+    place->height = content->held ? content->held->second : own.height;
+    place->x = (own.width - place->width) / 2;
+    place->y = (own.height - place->height) / 2;
+    return TRUE;
+}
+
 }  // namespace
 
 GtkWindow* create_main_window(std::span<const EmbeddedFile> shell) {
@@ -63,9 +90,31 @@ GtkWindow* create_main_window(std::span<const EmbeddedFile> shell) {
     return window;
 }
 
+std::pair<int, int> grown_size(std::optional<std::pair<int, int>> remembered, std::optional<GdkRectangle> area) {
+    int width = remembered ? std::max(remembered->first, kMinimumWidth) : kWorkingWidth;
+    int height = remembered ? std::max(remembered->second, kMinimumHeight) : kWorkingHeight;
+    if (area && area->width > 0 && area->height > 0) {
+        width = std::min(width, area->width);
+        height = std::min(height, area->height);
+    }
+    return {width, height};
+}
+
 void set_main_content(GtkWindow* window, GtkWidget* content) {
-    gtk_container_add(GTK_CONTAINER(gtk_bin_get_child(GTK_BIN(window))), content);
+    GtkOverlay* overlay = GTK_OVERLAY(gtk_bin_get_child(GTK_BIN(window)));
+    auto* held = new Content{content, std::nullopt};
+    g_object_set_data_full(G_OBJECT(overlay), kContentKey, held, [](gpointer c) { delete static_cast<Content*>(c); });
+    g_signal_connect(overlay, "get-child-position", G_CALLBACK(on_child_position), held);
+    gtk_overlay_add_overlay(overlay, content);
+    gtk_overlay_reorder_overlay(overlay, content, 0);
     gtk_widget_show(content);
+}
+
+void hold_main_content(GtkWindow* window, std::optional<std::pair<int, int>> size) {
+    Content* content = content_of(window);
+    if (!content || content->held == size) return;
+    content->held = size;
+    gtk_widget_queue_resize(content->widget);
 }
 
 }  // namespace strikeloom::app

@@ -2,8 +2,11 @@
 
 #include <gio/gio.h>
 
+#include <string>
+
 #include "app/app_identity.h"
 #include "app/glib_ptr.h"
+#include "app/instance_lock.h"
 
 namespace strikeloom::app {
 
@@ -15,11 +18,30 @@ int send_to_running_instance(const char* action, std::FILE* err) {
     const bool registered = g_application_register(app.get(), nullptr, &raw);
     const GErrorPtr error(raw);
     if (!registered) {
-        std::fprintf(err, "strikeloom: Strikeloom is not running in this session (%s)\n",
-                     error ? error->message : "no reason given");
+        // The bus answers that no one owns the name: nothing runs. Any other
+        // failure is said in the bus's words, without its error's name.
+        if (error && (g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+                      g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER))) {
+            std::fprintf(err, "strikeloom: Strikeloom is not running in this session\n");
+        } else {
+            if (error) g_dbus_error_strip_remote_error(error.get());
+            std::fprintf(err, "strikeloom: the running Strikeloom cannot be reached: %s\n",
+                         error ? error->message : "no reason given");
+        }
         return 1;
     }
     if (!g_application_get_is_remote(app.get())) {
+        // No bus: the display's lock file still tells whether one runs.
+        for (const std::string& path : instance_lock_paths_from_environment()) {
+            const auto holder = instance_lock_holder(path);
+            if (!holder) continue;
+            const std::string who = *holder > 0 ? " as process " + std::to_string(*holder) : "";
+            std::fprintf(err,
+                         "strikeloom: Strikeloom runs on this display%s, but there is no session bus to reach it "
+                         "through: use its hotkey or its window\n",
+                         who.c_str());
+            return 1;
+        }
         std::fprintf(err, "strikeloom: no session bus, so no running Strikeloom can be reached\n");
         return 1;
     }

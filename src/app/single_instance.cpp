@@ -16,6 +16,15 @@ SingleInstance::SingleInstance() : app_(adopt(gtk_application_new(kApplicationId
     }
 }
 
+SingleInstance::~SingleInstance() {
+    // Only a program that fails at its start gets here while it holds the
+    // name (the normal end leaves the process from inside): the name goes
+    // with the process, and letting go of the application before that only
+    // makes GLib warn that it was never unregistered.
+    GApplication* app = G_APPLICATION(app_.get());
+    if (g_application_get_is_registered(app) && !g_application_get_is_remote(app)) static_cast<void>(app_.release());
+}
+
 SingleInstance::Claim SingleInstance::claim() {
     GError* raw = nullptr;
     const bool registered = g_application_register(G_APPLICATION(app_.get()), nullptr, &raw);
@@ -31,9 +40,11 @@ SingleInstance::Claim SingleInstance::claim() {
         g_debug("no session bus: running without a single instance");
         return Claim::Alone;
     }
-    // Sent without waiting for an answer: flushed before the process ends.
-    g_application_activate(app);
-    g_dbus_connection_flush_sync(g_application_get_dbus_connection(app), nullptr, nullptr);
+    // Asks the running one to present its window, as a second start of any
+    // program does: g_application_run sends the request, waits until it has
+    // left and lets go of the bus (done any other way, GLib warns that the
+    // program did not unregister).
+    g_application_run(app, 0, nullptr);
     std::fprintf(stderr, "strikeloom: Strikeloom is already running; its window is brought to the front\n");
     return Claim::Remote;
 }
@@ -41,13 +52,21 @@ SingleInstance::Claim SingleInstance::claim() {
 void SingleInstance::serve(std::function<void()> present, std::function<void(const std::string&)> act) {
     present_ = std::move(present);
     act_ = std::move(act);
-    // What came while the rest of the program loaded, in its order.
-    for (const std::optional<std::string>& request : std::exchange(waiting_, {})) {
-        if (request) {
-            act_(*request);
-        } else {
-            present_();
-        }
+    // What came while the rest of the program loaded.
+    if (std::exchange(waiting_present_, false)) present_();
+    if (const auto action = std::exchange(waiting_action_, std::nullopt)) act_(*action);
+}
+
+void SingleInstance::wait_for_action(const std::string& name) {
+    // Each action sets the running state (start, stop) or turns it over
+    // (toggle), so any row of them does what one of them does, or nothing:
+    // a storm of them while the program loads waits as one.
+    if (name != "toggle" || !waiting_action_) {
+        waiting_action_ = name;
+    } else if (*waiting_action_ == "toggle") {
+        waiting_action_.reset();
+    } else {
+        waiting_action_ = *waiting_action_ == "start" ? "stop" : "start";
     }
 }
 
@@ -56,7 +75,7 @@ void SingleInstance::on_activate(GApplication*, gpointer self) {
     if (instance->present_) {
         instance->present_();
     } else {
-        instance->waiting_.emplace_back(std::nullopt);
+        instance->waiting_present_ = true;
     }
 }
 
@@ -66,7 +85,7 @@ void SingleInstance::on_action(GSimpleAction* action, GVariant*, gpointer self) 
     if (instance->act_) {
         instance->act_(name);
     } else {
-        instance->waiting_.emplace_back(std::move(name));
+        instance->wait_for_action(name);
     }
 }
 

@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/glib_ptr.h"
 #include "app/remote_action.h"
@@ -27,6 +26,7 @@ public:
     };
 
     SingleInstance();
+    ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
@@ -36,17 +36,20 @@ public:
     // What a second start and the actions do once the window and the
     // engine exist. Those that come before (the main loop runs while the
     // rest of the program loads, with the window already showing) wait and
-    // are done here, in their order.
+    // are done here: the window presented once, and the actions as the one
+    // action that does what all of them did.
     void serve(std::function<void()> present, std::function<void(const std::string& action)> act);
 
 private:
+    void wait_for_action(const std::string& name);
     static void on_activate(GApplication*, gpointer self);
     static void on_action(GSimpleAction* action, GVariant*, gpointer self);
 
     GObjectPtr<GtkApplication> app_;
     std::function<void()> present_;
     std::function<void(const std::string&)> act_;
-    std::vector<std::optional<std::string>> waiting_;  // an action's name, or nothing for a second start
+    bool waiting_present_ = false;               // a second start came
+    std::optional<std::string> waiting_action_;  // what the actions that came add up to
 };
 
 }  // namespace strikeloom::app

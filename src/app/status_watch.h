@@ -2,9 +2,11 @@
 // foresee: a run that the hotkey or the command line started or stopped, a
 // run that ended by itself, a refused start. The page then asks for the
 // status; it asks on its own only while a run goes on. The watch looks at
-// the engine from the main loop while the window can be seen, and not at all
-// while it is minimised or hidden; when it shows again the page is told at
-// once.
+// the engine from the main loop, often while the window can be seen and
+// seldom while it is minimised or hidden (then only the window's title
+// follows, "Strikeloom — clicking 9.8/s" during a run); when it shows again
+// the page is told at once. Changes made one after the other faster than the
+// watch looks (a storm of command-line actions) are told once.
 #pragma once
 
 #include <webkit2/webkit2.h>

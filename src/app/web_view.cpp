@@ -9,6 +9,7 @@
 #include "app/origin.h"
 #include "app/page_scheme.h"
 #include "app/scoped_env.h"
+#include "app/settings_file.h"
 
 namespace strikeloom::app {
 namespace {
@@ -17,6 +18,7 @@ GObjectPtr<WebKitWebContext> create_context(std::span<const EmbeddedFile> page) 
     // Local storage lives here and survives restarts.
     GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), kDataFolder, nullptr));
     GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), kDataFolder, nullptr));
+    make_private_folder(cache_dir.get());
     const auto data = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.get(),
                                                             "base-cache-directory", cache_dir.get(), nullptr));
     // WebKit's memory-pressure monitor reads the machine's memory figures

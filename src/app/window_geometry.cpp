@@ -1,8 +1,12 @@
 #include "app/window_geometry.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "app/glib_ptr.h"
@@ -11,6 +15,14 @@ namespace strikeloom::app {
 namespace {
 
 constexpr const char* kGroup = "window";
+
+struct FileCloser {
+    explicit FileCloser(int descriptor) : fd(descriptor) {}
+    int fd;
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    ~FileCloser() { close(fd); }
+};
 
 struct KeyFileFree {
     void operator()(GKeyFile* file) const noexcept { g_key_file_unref(file); }
@@ -103,11 +115,26 @@ std::string format_window_geometry(const RememberedGeometry& geometry) {
 }
 
 std::optional<RememberedGeometry> read_window_geometry(const std::string& path) {
-    gchar* raw = nullptr;
-    gsize length = 0;
-    if (!g_file_get_contents(path.c_str(), &raw, &length, nullptr)) return std::nullopt;
-    const GCharPtr text(raw);
-    return parse_window_geometry(std::string_view(text.get(), length));
+    // Only a regular file of a sensible size is read: a FIFO there would
+    // hold the start up for ever, a link to a device (/dev/zero) would be
+    // read without end. Opened without following a link or waiting for a
+    // writer; anything else is no geometry.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    const FileCloser closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxGeometryFileSize) return std::nullopt;
+    std::string text(static_cast<std::size_t>(kMaxGeometryFileSize) + 1, '\0');
+    std::size_t length = 0;
+    while (length < text.size()) {
+        const ssize_t n = read(fd, text.data() + length, text.size() - length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        length += static_cast<std::size_t>(n);
+    }
+    if (length > static_cast<std::size_t>(kMaxGeometryFileSize)) return std::nullopt;  // it grew meanwhile
+    return parse_window_geometry(std::string_view(text.data(), length));
 }
 
 bool write_window_geometry(const std::string& path, const RememberedGeometry& geometry) {

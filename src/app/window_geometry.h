@@ -49,7 +49,11 @@ struct Settled {
 std::optional<RememberedGeometry> parse_window_geometry(std::string_view text);
 std::string format_window_geometry(const RememberedGeometry& geometry);
 
-// Nothing when the file is absent or unreadable.
+// The largest file read: the file holds four short lines.
+inline constexpr long kMaxGeometryFileSize = 4096;
+
+// Nothing when the file is absent or unreadable, and for anything at `path`
+// but a regular file of at most that size (a link, a FIFO, a device).
 std::optional<RememberedGeometry> read_window_geometry(const std::string& path);
 // Replaces the file at once (never a half-written one), making its folder.
 bool write_window_geometry(const std::string& path, const RememberedGeometry& geometry);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/exit_path.h"
+#include "app/main_window.h"
 #include "app/window_memory.h"
 
 namespace strikeloom::app {
@@ -17,6 +18,27 @@ namespace {
 constexpr guint kAboveWaitMs = 1000;
 // How long a new minimum size waits for a size asked for to show.
 constexpr guint kMinSizeWaitMs = 1000;
+
+// How the X server shows a window that was just resized, until the window
+// draws itself at its new size (on X11): what it showed stays centred, or
+// at the top left; what is new shows the window's own dark background.
+void set_resize_contents(GtkWindow* window, bool centred) {
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+    if (!surface || !GDK_IS_X11_WINDOW(surface)) return;
+    Display* display = GDK_WINDOW_XDISPLAY(surface);
+    const Window xid = GDK_WINDOW_XID(surface);
+    XSetWindowAttributes attributes{};
+    unsigned long mask = CWBitGravity;
+    attributes.bit_gravity = centred ? CenterGravity : NorthWestGravity;
+    XWindowAttributes now{};
+    XColor dark{};
+    dark.red = dark.green = dark.blue = 15 * 257;
+    if (centred && XGetWindowAttributes(display, xid, &now) && XAllocColor(display, now.colormap, &dark)) {
+        attributes.background_pixel = dark.pixel;
+        mask |= CWBackPixel;
+    }
+    XChangeWindowAttributes(display, xid, mask, &attributes);
+}
 
 // The state bit of a held button, 0 for a button GDK keeps none for.
 guint button_mask(guint button) {
@@ -46,11 +68,48 @@ WindowOps::~WindowOps() {
     if (min_size_timeout_ != 0) g_source_remove(min_size_timeout_);
 }
 
+std::optional<GdkRectangle> WindowOps::work_area() const {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
+    GdkMonitor* monitor = surface ? gdk_display_get_monitor_at_window(display, surface) : nullptr;
+    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return std::nullopt;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    return area;
+}
+
 void WindowOps::set_size(int width, int height) {
+    if (!grown_ && !growing_) begin_growth();
+    if (growing_ && opened_grown_) return;
     // Held at the minimum size here too, since that may not be in the
-    // window's hints yet.
-    asked_size_ = std::pair{std::max(width, min_width_), std::max(height, min_height_)};
+    // window's hints yet; and never larger than the work area, so that the
+    // window can show whole there.
+    width = std::max(width, min_width_);
+    height = std::max(height, min_height_);
+    if (const auto area = work_area()) {
+        width = std::min(width, area->width);
+        height = std::min(height, area->height);
+    }
+    asked_size_ = std::pair{width, height};
     gtk_window_resize(window_, asked_size_->first, asked_size_->second);
+}
+
+void WindowOps::begin_growth() {
+    growing_ = true;
+    if (opened_grown_) return;
+    hold_main_content(window_, grown_size(memory_.size(), work_area()));
+    // The X server keeps what the window shows centred as it grows (until
+    // the window draws itself at its new size), where the page is.
+    set_resize_contents(window_, true);
+}
+
+void WindowOps::end_growth() {
+    if (!growing_) return;
+    growing_ = false;
+    hold_main_content(window_, std::nullopt);
+    set_resize_contents(window_, false);
 }
 
 std::optional<std::string> WindowOps::center() {
@@ -61,22 +120,34 @@ std::optional<std::string> WindowOps::center() {
     int height = 0;
     gtk_window_get_size(window_, &width, &height);
     if (asked_size_) std::tie(width, height) = *asked_size_;
+    std::pair<int, int> place;
     if (const auto home = memory_.centred_position(width, height)) {
-        gtk_window_move(window_, home->first, home->second);
+        place = *home;
+    } else if (const auto area = work_area()) {
+        place = {area->x + (area->width - width) / 2, area->y + (area->height - height) / 2};
+    } else {
         return std::nullopt;
     }
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
-    GdkMonitor* monitor = surface ? gdk_display_get_monitor_at_window(display, surface) : nullptr;
-    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
-    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-    if (!monitor) return std::nullopt;
-    GdkRectangle area;
-    gdk_monitor_get_workarea(monitor, &area);
-    gtk_window_move(window_, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+    if (asked_size_ && surface && gtk_widget_get_mapped(GTK_WIDGET(window_))) {
+        // GTK sends a move at once but a resize only at its next layout: the
+        // window would show a frame at its new place with its old size.
+        // Both go in one request; GTK's own resize follows with the same
+        // size.
+        gdk_window_move_resize(surface, place.first, place.second, width, height);
+    } else {
+        gtk_window_move(window_, place.first, place.second);
+    }
     return std::nullopt;
 }
 
 void WindowOps::set_min_size(int width, int height) {
+    end_growth();
+    grown_ = true;
+    if (const auto area = work_area()) {
+        width = std::min(width, area->width);
+        height = std::min(height, area->height);
+    }
     min_width_ = width;
     min_height_ = height;
     memory_.start();

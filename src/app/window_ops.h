@@ -28,17 +28,27 @@ public:
     WindowOps(const WindowOps&) = delete;
     WindowOps& operator=(const WindowOps&) = delete;
 
+    // Within the work area of the window's monitor. The first size asked
+    // for begins the growth after the loader: until the minimum size is set
+    // the page is laid out at the size the window grows to (a crop of it
+    // shows, centred, while the window is smaller), so no step of the growth
+    // shows it laid out at another size. Where the window opened at that
+    // size already (Wayland, opened_grown), the growth's sizes change nothing.
     void set_size(int width, int height);
     // Centres the window on the work area of its monitor (on the remembered
     // rectangle while the page grows it at the start), taking a size just
-    // asked for as the size it is about to have. The reason when the desktop
-    // does not let a program place its windows (Wayland).
+    // asked for as the size it is about to have, and asking for both in one
+    // request. The reason when the desktop does not let a program place its
+    // windows (Wayland).
     std::optional<std::string> center();
-    // Holds the window at least this big; while a size just asked for is
-    // on its way, from the moment it shows. The page sets it once it has
-    // grown the window to its working size: from then on the window's
-    // geometry is remembered.
+    // Holds the window at least this big (within the work area); while a
+    // size just asked for is on its way, from the moment it shows. The page
+    // sets it once it has grown the window to its working size: the growth
+    // ends, and from then on the window's geometry is remembered.
     void set_min_size(int width, int height);
+    // The window opened at the size the page grows it to (where the
+    // desktop places a window by the size it first shows with).
+    void opened_grown() { opened_grown_ = true; }
     // The size the window was when the program last ended; nothing the
     // first time.
     std::optional<std::pair<int, int>> restored_size() const;
@@ -79,6 +89,11 @@ private:
     static gboolean on_min_size_timeout(gpointer self);
     // Gives the window its minimum size hints.
     void apply_min_size();
+    void begin_growth();
+    void end_growth();
+    // The work area of the monitor the window is on (the primary one before
+    // it shows); nothing without monitors.
+    std::optional<GdkRectangle> work_area() const;
     void settle_above(bool timed_out);
     bool button_held(guint button) const;
     // Begins the move asked for once the pointer has gone past the drag
@@ -101,6 +116,9 @@ private:
     int min_width_ = 0;
     int min_height_ = 0;
     guint min_size_timeout_ = 0;  // while a new minimum size waits for asked_size_
+    bool growing_ = false;        // from the first size asked for until the minimum size
+    bool grown_ = false;          // the minimum size has been set
+    bool opened_grown_ = false;
     std::vector<PendingAbove> pending_above_;
     PointPicker picker_;
 };

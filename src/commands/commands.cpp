@@ -125,6 +125,9 @@ CommandResult run_command(const std::shared_ptr<Engine>& engine, std::string_vie
         if (args.outcome == JsonReading::TooDeep) {
             return fail(std::string(command->name) + ": the arguments are " + too_deep_text());
         }
+        if (args.outcome == JsonReading::NumberOutOfRange) {
+            return fail(std::string(command->name) + ": the arguments hold " + out_of_range_text());
+        }
         return run(*engine, *command, args.value);
     } catch (...) {  // allocation failure; the engine's operations never throw
         return could_not(name);

@@ -2,21 +2,31 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/json_number.h"
+
 namespace strikeloom {
 
-// Numbers are written in their shortest round-trip form, integral floats
-// keep ".0", values that are not finite become null and the message keeps
-// its UTF-8 characters as they are.
+// Numbers are written in their shortest round-trip form (json_number.h),
+// integral floats keep ".0", values that are not finite become null and the
+// message keeps its UTF-8 characters as they are (an invalid byte becomes
+// U+FFFD).
 std::string status_json(const Status& s) {
-    nlohmann::ordered_json j;
-    j["running"] = s.running;
-    j["count"] = s.count;
-    j["elapsed"] = s.elapsed;
-    j["actualCps"] = s.actualCps;
-    j["targetCps"] = s.targetCps;
-    j["intervalMs"] = s.intervalMs;
-    j["message"] = s.message;
-    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string j = "{\"running\":";
+    j += s.running ? "true" : "false";
+    j += ",\"count\":";
+    j += std::to_string(s.count);
+    j += ",\"elapsed\":";
+    append_json_number(j, s.elapsed);
+    j += ",\"actualCps\":";
+    append_json_number(j, s.actualCps);
+    j += ",\"targetCps\":";
+    append_json_number(j, s.targetCps);
+    j += ",\"intervalMs\":";
+    append_json_number(j, s.intervalMs);
+    j += ",\"message\":";
+    j += nlohmann::ordered_json(s.message).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    j += '}';
+    return j;
 }
 
 }  // namespace strikeloom

@@ -2,6 +2,7 @@
 // limits and the safety stops. A plain value; copies are deep.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ struct ClickPoint {
 
     bool operator==(const ClickPoint&) const = default;
 };
+
+// The most points a run at points takes; a longer list is refused when the
+// record is decoded (config_json.h).
+inline constexpr std::size_t kMaxPoints = 10000;
 
 struct Config {
     double rate = 10;                  // clicks per `unit` in rate mode

@@ -1,6 +1,7 @@
 #include "config/config_json.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -112,7 +113,7 @@ std::optional<std::uint64_t> json_unsigned(const Json& v) {
 bool assign(const Field& f, const Json& v, Config& c) {
     switch (f.kind) {
     case Kind::Float:
-        if (!v.is_number()) return false;
+        if (!v.is_number() || !std::isfinite(v.get<double>())) return false;
         c.*f.f64 = v.get<double>();
         return true;
     case Kind::Text:
@@ -146,6 +147,12 @@ ConfigDecoding refuse(std::string text) {
 }
 
 std::string wrong_value(const Field& f, const Json& v) {
+    // A number written past the range of a 64-bit float (1e999) reads as
+    // infinity; JSON has no way to write it back.
+    if (f.kind == Kind::Float && v.is_number_float() && !std::isfinite(v.get<double>())) {
+        return "field \"" + std::string(f.name) +
+               "\" must be a finite number, got one beyond the range of a 64-bit float (about 1.8e308)";
+    }
     return "field \"" + std::string(f.name) + "\" must be " + std::string(expected(f.kind)) + ", got " +
            describe_json(v);
 }
@@ -186,6 +193,11 @@ bool assign_object_member(std::string_view key, const Json& value, Config& c, st
         return false;
     }
     if (key == "points") {
+        if (value.is_array() && value.size() > kMaxPoints) {
+            error = "field \"points\" may hold at most " + std::to_string(kMaxPoints) + " points, got " +
+                    std::to_string(value.size());
+            return false;
+        }
         if (assign_points(value, c.points)) return true;
         error = "field \"points\" must be a list of points such as {\"x\":100,\"y\":200} (whole numbers), got " +
                 describe_json(value);

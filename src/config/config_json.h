@@ -17,8 +17,10 @@ struct ConfigDecoding {
 };
 
 // Never throws. Unknown keys are skipped unread; absent optional fields take
-// their defaults; absent required fields, null values and values of the
-// wrong JSON type or range are refused.
+// their defaults; absent required fields, null values, values of the wrong
+// JSON type or range, numbers that are not finite (1e999 reads as infinity,
+// which no record can hold or write back) and a list of more than
+// kMaxPoints points are refused.
 ConfigDecoding decode_config(const nlohmann::ordered_json& value) noexcept;
 
 // A JSON value shortened for an error text.

@@ -28,7 +28,8 @@ void usage(std::FILE* to) {
                  "usage: strikeloom-console [--backend %s] [--version]\n"
                  "Reads one command per line, {\"cmd\": NAME, \"args\": {...}}, and answers each\n"
                  "with the status as JSON (get_platform: what the platform offers) or \"error: \"\n"
-                 "and the reason. --backend null is a dry run; see strikeloom-console(1).\n",
+                 "and the reason. A line holds at most 16 MiB; a longer one is answered with an\n"
+                 "error. --backend null is a dry run; see strikeloom-console(1).\n",
                  names.c_str());
 }
 

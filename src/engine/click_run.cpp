@@ -28,9 +28,11 @@ ClickRun::ClickRun(const RunPlan& plan, std::uint64_t seed, Instant origin, Inje
 RunStep ClickRun::advance(Instant now) {
     switch (phase_) {
     case Phase::Pass:
-        return pass(now);
+        return pass();
+    case Phase::Due:
+        return due(now);
     case Phase::Press:
-        return press(now);
+        return press();
     case Phase::Release:
         return release();
     case Phase::Count:
@@ -39,39 +41,54 @@ RunStep ClickRun::advance(Instant now) {
     return over(std::nullopt);
 }
 
-// Before a click: the failsafes, then the wait for the slot's due time.
-RunStep ClickRun::pass(Instant now) {
+// Before a click: the wait for the slot's due time.
+RunStep ClickRun::pass() {
     if (!points_checked_) {
         points_checked_ = true;
         CursorGuard::Verdict points = cursor_.check_points(plan_.input.points);
         if (points.kind == CursorGuard::Verdict::Kind::Stop) return over(std::move(points.reason));
     }
+    due_ = add_seconds(origin_, plan_.due(slot_, jitter_));
+    phase_ = Phase::Due;
+    return wait_until(due_);
+}
+
+// The slot is due: a stalled run first moves on to the slot due now; then
+// the failsafes, on the cursor as it is at the press. A run at points puts
+// the pointer on the next point in turn after them (the user's throw of the
+// cursor is what they watch); both strokes of a double click land there.
+RunStep ClickRun::due(Instant now) {
+    const double since_origin = seconds_between(origin_, now);
+    if (plan_.too_far_behind(slot_, since_origin)) {
+        slot_ = plan_.slot_at(since_origin);
+        // The quotient may round to the slot before one that is due now.
+        if (add_seconds(origin_, static_cast<double>(slot_ + 1) * plan_.interval) <= now) ++slot_;
+        due_ = add_seconds(origin_, plan_.due(slot_, jitter_));
+        return wait_until(due_);
+    }
     CursorGuard::Verdict verdict = cursor_.check(now);
     if (verdict.kind == CursorGuard::Verdict::Kind::Stop) return over(std::move(verdict.reason));
-    const Instant due = add_seconds(origin_, plan_.due(slot_, jitter_));
     if (verdict.kind == CursorGuard::Verdict::Kind::Skip) {
-        // The slot passes without a click; the next pass comes at its time.
+        // The slot passes without a click.
         ++slot_;
-        return wait_until(due);
+        phase_ = Phase::Pass;
+        return at_once();
     }
-    phase_ = Phase::Press;
+    if (const auto& points = plan_.input.points; !points.empty()) {
+        if (!injector_.move_to(points[next_point_])) return over(std::string(messages::kCannotMovePointer));
+        next_point_ = (next_point_ + 1) % points.size();
+    }
+    hold_ = plan_.hold(jitter_);
+    pressed_at_ = now;
     second_stroke_ = false;
-    return wait_until(due);
+    return press();
 }
 
 // A press, held for the click's hold; both strokes of a double click hold
-// the same time, and the click counts from its first press. A run at points
-// first puts the pointer on the next point in turn; both strokes land there.
-RunStep ClickRun::press(Instant now) {
-    if (!second_stroke_) {
-        if (const auto& points = plan_.input.points; !points.empty()) {
-            if (!injector_.move_to(points[next_point_])) return over(std::string(messages::kCannotMovePointer));
-            next_point_ = (next_point_ + 1) % points.size();
-        }
-        hold_ = plan_.hold(jitter_);
-        pressed_at_ = now;
-    }
+// the same time, and the click counts from its first press.
+RunStep ClickRun::press() {
     injector_.press();
+    pressed_ = true;
     holding_ = true;
     phase_ = Phase::Release;
     return hold_ > 0 ? wait_for(hold_) : at_once();
@@ -91,20 +108,25 @@ RunStep ClickRun::release() {
 
 // The click is done: count it, then the limits.
 RunStep ClickRun::count(Instant now) {
-    ++clicks_;
-    ++slot_;
-    const double since_origin = seconds_between(origin_, now);
-    on_click_(clicks_, pressed_at_, since_origin);
-    if (auto reason = limit_stop(plan_.click_limit, plan_.time_limit, clicks_, since_origin)) {
+    counted(now);
+    if (auto reason = limit_stop(plan_.click_limit, plan_.time_limit, clicks_, seconds_between(origin_, now))) {
         return over(std::move(reason));
     }
     phase_ = Phase::Pass;
     return wait_until(now);  // the next pass begins with the stop check
 }
 
-void ClickRun::abandon() {
+void ClickRun::counted(Instant now) {
+    pressed_ = false;
+    ++clicks_;
+    ++slot_;
+    on_click_(clicks_, pressed_at_, seconds_between(origin_, now));
+}
+
+void ClickRun::abandon(Instant now) {
     if (holding_) injector_.release();
     holding_ = false;
+    if (pressed_) counted(now);
 }
 
 }  // namespace strikeloom

@@ -8,7 +8,14 @@
 // The schedule is absolute: the click of slot i is due at the origin plus
 // i intervals (moved by the variation), never at the previous click plus an
 // interval, so late wake-ups do not add up; clicks that fall behind are made
-// at once until the schedule is met again.
+// at once until the schedule is met again. A run that finds itself further
+// behind than its catch-up limit (run_plan.h) was stalled, not slow: it
+// gives up the slots it missed, which make no clicks, and goes on from the
+// slot due now, on the same grid of due times.
+//
+// The failsafes are checked once the wait for a click's due time is over,
+// right before its press, so a cursor moved into a zone during the wait
+// stops the run before that click.
 #pragma once
 
 #include <cstddef>
@@ -49,19 +56,23 @@ public:
 
     RunStep advance(Instant now);
 
-    // The wait before the next step was given up (the run was stopped):
-    // releases what is held, so a stop never leaves a button or key down.
-    void abandon();
+    // The wait before the next step was given up at `now` (the run was
+    // stopped): releases what is held, so a stop never leaves a button or
+    // key down. A click whose first press was sent counts, as it reached
+    // the target.
+    void abandon(Instant now);
 
     std::uint64_t clicks() const noexcept { return clicks_; }
 
 private:
-    enum class Phase { Pass, Press, Release, Count };
+    enum class Phase { Pass, Due, Press, Release, Count };
 
-    RunStep pass(Instant now);
-    RunStep press(Instant now);
+    RunStep pass();
+    RunStep due(Instant now);
+    RunStep press();
     RunStep release();
     RunStep count(Instant now);
+    void counted(Instant now);
 
     const RunPlan& plan_;
     Jitter jitter_;
@@ -75,7 +86,9 @@ private:
     std::uint64_t clicks_ = 0;  // clicks made
     bool points_checked_ = false;
     std::size_t next_point_ = 0;  // of a run at points
+    Instant due_{};               // of the slot waited for
     bool second_stroke_ = false;
+    bool pressed_ = false;  // the click's first press was sent, and it is not counted yet
     bool holding_ = false;
     double hold_ = 0;
     Instant pressed_at_{};

@@ -6,6 +6,7 @@
 #include "engine/cursor_guard.h"
 #include "engine/engine.h"
 #include "engine/run_plan.h"
+#include "engine/safety.h"
 #include "engine/time_math.h"
 
 namespace strikeloom {
@@ -27,7 +28,7 @@ std::optional<std::string> drive(ClickRun& run, DueWait& wait, System& system) {
             break;
         }
         if (!waited) {
-            run.abandon();
+            run.abandon(system.now());
             return std::nullopt;
         }
     }
@@ -47,7 +48,15 @@ void run_click_worker(Engine& engine, const Config& config, std::uint64_t genera
     CursorGuard cursor(input, plan.corner_failsafe, plan.edge_failsafe, system.now());
 
     const bool blind = (plan.corner_failsafe || plan.edge_failsafe) && !input.reads_cursor();
+    // A point on no monitor is refused before any click (X11 would wrap it
+    // onto the screen at 16 bits).
+    std::optional<std::string> off_screen;
+    if (!plan.input.points.empty()) off_screen = point_off_screen(plan.input.points, input.monitors());
     if (!engine.begin_run(generation, system.now(), built.path, blind, built.reach)) return;  // stopped before it began
+    if (off_screen) {
+        engine.end_run(generation, 0, std::move(off_screen));
+        return;
+    }
     const Instant origin = system.now();
     ClickRun run(plan, seed, origin, *built.injector, cursor,
                  [&engine, generation](std::uint64_t clicks, Instant pressed_at, double since_origin) {

@@ -187,14 +187,7 @@ Status Engine::status() const noexcept {
     // Live while a run is active; until its worker has begun, that is the
     // time since the previous run's start.
     s.elapsed = s.running && run_start_ ? seconds_between(*run_start_, platform_->system().now()) : stored_elapsed_;
-    const std::size_t n = recent_.size();
-    if (n >= 2) {
-        double span = seconds_between(recent_.oldest(), recent_.newest());
-        if (!(span > 0)) span = 0;
-        s.actualCps = span > 0 ? static_cast<double>(n - 1) / span : 0;
-    } else {
-        s.actualCps = (s.count > 0 && s.elapsed > 0) ? static_cast<double>(s.count) / s.elapsed : 0;
-    }
+    s.actualCps = s.running ? rate_.measured() : rate_.overall();
     s.message = message_;
     return s;
 }
@@ -218,7 +211,7 @@ bool Engine::begin_run(std::uint64_t generation, Instant start, InputPath path, 
     if (!run_current(generation)) return false;
     figures_generation_ = generation;
     count_ = 0;
-    recent_.clear();
+    rate_.clear();
     run_start_ = start;
     message_ = messages::clicking(path, failsafes_blind, reach);
     return true;
@@ -228,7 +221,7 @@ void Engine::record_click(std::uint64_t generation, std::uint64_t count, Instant
     std::lock_guard lock(run_mutex_);
     if (figures_generation_ != generation) return;
     count_ = count;
-    recent_.push(pressed_at);
+    rate_.record(count, pressed_at);
     stored_elapsed_ = elapsed;
 }
 

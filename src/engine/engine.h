@@ -28,7 +28,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "engine/recent_clicks.h"
+#include "engine/click_rate.h"
 #include "engine/status.h"
 #include "hotkey/hotkey_watcher.h"
 #include "platform/platform.h"
@@ -140,7 +140,7 @@ private:
     std::uint64_t count_ = 0;
     double stored_elapsed_ = 0;
     std::optional<Instant> run_start_;
-    RecentClicks recent_;
+    ClickRate rate_;
     // The run whose figures the status shows: the last one that began.
     std::uint64_t figures_generation_ = 0;
     // Why no run may start now (see hold()).

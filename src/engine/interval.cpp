@@ -29,7 +29,7 @@ std::optional<double> click_interval(const Config& config) noexcept {
     if (!positive_finite(effective)) return std::nullopt;
     const double interval = unit_seconds(config.unit) / effective;
     if (!positive_finite(interval)) return std::nullopt;
-    return interval;
+    return std::max(interval, kShortestInterval);
 }
 
 }  // namespace strikeloom

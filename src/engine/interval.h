@@ -8,7 +8,9 @@
 
 namespace strikeloom {
 
-// The shortest interval: 0.1 ms.
+// The shortest interval, in rate mode as in delay mode: 0.1 ms (at most
+// 10,000 clicks a second). A faster rate or a shorter delay runs at it, and
+// the status reports it as the interval in force.
 inline constexpr double kShortestInterval = 0.0001;
 
 // Seconds in one rate unit ("s", "m", "h", "d", "w", "mo", "y"); any other

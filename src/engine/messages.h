@@ -87,4 +87,10 @@ inline std::string point_in_failsafe(std::size_t number, const ScreenPoint& poin
            ") lies in a failsafe " + (corner ? "corner" : "edge");
 }
 
+// A run at points refused because point `number` (from 1) lies on no monitor.
+inline std::string point_off_screen(std::size_t number, const ScreenPoint& point) {
+    return "Point " + std::to_string(number) + " (" + std::to_string(point.x) + ", " + std::to_string(point.y) +
+           ") is outside the screen";
+}
+
 }  // namespace strikeloom::messages

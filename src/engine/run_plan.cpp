@@ -1,6 +1,8 @@
 #include "engine/run_plan.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace strikeloom {
 namespace {
@@ -43,6 +45,7 @@ RunPlan RunPlan::of(const Config& config, double interval_seconds) noexcept {
     plan.gap_between_strokes = plan.double_click && plan.input.key;
     plan.interval = interval_seconds;
     plan.variation = config.variation > 0 ? config.variation / 100 : 0;
+    plan.catch_up_limit = std::max(kShortestCatchUpLimit, kCatchUpIntervals * interval_seconds);
     const double duty = std::clamp(config.dutyCycle, 0.0, 100.0) / 100;
     plan.natural_hold = !(duty > 0) && plan.input.key;
     plan.longest_hold = std::max(kLongestHoldShare * interval_seconds, kLongestHoldFloor);
@@ -59,6 +62,18 @@ double RunPlan::due(std::uint64_t slot, Jitter& jitter) const noexcept {
     const auto index = static_cast<double>(slot);
     if (!(variation > 0)) return index * interval;
     return (index + variation * jitter.signed_unit()) * interval;
+}
+
+bool RunPlan::too_far_behind(std::uint64_t slot, double seconds) const noexcept {
+    return seconds - static_cast<double>(slot) * interval > catch_up_limit;
+}
+
+std::uint64_t RunPlan::slot_at(double seconds) const noexcept {
+    const double slots = std::floor(seconds / interval);
+    if (!(slots > 0)) return 0;
+    // 2^64 as a double; the clock's range keeps any real run far below it.
+    if (slots >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(slots);
 }
 
 double RunPlan::hold(Jitter& jitter) const noexcept {

@@ -41,12 +41,23 @@ struct RunPlan {
     static constexpr double kKeyGapReach = 0.015;
     static constexpr double kShortestKeyGap = 0.010;
 
+    // A run further behind its schedule than the larger of these (a stall:
+    // the process stopped, the display server grabbed) gives up the slots
+    // it missed rather than making their clicks at once.
+    static constexpr double kShortestCatchUpLimit = 0.25;  // seconds
+    static constexpr double kCatchUpIntervals = 10;
+
     static RunPlan of(const Config& config, double interval_seconds) noexcept;
 
     // Seconds from the origin at which the click of schedule slot `slot` is
     // due: slot intervals, moved by up to `variation` of an interval either
     // way. Takes one draw when there is variation.
     double due(std::uint64_t slot, Jitter& jitter) const noexcept;
+    // Whether the slot `slot`, without its variation, is due more than the
+    // catch-up limit before `seconds` from the origin.
+    bool too_far_behind(std::uint64_t slot, double seconds) const noexcept;
+    // The last slot due, without variation, at `seconds` from the origin.
+    std::uint64_t slot_at(double seconds) const noexcept;
     // How long each press of one click is held, in seconds (0: released at
     // once). Takes two draws for the natural hold of a key.
     double hold(Jitter& jitter) const noexcept;
@@ -57,8 +68,9 @@ struct RunPlan {
     bool double_click = false;
     // Only key double clicks wait between their strokes.
     bool gap_between_strokes = false;
-    double interval = 0;   // seconds
-    double variation = 0;  // a fraction of the interval; 0: none
+    double interval = 0;                            // seconds
+    double variation = 0;                           // a fraction of the interval; 0: none
+    double catch_up_limit = kShortestCatchUpLimit;  // seconds
     bool natural_hold = false;
     double shortest_hold = 0;
     double longest_hold = 0;

@@ -34,6 +34,29 @@ std::optional<std::string> point_stop(const std::vector<ScreenPoint>& points, co
     return std::nullopt;
 }
 
+namespace {
+
+bool on_screen(const ScreenPoint& p, const std::optional<std::vector<ScreenRect>>& monitors) {
+    if (!monitors) {
+        const auto within = [](std::int64_t v) { return v >= -kFarthestPixel && v <= kFarthestPixel; };
+        return within(p.x) && within(p.y);
+    }
+    for (const ScreenRect& m : *monitors) {
+        if (m.holds(p)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> point_off_screen(const std::vector<ScreenPoint>& points,
+                                            const std::optional<std::vector<ScreenRect>>& monitors) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!on_screen(points[i], monitors)) return messages::point_off_screen(i + 1, points[i]);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> limit_stop(std::uint64_t click_limit, double time_limit, std::uint64_t clicks,
                                       double seconds_since_origin) {
     // 0 - 1 wraps to the largest value, so a limit of 0 never fires.

@@ -27,6 +27,15 @@ std::optional<std::string> cursor_stop(CursorProbe& probe, bool corner, bool edg
 std::optional<std::string> point_stop(const std::vector<ScreenPoint>& points, const CursorSample& monitor, bool corner,
                                       bool edge);
 
+// Before a run at points: the first point (from 1) outside every monitor,
+// as the message that refuses the run. Without a reading of the monitors
+// (a backend with no screen to read), outside the widest screen there can
+// be: kFarthestPixel either way from the primary monitor's corner, the
+// reach of X11's 16-bit coordinates, beyond which a point would wrap.
+inline constexpr std::int64_t kFarthestPixel = 32767;
+std::optional<std::string> point_off_screen(const std::vector<ScreenPoint>& points,
+                                            const std::optional<std::vector<ScreenRect>>& monitors);
+
 // After each click, with `clicks` made so far: the click limit (0: none),
 // then the time limit (0 or less: none), against the seconds since the
 // schedule's origin.

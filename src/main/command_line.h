@@ -15,7 +15,19 @@ struct CommandLine {
     std::optional<int> exit;
     // "toggle", "start" or "stop": an action for the running program.
     const char* action = nullptr;
+    // --inspector: WebKit's inspector server, when the environment asks for
+    // one, is kept (otherwise its variables are dropped before WebKit starts).
+    bool inspector = false;
 };
+
+// The environment variables with which WebKit serves the page's inspector
+// (and with it the page's bridge) on a TCP port that every local user can
+// reach.
+inline constexpr const char* kInspectorVariables[] = {"WEBKIT_INSPECTOR_HTTP_SERVER", "WEBKIT_INSPECTOR_SERVER"};
+
+// Drops them from the environment unless `keep`; with `keep`, warns on `err`
+// for each one that is set. Called before anything else starts.
+void settle_inspector_environment(bool keep, std::FILE* err);
 
 // Neither member set: the program goes on to open its window.
 CommandLine read_command_line(int argc, const char* const* argv, std::FILE* out, std::FILE* err);

@@ -7,14 +7,19 @@
 #include "app/app_identity.h"
 #include "app/remote_action.h"
 #include "app/shell.h"
+#include "app/xdg_folders.h"
 #include "main/command_line.h"
 #include "main/page_module.h"
 
 int main(int argc, char** argv) {
     using namespace strikeloom::app;
+    ignore_relative_xdg_folders();
     const CommandLine line = read_command_line(argc, argv, stdout, stderr);
     if (line.exit) return *line.exit;
     if (line.action) return send_to_running_instance(line.action, stderr);
+    // Before any library reads the environment, and while this is the only
+    // thread.
+    settle_inspector_environment(line.inspector, stderr);
 
     Shell shell;
     switch (open_shell(shell)) {
@@ -24,6 +29,8 @@ int main(int argc, char** argv) {
         return 1;
     case ShellStart::AlreadyRunning:
         return 0;
+    case ShellStart::RunsElsewhere:
+        return 1;
     }
     const PageModule page = load_page_module(shell.window, page_module_folder());
     if (page.closed) return 0;

@@ -96,6 +96,18 @@ struct ScreenPoint {
     bool operator==(const ScreenPoint&) const = default;
 };
 
+// One monitor's rectangle, in the coordinates of ScreenPoint.
+struct ScreenRect {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+
+    bool holds(const ScreenPoint& p) const noexcept {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
+};
+
 // What one run presses, worked out once from its configuration.
 struct InjectorRequest {
     // A key run presses `key_vk` (a virtual-key code), with Shift around the
@@ -191,6 +203,12 @@ public:
     // the process, which ends runs without stopping them. Call it from an
     // ordinary thread (the shell's main loop), never from a signal handler.
     virtual void release_held_input() = 0;
+
+    // The monitors, in the coordinates of ScreenPoint, as they are now.
+    // Nothing where this backend has no screen to read (no display, or
+    // kernel input alone, which places no pointer). Called on a run's
+    // thread, before a run at points clicks.
+    virtual std::optional<std::vector<ScreenRect>> monitors() { return std::nullopt; }
 
     // Whether the cursor can be read at all on this desktop (a Wayland
     // client cannot read the global cursor): without it the failsafes

@@ -47,6 +47,30 @@ for i in 1 2 3 4 5 6; do
 done
 [[ $(sed -n 7p <<<"$out") == "$expected_first" ]] || { echo "no status after the deep lines: $out"; exit 1; }
 
+# A line of 100 MB without an end in sight: refused once it passes 16 MiB
+# and read to its end without being kept (it took 1.25 GB before), and the
+# console answers on. Its peak memory is read while it still runs.
+fifo=$(mktemp -u)
+answers=$(mktemp)
+mkfifo "$fifo"
+trap 'rm -f "$err" "$fifo" "$answers"' EXIT
+"$console" <"$fifo" >"$answers" 2>/dev/null &
+pid=$!
+exec 3>"$fifo"
+{ head -c 100000000 /dev/zero | tr '\0' '['; echo; echo '{"cmd":"get_status"}'; } >&3
+until [[ $(wc -l <"$answers") -ge 2 ]]; do
+  kill -0 "$pid" 2>/dev/null || { echo "the console ended on a long line"; exit 1; }
+  sleep 0.05
+done
+peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+exec 3>&-
+wait "$pid"
+too_long='error: the line is longer than 16777216 bytes (16 MiB), the most a line may hold'
+[[ $(sed -n 1p "$answers") == "$too_long" ]] || { echo "long line: $(head -c 200 "$answers")"; exit 1; }
+[[ $(sed -n 2p "$answers") == "$expected_first" ]] || { echo "no status after the long line"; exit 1; }
+# 16 MiB kept at most, and what the sanitizers add; far below the line's size.
+(( peak_kb < 400000 )) || { echo "the long line took $peak_kb kB"; exit 1; }
+
 # Nobody reads the answers any more: the console ends as at the end of its
 # input, with status 0.
 set +e

@@ -2,6 +2,7 @@
 // turn just before each press, one click per due time, and a run that could
 // click somewhere the user did not mean is refused before its first click.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,17 @@ const std::vector<ClickPoint> kThree = {{100, 200}, {1800, 40}, {960, 1000}};
 
 class ClickPoints : public EngineTest {
 protected:
+    // The run was refused before its first click with `refusal`, or (for
+    // nullptr) made `clicks` clicks.
+    void expect_outcome(const Status& s, const char* refusal, std::uint64_t clicks) const {
+        if (refusal != nullptr) {
+            EXPECT_EQ(s.message, refusal);
+            EXPECT_EQ(s.count, 0u);
+            EXPECT_TRUE(fake->events().empty());
+        } else {
+            EXPECT_EQ(s.count, clicks) << s.message;
+        }
+    }
     std::vector<InputEvent> of_kind(InputEvent::Kind kind) const {
         std::vector<InputEvent> out;
         for (const InputEvent& e : fake->events()) {
@@ -111,6 +123,40 @@ TEST_F(ClickPoints, AnInjectorThatCannotPlaceThePointerEndsTheRunBeforeAnyPress)
     EXPECT_TRUE(fake->events().empty());
 }
 
+// A point on no monitor is refused before any click, on the monitors the
+// platform reads (here two: 1920 x 1080, and 1280 x 1024 to its left, a
+// little lower) and, where it reads none, beyond the 16 bits a screen's
+// coordinates have (X11 wraps 40000 to -25536).
+TEST_F(ClickPoints, APointOutsideEveryMonitorIsRefusedBeforeTheFirstClick) {
+    const std::vector<ScreenRect> two = {{0, 0, 1920, 1080}, {-1280, 56, 1280, 1024}};
+    struct Case {
+        const char* name;
+        std::optional<std::vector<ScreenRect>> monitors;
+        ClickPoint point;
+        const char* refusal;  // nullptr: the run clicks
+    };
+    const Case cases[] = {
+        {"far out", two, {40000, 40000}, "Point 2 (40000, 40000) is outside the screen"},
+        {"past the right edge", two, {1920, 500}, "Point 2 (1920, 500) is outside the screen"},
+        {"the last pixel", two, {1919, 1079}, nullptr},
+        {"on the left monitor", two, {-1280, 1079}, nullptr},
+        {"above the left monitor", two, {-100, 40}, "Point 2 (-100, 40) is outside the screen"},
+        {"below the left monitor", two, {-100, 1080}, "Point 2 (-100, 1080) is outside the screen"},
+        {"no screen read: wraps at 16 bits",
+         std::nullopt,
+         {40000, 40000},
+         "Point 2 (40000, 40000) is outside the screen"},
+        {"no screen read: 70000 across", std::nullopt, {70000, 500}, "Point 2 (70000, 500) is outside the screen"},
+        {"no screen read: the farthest pixel", std::nullopt, {32767, -32767}, nullptr},
+        {"no screen read: one beyond", std::nullopt, {0, -32768}, "Point 2 (0, -32768) is outside the screen"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        renew([&](testing::FakePlatform& f) { f.screen = k.monitors; });
+        expect_outcome(run_to_end(at_points({{500, 500}, k.point, {600, 600}}, 100, 4)), k.refusal, 4);
+    }
+}
+
 struct ZoneCase {
     const char* name;
     ClickPoint point;
@@ -134,14 +180,7 @@ TEST_P(ClickPointsInZones, APointWhereAFailsafeWouldStopIsRefusedBeforeTheFirstC
     Config c = at_points({{500, 500}, k.point}, 100, 4);
     c.failsafeCorner = k.corner;
     c.failsafeEdge = k.edge;
-    const Status s = run_to_end(c);
-    if (k.refusal != nullptr) {
-        EXPECT_EQ(s.message, k.refusal);
-        EXPECT_EQ(s.count, 0u);
-        EXPECT_TRUE(fake->events().empty());
-    } else {
-        EXPECT_EQ(s.count, 4u) << s.message;
-    }
+    expect_outcome(run_to_end(c), k.refusal, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(

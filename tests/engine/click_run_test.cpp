@@ -140,27 +140,46 @@ TEST_F(SteppedRun, AMouseClickWithoutDutyIsReleasedAtOnce) {
     EXPECT_EQ(injector.sent[0].at, injector.sent[1].at);
 }
 
-TEST_F(SteppedRun, AnAbandonedHoldIsReleasedAndNotCounted) {
+// The press reached the target: the click counts, once, from its press.
+TEST_F(SteppedRun, AnAbandonedHoldIsReleasedAndCounted) {
     Config c;
     c.dutyCycle = 50;
     begin(c, 0.1);
     step();
     ASSERT_EQ(step().kind, Kind::For);  // pressed; the hold's wait is given up
-    run->abandon();
+    now += 20ms;
+    run->abandon(now);
     ASSERT_EQ(injector.sent.size(), 2u);
     EXPECT_FALSE(injector.sent[1].press);
-    EXPECT_TRUE(clicks.empty());
-    run->abandon();  // nothing is held any more
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].clicks, 1u);
+    EXPECT_EQ(clicks[0].pressed_at, origin);
+    run->abandon(now);  // nothing is held any more, and the click counted once
     EXPECT_EQ(injector.sent.size(), 2u);
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
+// Given up before its press, the click is neither sent nor counted.
+TEST_F(SteppedRun, AWaitGivenUpBeforeThePressCountsNothing) {
+    Config c;
+    begin(c, 0.1);
+    for (int i = 0; i < 4; ++i) step();  // one click made and counted
+    ASSERT_EQ(clicks.size(), 1u);
+    ASSERT_EQ(step().kind, Kind::Until);  // the wait for the second click's due time
+    run->abandon(now);
+    EXPECT_EQ(injector.sent.size(), 2u);
+    EXPECT_EQ(clicks.size(), 1u);
 }
 
 // Due times come from the origin, the slot and the seed alone: a driver that
-// wakes late, by however much, meets the same schedule.
+// wakes late meets the same schedule, also when it falls behind (52 ms late
+// at each of a click's two waits: 4 ms more behind at each click, 0.8 s
+// after 200), as long as it stays within the catch-up limit (1 s here).
 TEST_F(SteppedRun, DueTimesAreAbsoluteAndTheSameForTheSameSeed) {
     Config c;
     c.variation = 25;
     c.clickLimit = 200;
-    for (const Nanos late : {Nanos(0), Nanos(3ms), Nanos(250ms)}) {
+    for (const Nanos late : {Nanos(0), Nanos(3ms), Nanos(52ms)}) {
         SCOPED_TRACE(late.count());
         now = origin;
         injector.sent.clear();
@@ -182,6 +201,53 @@ TEST_F(SteppedRun, DueTimesAreAbsoluteAndTheSameForTheSameSeed) {
         }
         EXPECT_EQ(clicks.size(), 200u);
         EXPECT_EQ(slot, 200u);
+    }
+}
+
+// A stall (the process stopped, the display grabbed) of more than the
+// catch-up limit, the larger of 250 ms and ten intervals: the slots it
+// missed make no clicks, and the run goes on from the slot due when it
+// wakes, on the grid of its origin. Within the limit every overdue click
+// is made at once and no slot is skipped.
+TEST_F(SteppedRun, AStallBeyondTheCatchUpLimitGivesUpTheSlotsItMissed) {
+    struct Case {
+        const char* what;
+        double interval;
+        Nanos stall;               // after the tenth click, made at 9 intervals
+        std::uint64_t resumes_at;  // the slot of the first click after the stall
+    };
+    const Case cases[] = {
+        {"5 s at 100/s", 0.01, 5004ms, 509},
+        {"240 ms at 100/s: 230 ms behind, within 250 ms", 0.01, 240ms, 10},
+        {"263 ms at 100/s: 253 ms behind", 0.01, 263ms, 35},
+        {"1.05 s at 10/s: 0.95 s behind, within ten intervals", 0.1, 1050ms, 10},
+        {"1.23 s at 10/s: 1.13 s behind", 0.1, 1230ms, 21},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        now = origin;
+        injector.sent.clear();
+        clicks.clear();
+        Config c;
+        c.clickLimit = 40;
+        begin(c, k.interval);
+        bool stalled = false;
+        for (;;) {
+            const RunStep s = step();
+            if (s.kind == Kind::End) break;
+            if (s.kind == Kind::Until) now = std::max(now, s.until);
+            if (s.kind == Kind::For) now = add_seconds(now, s.seconds);
+            if (clicks.size() == 10 && !stalled) {
+                now += k.stall;
+                stalled = true;
+            }
+        }
+        ASSERT_EQ(clicks.size(), 40u);
+        const Instant woke = clicks[9].pressed_at + k.stall;
+        for (std::size_t i = 10; i < 40; ++i) {
+            const Instant due = add_seconds(origin, static_cast<double>(k.resumes_at + (i - 10)) * k.interval);
+            EXPECT_EQ(clicks[i].pressed_at, std::max(due, woke)) << "click " << i + 1;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/jitter.h"
 #include "engine/messages.h"
 #include "engine/spin_margin.h"
 #include "engine/time_math.h"
@@ -104,8 +105,7 @@ TEST_F(Worker, PressDurations) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fake = std::make_shared<testing::FakePlatform>();
-        engine = Engine::create(fake->platform());
+        renew();
         run_to_end(c.config);
         const auto st = strokes();
         ASSERT_EQ(st.size(), c.config.clickLimit);
@@ -200,14 +200,123 @@ TEST_F(Worker, ClicksThatFallBehindAreMadeAtOnceAndNoneIsSkipped) {
     }
 }
 
-TEST_F(Worker, RecentInstantsHoldTheLastTwentyPresses) {
-    Config c = per_second(10, 25);
-    c.variation = 50;  // irregular presses make the window visible
-    const Status s = run_to_end(c);
+// Once a run has ended its rate is the overall one: the intervals between
+// its first and last press over the time between them (not the clicks over
+// the run's elapsed time, nor its last twenty presses).
+TEST_F(Worker, AnEndedRunReportsItsOverallRate) {
+    struct Case {
+        const char* what;
+        double rate;
+        std::uint64_t clicks;
+        double variation;
+    };
+    const Case cases[] = {
+        {"25 clicks at 19.8/s", 19.8, 25, 0},        {"21 clicks at 9.8/s", 9.8, 21, 0},
+        {"25 irregular clicks at 10/s", 10, 25, 50}, {"2 clicks at 1/s", 1, 2, 0},
+        {"1 click: no interval", 5, 1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        renew();
+        Config c = per_second(k.rate, k.clicks);
+        c.variation = k.variation;
+        const Status s = run_to_end(c);
+        const auto ev = fake->events();
+        ASSERT_EQ(ev.size(), 2 * k.clicks);
+        if (k.clicks < 2) {
+            EXPECT_EQ(s.actualCps, 0);
+            continue;
+        }
+        const double span = seconds_between(ev.front().at, ev[ev.size() - 2].at);
+        EXPECT_DOUBLE_EQ(s.actualCps, static_cast<double>(k.clicks - 1) / span);
+        if (k.variation == 0) {
+            EXPECT_NEAR(s.actualCps, k.rate, k.rate * 1e-6);
+        }
+    }
+}
+
+// While a run goes on its rate is measured over its last seconds: by 2 s
+// after the start it reads the set rate to three figures at every rate from
+// 1 to 10,000 a second, although each press is up to 50 µs late (twenty
+// presses at 10,000 a second span 1.9 ms, which 50 µs move by 2.6 %).
+TEST_F(Worker, TheMeasuredRateIsTrueToThreeFiguresWithinTwoSeconds) {
+    const double rates[] = {1, 9.8, 99.8, 1000, 4321, 10000};
+    for (const double rate : rates) {
+        SCOPED_TRACE(rate);
+        renew();
+        const auto stopper = stop_runs_at_end();  // the hook reads these locals
+        Jitter late(0x1a7e);
+        const Instant start = fake->now();
+        double worst = 0;
+        int readings = 0;
+        fake->on_input = [&](const InputEvent& e) {
+            if (e.kind != InputEvent::Press) return;
+            if (e.at - start >= std::chrono::seconds(2)) {
+                const Status s = engine->status();
+                EXPECT_TRUE(s.running);
+                worst = std::max(worst, std::abs(s.actualCps - rate) / rate);
+                ++readings;
+            }
+            // The spin that ends the wait for the next press overshoots its
+            // due time by up to a step.
+            fake->spin_step_ns = 1000 + static_cast<std::int64_t>(late.uniform() * 49'000);
+        };
+        const double seconds = rate < 5 ? 10 : 4;
+        engine->apply_config(per_second(rate, static_cast<std::uint64_t>(rate * seconds)));
+        engine->start();
+        ASSERT_TRUE(eventually([&] { return !engine->status().running; }));
+        ASSERT_TRUE(testing::workers_ended(*engine));
+        EXPECT_GT(readings, 0);
+        EXPECT_LT(worst, 5e-4) << "not true to three figures";
+    }
+}
+
+// A stall of seconds (the process stopped) does not make the missed clicks
+// at once: after 5 s stalled at 1000/s, the 170 ms that follow see the
+// clicks of 170 ms, at the cadence.
+TEST_F(Worker, AStallDoesNotFireTheMissedClicksAtOnce) {
+    const auto stopper = stop_runs_at_end();  // the hook reads these locals
+    int presses = 0;
+    std::int64_t woke = 0;
+    fake->on_input = [&](const InputEvent& e) {
+        if (e.kind == InputEvent::Press && ++presses == 1000) {
+            fake->clock_ns += 5'000'000'000;
+            woke = fake->clock_ns.load();
+        }
+    };
+    const Status s = run_to_end(per_second(1000, 2000));
+    EXPECT_EQ(s.count, 2000u);
     const auto ev = fake->events();
-    ASSERT_EQ(ev.size(), 50u);
-    const double span = seconds_between(ev[10].at, ev[48].at);  // clicks 6 to 25
-    EXPECT_DOUBLE_EQ(s.actualCps, 19 / span);
+    ASSERT_EQ(ev.size(), 4000u);
+    int soon_after = 0;
+    for (std::size_t i = 2000; i < ev.size(); i += 2) {
+        if (ev[i].at.time_since_epoch().count() < woke + 170'000'000) ++soon_after;
+        // At the cadence: no press follows the one before at once.
+        if (i > 2000) {
+            EXPECT_GE(ev[i].at - ev[i - 2].at, std::chrono::microseconds(999)) << i;
+        }
+    }
+    EXPECT_LE(soon_after, 171);
+    EXPECT_GE(soon_after, 169);
+}
+
+// Lateness below the catch-up limit keeps the absolute schedule's
+// exactness: 200 ms late every second, its clicks made at once, the rate
+// over the run is the set rate to 0.01 %.
+TEST_F(Worker, OrdinaryLatenessKeepsTheRateOverTheRunExact) {
+    const auto stopper = stop_runs_at_end();  // the hook reads these locals
+    int presses = 0;
+    fake->on_input = [&](const InputEvent& e) {
+        if (e.kind == InputEvent::Press && ++presses % 1000 == 0 && presses < 19000) {
+            fake->clock_ns += 200'000'000;
+        }
+    };
+    const Status s = run_to_end(per_second(1000, 20000));
+    EXPECT_EQ(s.count, 20000u);
+    EXPECT_NEAR(s.actualCps, 1000, 1000 * 1e-4);
+    const auto ev = fake->events();
+    ASSERT_EQ(ev.size(), 40000u);
+    EXPECT_NEAR(seconds_between(ev.front().at, ev[ev.size() - 2].at), 19.999, 1e-5) << "a slot was given up";
 }
 
 TEST_F(Worker, TimeLimitIsCheckedAfterEachClick) {
@@ -231,24 +340,35 @@ TEST_F(Worker, ClickLimitWinsOverTimeLimitAfterTheSameClick) {
     EXPECT_EQ(run_to_end(c).message, "Reached 2 clicks");
 }
 
-TEST_F(Worker, StopDuringAPressReleasesAndDoesNotCountTheClick) {
-    Config c = per_second(10, 0);
-    c.dutyCycle = 50;
-    int presses = 0;
-    const auto stopper = stop_runs_at_end();  // the hook reads these locals
-    fake->on_input = [&](const InputEvent& e) {
-        if (e.kind == InputEvent::Press && ++presses == 4) engine->stop();
+// The press reached the target, so the click counts: the count is what
+// arrived.
+TEST_F(Worker, StopDuringAPressReleasesAndCountsTheClick) {
+    Config held = per_second(10, 0);
+    held.dutyCycle = 50;
+    const std::pair<const char*, Config> cases[] = {
+        {"a mouse press held for half the interval", held},
+        {"a key's natural hold", keys(per_second(10, 0))},
+        {"a key held for a duty cycle", keys(held)},
     };
-    engine->apply_config(c);
-    engine->start();
-    ASSERT_TRUE(testing::workers_ended(*engine));
-    const Status s = engine->status();
-    EXPECT_EQ(s.count, 3u);
-    EXPECT_EQ(s.message, "Stopped");
-    const auto ev = fake->events();
-    ASSERT_EQ(ev.size(), 8u);
-    EXPECT_EQ(ev.back().kind, InputEvent::Release);
-    EXPECT_EQ(fake->tunings_alive(), 0);
+    for (const auto& [what, config] : cases) {
+        SCOPED_TRACE(what);
+        renew();
+        int presses = 0;
+        const auto stopper = stop_runs_at_end();  // the hook reads these locals
+        fake->on_input = [&](const InputEvent& e) {
+            if (e.kind == InputEvent::Press && ++presses == 4) engine->stop();
+        };
+        engine->apply_config(config);
+        engine->start();
+        ASSERT_TRUE(testing::workers_ended(*engine));
+        const Status s = engine->status();
+        EXPECT_EQ(s.count, 4u) << "the fourth press reached the target";
+        EXPECT_EQ(s.message, "Stopped");
+        const auto ev = fake->events();
+        ASSERT_EQ(ev.size(), 8u);
+        EXPECT_EQ(ev.back().kind, InputEvent::Release);
+        EXPECT_EQ(fake->tunings_alive(), 0);
+    }
 }
 
 TEST_F(Worker, StopDuringTheKeyGapEndsWithNothingHeld) {
@@ -262,7 +382,7 @@ TEST_F(Worker, StopDuringTheKeyGapEndsWithNothingHeld) {
     ASSERT_TRUE(testing::workers_ended(*engine));
     const auto ev = fake->events();
     ASSERT_EQ(ev.size(), 2u);
-    EXPECT_EQ(engine->status().count, 0u);
+    EXPECT_EQ(engine->status().count, 1u) << "the first stroke reached the target";
 }
 
 TEST_F(Worker, ALateReasonNeverEndsANewerRun) {

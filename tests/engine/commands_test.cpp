@@ -66,6 +66,19 @@ TEST_F(Commands, SetConfigDuringARunAnswersWithTheNewCadence) {
     EXPECT_DOUBLE_EQ(s["targetCps"].get<double>(), 49.8);
 }
 
+// Rate mode keeps to the shortest interval as delay mode does: a rate past
+// 10,000 a second reports the interval in force.
+TEST_F(Commands, ARateBeyondTenThousandASecondReportsTheShortestInterval) {
+    for (const char* rate : {"123456789012", "10000", "1e308"}) {
+        std::string args = kPageConfig;
+        args.replace(args.find("\"rate\":10"), 9, std::string("\"rate\":") + rate);
+        args.replace(args.find("\"cpsOffsetEnabled\":true"), 23, "\"cpsOffsetEnabled\":false");
+        const CommandResult r = run("set_config", args);
+        ASSERT_TRUE(r.ok) << r.text;
+        EXPECT_NE(r.text.find(R"("targetCps":10000.0,"intervalMs":0.1,)"), std::string::npos) << rate << ": " << r.text;
+    }
+}
+
 TEST_F(Commands, FailuresNameTheProblemAndLeaveTheEngineAlone) {
     auto record = nlohmann::ordered_json::parse(kPageConfig);
     record["config"].erase("timeLimit");

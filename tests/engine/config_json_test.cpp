@@ -1,9 +1,12 @@
 #include "config/config_json.h"
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "commands/json_input.h"
 #include "support/nested_json.h"
 
 namespace strikeloom {
@@ -211,6 +214,55 @@ TEST(ConfigJson, PointsOfTheWrongShapeAreRefusedNamingTheField) {
     EXPECT_NE(decode_config(j).error.find("\"clickAt\""), std::string::npos);
     j["clickAt"] = "Points";  // any other text: at the cursor, as choices go
     EXPECT_TRUE(decode_config(j).ok);
+}
+
+// A value that is not finite (a number read past the range of a 64-bit
+// float is infinity; JSON text cannot carry one, a value built in memory
+// can) is refused, saying so, in either form and in every float field.
+TEST(ConfigJson, ANumberThatIsNotFiniteIsRefusedSayingSo) {
+    const auto refusal = [](const char* field) {
+        return "field \"" + std::string(field) +
+               "\" must be a finite number, got one beyond the range of a 64-bit float (about 1.8e308)";
+    };
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (const char* field : {"rate", "delayMs", "timeLimit", "dutyCycle", "variation", "cpsOffset"}) {
+        for (const double v : {kInf, -kInf}) {
+            Json j = page_record();
+            j[field] = v;
+            EXPECT_EQ(decode_config(j).error, refusal(field));
+        }
+    }
+    Json array = Json::parse(R"([10,"s","rate",100,"left","single","toggle","mouse",0,117,false,false,false,0,0])");
+    array[0] = kInf;
+    EXPECT_EQ(decode_config(array).error, refusal("rate"));
+    Json j = page_record();
+    j["rate"] = std::nan("");
+    EXPECT_FALSE(decode_config(j).ok);
+}
+
+// Up to 10,000 points are taken; a longer list is refused naming the limit,
+// before any point is read.
+TEST(ConfigJson, AListOfMoreThanTenThousandPointsIsRefused) {
+    Json j = page_record();
+    j["clickAt"] = "points";
+    j["points"] = Json::array();
+    for (std::size_t i = 0; i < kMaxPoints; ++i) j["points"].push_back({{"x", i % 1920}, {"y", i % 1080}});
+    const ConfigDecoding d = decode_config(j);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.config.points.size(), 10000u);
+    j["points"].push_back("not even a point");
+    EXPECT_EQ(decode_config(j).error, "field \"points\" may hold at most 10000 points, got 10001");
+}
+
+// A member named twice keeps the value given last.
+TEST(ConfigJson, AFieldNamedTwiceTakesTheLastValue) {
+    const ConfigDecoding d = decode_config(read_json(R"({"rate":10,"unit":"s","button":"left","clickType":"single",
+        "mode":"toggle","inputType":"mouse","keyVk":0,"hotkeyVk":117,"clickLimit":0,"timeLimit":0,"rate":25,
+        "unit":"m"})")
+                                               .value);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.config.rate, 25);
+    EXPECT_EQ(d.config.unit, "m");
 }
 
 TEST(ConfigJson, OtherJsonValuesAreRefusedAsNotARecord) {

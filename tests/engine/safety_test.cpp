@@ -111,6 +111,42 @@ TEST_F(FailsafeRuns, ACursorInAZoneEndsTheRunBeforeTheNextClick) {
     EXPECT_EQ(engine->status().message, "Failsafe: cursor in corner");
 }
 
+// The cursor is thrown into a zone while the run waits for a click's due
+// time: the run ends before that click, so no click lands in the zone.
+TEST_F(FailsafeRuns, ACursorThrownIntoAZoneDuringTheWaitGetsNoClick) {
+    struct Case {
+        const char* what;
+        bool corner, edge;
+        CursorSample thrown;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"corner", true, false, {0, 0, 1920, 1080}, "Failsafe: cursor in corner"},
+        {"edge", false, true, {960, 1079, 1920, 1080}, "Failsafe: cursor at edge"},
+        {"both, in the corner", true, true, {1919, 1079, 1920, 1080}, "Failsafe: cursor in corner"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        renew();
+        const Instant t0 = fake->now();
+        // 20 clicks a second: due at 0, 50, 100 and 150 ms; thrown at 125 ms.
+        const Instant thrown_at = t0 + std::chrono::milliseconds(125);
+        fake->cursor = [&]() -> std::optional<CursorSample> {
+            if (fake->now() >= thrown_at) return k.thrown;
+            return CursorSample{900, 500, 1920, 1080};
+        };
+        Config c;
+        c.rate = 20;
+        c.cpsOffsetEnabled = false;
+        c.failsafeCorner = k.corner;
+        c.failsafeEdge = k.edge;
+        const Status s = run_to_end(c);
+        EXPECT_EQ(s.message, k.reason);
+        EXPECT_EQ(s.count, 3u);
+        for (const auto& e : fake->events()) EXPECT_LT(e.at, thrown_at) << "a click landed in the zone";
+    }
+}
+
 TEST_F(FailsafeRuns, AnUnreadableCursorNeverStopsTheRun) {
     fake->cursor = [] { return std::optional<CursorSample>(); };
     Config c;
@@ -149,10 +185,11 @@ TEST_F(FailsafeRuns, SlotsWithoutAWatchedCursorPassUnusedAndTheCountHasOnlyRealC
     EXPECT_EQ(s.count, 5u);
     const auto ev = fake->events();
     ASSERT_EQ(ev.size(), 10u);
-    // Opened on the third try, at 200 ms: the next slot is the first click,
-    // and the clicks keep to the 10 ms slots of the schedule.
+    // Opened on the third try, at 200 ms, as the slot of that instant is
+    // due: it is the first click, and the clicks keep to the 10 ms slots of
+    // the schedule.
     for (std::size_t i = 0; i < ev.size(); i += 2) {
-        const auto due = std::chrono::milliseconds(210 + 10 * static_cast<int>(i / 2));
+        const auto due = std::chrono::milliseconds(200 + 10 * static_cast<int>(i / 2));
         EXPECT_GE(ev[i].at - t0, due) << i;
         EXPECT_LT(ev[i].at - t0, due + std::chrono::microseconds(1)) << i;
     }

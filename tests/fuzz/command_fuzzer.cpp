@@ -1,14 +1,18 @@
 // Feeds arbitrary command names and argument texts to the command layer of a
 // live engine. Input: the command name, a newline, the argument text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.h"
+#include "commands/json_input.h"
 #include "engine/engine.h"
 #include "platform/backends.h"
 
@@ -23,6 +27,38 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
+// How deeply a value's arrays and objects nest, without recursing.
+int depth_of(const nlohmann::ordered_json& value) {
+    int deepest = 0;
+    std::vector<std::pair<const nlohmann::ordered_json*, int>> open{{&value, 1}};
+    while (!open.empty()) {
+        const auto [v, level] = open.back();
+        open.pop_back();
+        if (!v->is_structured()) continue;
+        deepest = std::max(deepest, level);
+        for (const auto& member : *v) open.emplace_back(&member, level + 1);
+    }
+    return deepest;
+}
+
+// The reader that counts the nesting first agrees with nlohmann's own
+// judgement of the text, and its count is the nesting of what it read.
+void check_reading(std::string_view text) {
+    using strikeloom::JsonReading;
+    const strikeloom::ReadJson read = strikeloom::read_json(text);
+    // nlohmann ends its input at a NUL byte; the reader refuses such text.
+    if (text.find('\0') != std::string_view::npos) {
+        check(read.outcome == JsonReading::NotJson);
+        return;
+    }
+    const bool json = nlohmann::ordered_json::accept(text);
+    check(json == (read.outcome == JsonReading::Read || read.outcome == JsonReading::TooDeep));
+    if (read.outcome == JsonReading::Read) {
+        check(depth_of(read.value) == strikeloom::json_nesting(text));
+        check(depth_of(read.value) <= strikeloom::kMaxJsonDepth);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -31,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view name = input.substr(0, split);
     const std::string_view args = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
 
+    check_reading(args);
     const strikeloom::CommandResult result = strikeloom::run_command(shared_engine(), name, args);
     check(!result.text.empty());
     if (result.ok && name == "get_platform") {

@@ -68,6 +68,16 @@ protected:
     // Set-up of the fake before the engine exists.
     virtual void prepare(FakePlatform&) {}
 
+    // A fresh fake and engine, for the next case of a table; `set_up` sets
+    // the fake up before the engine exists.
+    void renew(const std::function<void(FakePlatform&)>& set_up = nullptr) {
+        fake = std::make_shared<FakePlatform>();
+        prepare(*fake);
+        if (set_up) set_up(*fake);
+        engine = Engine::create(fake->platform());
+        ASSERT_TRUE(engine);
+    }
+
     // Applies the configuration, starts, and waits for the run to end by
     // itself (a limit or a failsafe).
     Status run_to_end(const Config& config) {

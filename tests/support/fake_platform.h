@@ -69,6 +69,11 @@ public:
     // What held_keys() answers until the next press or release of a run.
     void set_held_by_runs(const KeySet& keys);
 
+    // What monitors() answers; nothing by default, as a backend without a
+    // screen to read.
+    std::optional<std::vector<ScreenRect>> screen;
+    std::optional<std::vector<ScreenRect>> monitors() override { return screen; }
+
     // Whether injectors can place the pointer (a run at points needs it).
     std::atomic<bool> injectors_move{true};
 

@@ -107,6 +107,7 @@ private:
         void release_held_input() override { owner_->inner->input().release_held_input(); }
         bool reads_cursor() const noexcept override { return owner_->inner->input().reads_cursor(); }
         InputFacts facts() const override { return owner_->inner->input().facts(); }
+        std::optional<std::vector<ScreenRect>> monitors() override { return owner_->inner->input().monitors(); }
 
     private:
         std::shared_ptr<State> owner_;

@@ -26,9 +26,10 @@ page_on_screen() {
   ((shades > 16))
 }
 
-# The program starts from settings of its own, stored where its web view
-# keeps the page's local storage (WebKit's SQLite table of UTF-16 values),
-# as the page itself would have stored them: the defaults (toggle mode, F6,
+# The program starts from settings of its own, stored where earlier builds
+# kept them, in its web view's local storage (WebKit's SQLite table of
+# UTF-16 values), as the page itself would have stored them (the program
+# brings them over into its settings file): the defaults (toggle mode, F6,
 # the left button) with 5 clicks a second, each held for 75% of its
 # interval, so that a press is long enough to end the program in. (A
 # release 50 ms before the next press stays clear of libinput's button
@@ -108,10 +109,10 @@ vm_check "the button is up after SIGTERM" buttons_up
 wait "$pid"
 code=$?
 vm_check "the program ended on SIGTERM with status 0" test "$code" -eq 0
-# The page read the settings stored above, and stored them back whole (in
-# its own order, the unit after the rate) before the program ended.
-stored=$(sqlite3 "$storage/strikeloom_app_0.localstorage" \
-  "SELECT lower(hex(value)) FROM ItemTable WHERE key = 'strikeloom.cfg'")
+# The page read the settings stored above (where earlier builds kept them),
+# and stored them back whole (in its own order, the unit after the rate) in
+# the program's settings file before the program ended: the record's JSON
+# text as a JSON string there.
 vm_check "the page started from the stored settings" \
-  bash -c '[[ $0 == *"$1"* ]]' "$stored" "$(utf16_hex "\"rate\":$rate,\"unit\":\"s\"")"
+  grep -qF "\\\"rate\\\":$rate,\\\"unit\\\":\\\"s\\\"" "$XDG_DATA_HOME/strikeloom/settings.json"
 vm_summary

@@ -1,8 +1,9 @@
-// The only module that talks to the native side. It posts to the two script
+// The only module that talks to the native side. It posts to the script
 // message handlers the window shell installs: "strikeloom" for the engine's
-// commands, "strikeloomWindow" for operations on the page's own window.
-// Without them (a plain browser) every call rejects; the page ignores failed
-// calls, except a refused configuration, which it shows.
+// commands, "strikeloomWindow" for operations on the page's own window,
+// "strikeloomStorage" for the page's stored records. Without them (a plain
+// browser) every call rejects; the page ignores failed calls, except a
+// refused configuration and a record that could not be saved, which it shows.
 import type { Size } from './frame/startup';
 import type { Config, Point } from './state/config';
 import { type PlatformInfo, parsePlatform } from './state/platform';
@@ -27,12 +28,14 @@ interface MessageHandler {
   postMessage(message: unknown): unknown;
 }
 
-function handler(name: 'strikeloom' | 'strikeloomWindow'): MessageHandler | undefined {
+type ChannelName = 'strikeloom' | 'strikeloomWindow' | 'strikeloomStorage';
+
+function handler(name: ChannelName): MessageHandler | undefined {
   const webkit = (globalThis as { webkit?: { messageHandlers?: Record<string, MessageHandler | undefined> } }).webkit;
   return webkit?.messageHandlers?.[name];
 }
 
-function post(name: 'strikeloom' | 'strikeloomWindow', message: unknown): Promise<unknown> {
+function post(name: ChannelName, message: unknown): Promise<unknown> {
   const target = handler(name);
   if (!target) return Promise.reject(new Error('the native side is not available'));
   try {
@@ -131,4 +134,32 @@ export function failureText(error: unknown): string {
 /** Sends without waiting: the page ignores failures of these calls. */
 export function quietly(request: Promise<unknown>): void {
   request.catch(() => undefined);
+}
+
+/** The records the program keeps for the page in a file of its own, under the page's storage keys. */
+export interface SettingsChannel {
+  /** What the program holds, storage key to JSON text; null when it holds nothing yet. */
+  load(): Promise<Record<string, string> | null>;
+  /** Keeps one record; resolves once it is on the disk, rejects with the reason it is not. */
+  save(key: string, text: string): Promise<void>;
+}
+
+/** The records a load answers with (JSON text, or leniently an object already decoded): null, or texts by key. */
+export function parseHeldRecords(answer: unknown): Record<string, string> | null {
+  const value: unknown = typeof answer === 'string' ? JSON.parse(answer) : answer;
+  if (value === null) return null;
+  if (typeof value !== 'object' || Array.isArray(value)) throw new Error('the answer is not a set of records');
+  const texts = Object.entries(value as Record<string, unknown>).filter(
+    (entry): entry is [string, string] => typeof entry[1] === 'string',
+  );
+  return Object.fromEntries(texts);
+}
+
+/** The program's store of the page's records; null where the page runs without it (a plain browser). */
+export function settingsChannel(): SettingsChannel | null {
+  if (!handler('strikeloomStorage')) return null;
+  return {
+    load: () => post('strikeloomStorage', { op: 'load' }).then(parseHeldRecords),
+    save: (key, text) => post('strikeloomStorage', { op: 'save', key, value: text }).then(() => undefined),
+  };
 }

@@ -1,5 +1,6 @@
 import { render } from 'preact';
 import { App } from './app/App';
+import { openStorage } from './state/storage';
 import './styles/theme.css';
 import './styles/frame.css';
 import './styles/controls.css';
@@ -7,4 +8,5 @@ import './styles/deck.css';
 import './styles/panels.css';
 
 const root = document.getElementById('root');
-if (root) render(<App />, root);
+// The stored settings are read before the first drawing.
+if (root) void openStorage().then((storage) => render(<App storage={storage} />, root));

@@ -10,6 +10,7 @@
 #include "platform/x11/cursor.h"
 #include "platform/x11/injector.h"
 #include "platform/x11/key_state.h"
+#include "platform/x11/screen.h"
 
 namespace strikeloom::x11 {
 namespace {
@@ -56,6 +57,12 @@ public:
         return built;
     }
     KeySet held_keys() override { return gate_->held_keys(); }
+    // On a connection of the run's thread, opened for the question.
+    std::optional<std::vector<ScreenRect>> monitors() override {
+        const Connection connection = Connection::open();
+        if (!connection) return std::nullopt;
+        return x11::monitors(connection.get(), connection.root());
+    }
     // Opens no connection of its own and must not be called from a signal
     // handler (the shell calls it from its main loop).
     void release_held_input() override { gate_->close_and_release(); }

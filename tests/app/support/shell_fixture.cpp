@@ -9,7 +9,8 @@
 namespace strikeloom::testing {
 
 void ShellTest::SetUp() {
-    ASSERT_TRUE(x.ready()) << "Xvfb with openbox did not start";
+    ASSERT_TRUE(x.ready()) << "Xvfb" << (x.manager() == WindowManager::Openbox ? " with openbox" : "")
+                           << " did not start";
     env = x.environment(home.path());
 }
 
@@ -61,6 +62,24 @@ XWindow ShellTest::main_window() {
     const auto window = x.find_window("Strikeloom");
     EXPECT_TRUE(window) << "no window titled Strikeloom";
     return window.value_or(0);
+}
+
+XWindow ShellTest::grown_window() {
+    const auto window = x.find_window("Strikeloom", std::chrono::seconds(30));
+    if (!window) {
+        ADD_FAILURE() << "no window titled Strikeloom";
+        return 0;
+    }
+    if (!x.eventually([&] { return x.geometry(*window) == kGrown; }, std::chrono::seconds(30))) {
+        ADD_FAILURE() << "the window did not grow: it is at " << describe(x.geometry(*window));
+        return 0;
+    }
+    return *window;
+}
+
+std::string describe(const Geometry& g) {
+    return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" +
+           std::to_string(g.height);
 }
 
 void ShellTest::drag(int from_x, int from_y, int to_x, int to_y) {

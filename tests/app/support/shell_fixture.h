@@ -19,6 +19,7 @@ using Json = nlohmann::json;
 
 class ShellTest : public ::testing::Test {
 protected:
+    explicit ShellTest(WindowManager manager = WindowManager::Openbox) : x(manager) {}
     void SetUp() override;
 
     // The program `strikeloom` itself, with the page compiled into it.
@@ -32,6 +33,10 @@ protected:
     Json next_report(ChildProcess& shell, const std::string& kind);
     // Waits for the shell's window, "Strikeloom".
     XWindow main_window();
+    // Waits for the program's window and for the page to have grown it to
+    // its working size, centred on the screen (kGrown); 0 (with a failure)
+    // when it does not.
+    XWindow grown_window();
 
     // Presses and drags with the pointer from one point to another (root
     // coordinates), in small steps, and releases.
@@ -42,6 +47,15 @@ protected:
     Env env;
     int next_id_ = 0;
 };
+
+// Where the page grows the program's window to: 820 x 580, centred.
+inline constexpr int kGrownWidth = 820;
+inline constexpr int kGrownHeight = 580;
+inline constexpr Geometry kGrown{(XSession::kScreenWidth - kGrownWidth) / 2,
+                                 (XSession::kScreenHeight - kGrownHeight) / 2, kGrownWidth, kGrownHeight};
+
+// "x,y widthxheight".
+std::string describe(const Geometry& g);
 
 // The answer of get_status from a fresh engine, as the command layer writes it.
 std::string fresh_engine_status();

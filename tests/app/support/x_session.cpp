@@ -71,7 +71,7 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-XSession::XSession() {
+XSession::XSession(WindowManager manager) : manager_(manager) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     xvfb_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
@@ -92,7 +92,7 @@ XSession::XSession() {
 
     XSetErrorHandler(ignore_x_errors);
     display_ = XOpenDisplay(name_.c_str());
-    if (!display_) return;
+    if (!display_ || manager_ == WindowManager::Absent) return;
 
     wm_ = spawn({"/usr/bin/openbox", "--sm-disable"},
                 {"DISPLAY=" + name_, "HOME=" + wm_home_.path().string(),
@@ -144,8 +144,41 @@ Env XSession::environment(const fs::path& home) const {
 
 unsigned long XSession::atom(const char* name) { return XInternAtom(display_, name, False); }
 
+std::string XSession::window_name(XWindow window) {
+    Atom type;
+    int format;
+    unsigned long count = 0;
+    unsigned long after;
+    unsigned char* name = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display_, window, atom("_NET_WM_NAME"), 0, 256, False, atom("UTF8_STRING"), &type, &format,
+                           &count, &after, &name) == Success &&
+        name) {
+        text.assign(reinterpret_cast<char*>(name), count);
+    }
+    if (name) XFree(name);
+    return text;
+}
+
 std::vector<XWindow> XSession::windows(const std::string& title) {
     std::vector<XWindow> found;
+    if (manager_ == WindowManager::Absent) {
+        // No one keeps a list: the mapped children of the root.
+        Window root;
+        Window parent;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return found;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
+                window_name(children[i]) == title) {
+                found.push_back(children[i]);
+            }
+        }
+        if (children) XFree(children);
+        return found;
+    }
     Atom type;
     int format;
     unsigned long count;
@@ -157,14 +190,7 @@ std::vector<XWindow> XSession::windows(const std::string& title) {
     }
     const auto* listed = reinterpret_cast<const Window*>(data);
     for (unsigned long i = 0; i < count; ++i) {
-        unsigned char* name = nullptr;
-        unsigned long name_count = 0;
-        if (XGetWindowProperty(display_, listed[i], atom("_NET_WM_NAME"), 0, 256, False, atom("UTF8_STRING"), &type,
-                               &format, &name_count, &after, &name) == Success &&
-            name && std::string(reinterpret_cast<char*>(name), name_count) == title) {
-            found.push_back(listed[i]);
-        }
-        if (name) XFree(name);
+        if (window_name(listed[i]) == title) found.push_back(listed[i]);
     }
     if (data) XFree(data);
     return found;
@@ -324,6 +350,14 @@ bool XSession::any_key_down() {
     char keys[32] = {};
     XQueryKeymap(display_, keys);
     return std::any_of(std::begin(keys), std::end(keys), [](char k) { return k != 0; });
+}
+
+XSession::Frame XSession::frame(XWindow window, const Geometry& area) {
+    XGrabServer(display_);
+    Frame frame{geometry(window), pixels(area)};
+    XUngrabServer(display_);
+    XFlush(display_);
+    return frame;
 }
 
 std::vector<std::uint32_t> XSession::pixels(const Geometry& area) {

@@ -1,7 +1,8 @@
-// A private X server (Xvfb) with a real window manager (openbox) for one
-// test, and the queries the tests make of it: windows by title, their
-// geometry and state, the pointer's buttons. Both servers end with the
-// object. Also a temporary home for the programs under test.
+// A private X server (Xvfb), with a real window manager (openbox) or none,
+// for one test, and the queries the tests make of it: windows by title,
+// their geometry and state, the pointer's buttons, what the screen shows.
+// Both servers end with the object. Also a temporary home for the programs
+// under test.
 #pragma once
 
 #include <sys/types.h>
@@ -47,12 +48,15 @@ struct Geometry {
     bool operator==(const Geometry&) const = default;
 };
 
+// Who manages the windows on the test's screen.
+enum class WindowManager { Openbox, Absent };
+
 class XSession {
 public:
     static constexpr int kScreenWidth = 1280;
     static constexpr int kScreenHeight = 1024;
 
-    XSession();
+    explicit XSession(WindowManager manager = WindowManager::Openbox);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -64,12 +68,16 @@ public:
     // folders and home under `home`.
     Env environment(const std::filesystem::path& home) const;
 
-    // The managed window with this title (_NET_WM_NAME), once it is mapped.
+    WindowManager manager() const { return manager_; }
+
+    // The window with this title (_NET_WM_NAME), once it is mapped: one the
+    // window manager lists, or without one a mapped top-level window.
     std::optional<XWindow> find_window(const std::string& title,
                                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
-    // Every managed window with this title, now.
+    // Every such window with this title, now.
     std::vector<XWindow> windows(const std::string& title);
     Geometry geometry(XWindow window);
+    std::string window_name(XWindow window);         // its title (_NET_WM_NAME)
     std::vector<std::string> state(XWindow window);  // _NET_WM_STATE atom names
     bool has_state(XWindow window, const std::string& name);
     std::optional<std::pair<int, int>> min_size(XWindow window);  // from WM_NORMAL_HINTS
@@ -84,6 +92,13 @@ public:
     // pixel as 0xRRGGBB: what the user sees, for a page's state that shows
     // nowhere else.
     std::vector<std::uint32_t> pixels(const Geometry& area);
+    // One frame of the screen: where `window` is and what `area` shows, both
+    // read while the server is grabbed, so that they belong together.
+    struct Frame {
+        Geometry window;
+        std::vector<std::uint32_t> pixels;
+    };
+    Frame frame(XWindow window, const Geometry& area);
     // Asks the window manager to close the window, as its close button would.
     void request_close(XWindow window);
 
@@ -96,6 +111,7 @@ public:
 
 private:
     unsigned long atom(const char* name);
+    WindowManager manager_;
     pid_t xvfb_ = -1;
     pid_t wm_ = -1;
     std::string name_;

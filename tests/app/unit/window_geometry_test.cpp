@@ -1,6 +1,12 @@
 // The remembered window geometry: its file, and how it is brought back onto
 // the monitors there are at the next start.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,6 +68,55 @@ TEST(WindowGeometry, WritesAndReadsBackTheFileMakingItsFolder) {
     std::ofstream(path) << "[window]\nwidth=";
     EXPECT_EQ(read_window_geometry(path), std::nullopt);
     std::filesystem::remove_all(folder);
+}
+
+// Reads `path` in a child process held to 5 seconds and 512 MiB: 0 when it
+// found no geometry, 1 when it found one, anything else when it hung or
+// failed; and the most memory it held, in KiB.
+struct BoundedRead {
+    int status = -1;
+    long peak_kib = 0;
+};
+BoundedRead read_in_bounds(const std::filesystem::path& path) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit memory{512u << 20, 512u << 20};
+        setrlimit(RLIMIT_AS, &memory);
+        alarm(5);
+        _exit(read_window_geometry(path.string()) ? 1 : 0);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), usage.ru_maxrss};
+}
+
+TEST(WindowGeometry, ReadsNothingButASmallRegularFile) {
+    const auto dir = std::filesystem::temp_directory_path() / ("strikeloom-geometry-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string good = "[window]\nx=10\ny=20\nwidth=900\nheight=640\n";
+    std::ofstream(dir / "regular") << good;
+    std::filesystem::create_symlink(dir / "regular", dir / "link-to-a-file");
+    std::filesystem::create_symlink("/dev/zero", dir / "link-to-dev-zero");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir / "folder");
+    std::ofstream(dir / "large") << good << std::string(8192, '#') << "\n";
+
+    struct Case {
+        const char* name;
+        int read;
+    };
+    const Case cases[] = {
+        {"regular", 1}, {"link-to-a-file", 0}, {"link-to-dev-zero", 0}, {"fifo", 0},
+        {"folder", 0},  {"large", 0},          {"absent", 0},
+    };
+    for (const Case& c : cases) {
+        const BoundedRead read = read_in_bounds(dir / c.name);
+        EXPECT_EQ(read.status, c.read) << c.name;
+        EXPECT_LT(read.peak_kib, 64 * 1024) << c.name << " was read without bound";
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(WindowGeometry, ComesBackOnTheMonitorsThereAreNow) {

@@ -23,9 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 820;
-constexpr int kHeight = 580;
-
 // Where the controls sit in the grown window, in its own coordinates. Read
 // off screenshots of this program under Xvfb (`import -window root`, cut to
 // the window); WebKitGTK lays the page out within a pixel of Chromium. The
@@ -58,23 +55,6 @@ protected:
         // Nothing the test pressed stays down in the server for whoever
         // reads the keyboard next.
         x.xdotool({"keyup", "ctrl+F8", "F6"});
-    }
-
-    // The program's window once the page has grown it, centred.
-    XWindow grown_window() {
-        const auto window = x.find_window("Strikeloom", 30s);
-        if (!window) {
-            ADD_FAILURE() << "no window titled Strikeloom";
-            return 0;
-        }
-        const Geometry grown{(XSession::kScreenWidth - kWidth) / 2, (XSession::kScreenHeight - kHeight) / 2, kWidth,
-                             kHeight};
-        if (!x.eventually([&] { return x.geometry(*window) == grown; }, 30s)) {
-            const Geometry g = x.geometry(*window);
-            ADD_FAILURE() << "the window did not grow: at " << g.x << "," << g.y << " " << g.width << "x" << g.height;
-            return 0;
-        }
-        return *window;
     }
 
     // Whether the capture button shows a capture under way: "Press keys..."

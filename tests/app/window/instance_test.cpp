@@ -1,8 +1,8 @@
 // One program per session, and its command line: a second start brings the
 // running window to the front and ends, --toggle, --start and --stop drive
 // the running program's clicking over a private session bus, and without a
-// bus every start runs on its own. --help and --version need neither a
-// display nor a bus.
+// bus a lock file keeps one program to each display. --help and --version
+// need neither a display nor a bus.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -61,7 +61,8 @@ TEST_F(InstanceTest, SecondStartPresentsTheRunningWindowAndEnds) {
 
     const Ran second = run_program({}, env);
     EXPECT_EQ(second.status, 0) << second.said;
-    EXPECT_TRUE(contains(second.said, "already running")) << second.said;
+    // One plain line, without GLib's warnings.
+    EXPECT_EQ(second.said, "strikeloom: Strikeloom is already running; its window is brought to the front\n");
 
     // The first window is back, in front, and it is the only one; the first
     // program still runs, and the second ended before it had an engine.
@@ -78,7 +79,8 @@ TEST_F(InstanceTest, ActionsWithoutARunningProgramFailAndOpenNoWindow) {
     for (const char* option : {"--toggle", "--start", "--stop"}) {
         const Ran ran = run_program({option}, env);
         EXPECT_EQ(ran.status, 1) << option << ": " << ran.said;
-        EXPECT_TRUE(contains(ran.said, "Strikeloom is not running")) << option << ": " << ran.said;
+        // One plain line, without the bus's error names.
+        EXPECT_EQ(ran.said, "strikeloom: Strikeloom is not running in this session\n") << option;
     }
     EXPECT_TRUE(x.windows("Strikeloom").empty());
 }
@@ -142,19 +144,52 @@ TEST_F(InstanceTest, ToggleStartAndStopDriveTheRunningProgramsClicks) {
     EXPECT_EQ(program->wait(), 0) << program->error_output();
 }
 
-TEST_F(InstanceTest, WithoutASessionBusEachStartRunsOnItsOwn) {
+TEST_F(InstanceTest, WithoutASessionBusOneProgramRunsOnEachDisplay) {
     Env no_bus = env;
     no_bus["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (home.path() / "no-bus").string();
     no_bus["G_MESSAGES_DEBUG"] = "strikeloom";
     auto first = start_program(no_bus);
     EXPECT_TRUE(first->next_line([](const std::string& l) { return contains(l, "without a single instance"); }))
         << first->error_output();
-    ASSERT_TRUE(main_window()) << first->error_output();
-    auto second = start_program(no_bus);
-    EXPECT_TRUE(x.eventually([&] { return x.windows("Strikeloom").size() == 2; }, 30s));
+    const XWindow window = main_window();
+    ASSERT_TRUE(window) << first->error_output();
 
+    // A second start on this display says where the first one runs and
+    // ends, without a window of its own; so does a start with a bus beside
+    // the one without.
+    const std::string runs_as = "already runs on this display as process " + std::to_string(first->pid());
+    const Ran second = run_program({}, no_bus);
+    EXPECT_EQ(second.status, 1) << second.said;
+    EXPECT_TRUE(contains(second.said, runs_as)) << second.said;
+    EXPECT_TRUE(contains(second.said, "without a session bus")) << second.said;
+    const Ran with_bus = run_program({}, env);
+    EXPECT_EQ(with_bus.status, 1) << with_bus.said;
+    EXPECT_TRUE(contains(with_bus.said, runs_as)) << with_bus.said;
+    EXPECT_EQ(x.windows("Strikeloom"), std::vector<XWindow>{window});
+    EXPECT_FALSE(first->wait(0ms)) << "the first program ended";
+
+    // The command line cannot reach it, and says why.
     const Ran toggle = run_program({"--toggle"}, no_bus);
     EXPECT_EQ(toggle.status, 1) << toggle.said;
+    EXPECT_TRUE(contains(toggle.said, "runs on this display as process " + std::to_string(first->pid())))
+        << toggle.said;
+    EXPECT_TRUE(contains(toggle.said, "no session bus")) << toggle.said;
+
+    // Another display of the same user gets a program of its own.
+    XSession other;
+    ASSERT_TRUE(other.ready());
+    Env elsewhere = no_bus;
+    elsewhere["DISPLAY"] = other.name();
+    auto third = start_program(elsewhere);
+    EXPECT_TRUE(other.find_window("Strikeloom")) << third->error_output();
+    EXPECT_FALSE(third->wait(0ms)) << third->error_output();
+
+    // Once the first has ended, the next start on its display runs.
+    x.request_close(window);
+    ASSERT_EQ(first->wait(), 0) << first->error_output();
+    auto again = start_program(no_bus);
+    EXPECT_TRUE(x.find_window("Strikeloom")) << again->error_output();
+    EXPECT_FALSE(again->wait(0ms)) << again->error_output();
 }
 
 // The answers of the command line, without a display and without a bus.

@@ -1,8 +1,10 @@
 // The program as a user meets it while the screen is locked, the lock told
 // by a screen saver on the session bus (a stand-in on a private bus, as
-// GNOME, KDE, XFCE and light-locker offer it): a run going on stops, F6
-// does nothing while it is locked, and works again once it is unlocked.
+// GNOME, KDE, XFCE and light-locker offer it), under openbox and with no
+// window manager: a run going on stops, F6 does nothing while it is locked,
+// and works again once it is unlocked.
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,8 +26,10 @@ using Clock = std::chrono::steady_clock;
 // Where the clicks land: a corner of the screen outside the program's window.
 constexpr Geometry kListenerArea{40, 40, 160, 160};
 
-class LockedScreenTest : public ShellTest {
+class LockedScreenTest : public ShellTest, public ::testing::WithParamInterface<WindowManager> {
 protected:
+    LockedScreenTest() : ShellTest(GetParam()) {}
+
     void SetUp() override {
         ShellTest::SetUp();
         if (HasFatalFailure()) return;
@@ -90,7 +94,7 @@ protected:
     std::vector<SeenEvent> seen;
 };
 
-TEST_F(LockedScreenTest, RunsStopAndF6DoesNothingUntilTheScreenIsUnlocked) {
+TEST_P(LockedScreenTest, RunsStopAndF6DoesNothingUntilTheScreenIsUnlocked) {
     auto program = start_program(env);
     ASSERT_TRUE(program->next_line(
         [](const std::string& l) { return l.find("the page has its first status") != std::string::npos; }, 60s))
@@ -110,9 +114,15 @@ TEST_F(LockedScreenTest, RunsStopAndF6DoesNothingUntilTheScreenIsUnlocked) {
     x.xdotool({"key", "F6"});
     EXPECT_TRUE(clicks_stop());
 
-    x.request_close(main_window());
+    program->signal(SIGTERM);
     EXPECT_EQ(program->wait(), 0) << program->error_output();
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, LockedScreenTest,
+                         ::testing::Values(WindowManager::Openbox, WindowManager::Absent),
+                         [](const ::testing::TestParamInfo<WindowManager>& param) {
+                             return param.param == WindowManager::Openbox ? "Openbox" : "NoWindowManager";
+                         });
 
 }  // namespace
 }  // namespace strikeloom::testing

@@ -1,7 +1,13 @@
 // The window shell tells the page when the engine's status changed without
 // the page asking: a run that the hotkey started or stopped, and, after the
 // window was minimised (when nothing is watched), whatever happened
-// meanwhile, as soon as it shows again.
+// meanwhile, as soon as it shows again. A storm of command-line actions is
+// told a few times, the last time with the state the storm left.
+#include <gio/gio.h>
+
+#include <string>
+
+#include "support/session_bus.h"
 #include "support/shell_fixture.h"
 
 namespace strikeloom::testing {
@@ -74,6 +80,69 @@ TEST_F(StatusWatchTest, PageIsToldOfRunsTheHotkeyStartsAndStops) {
     next_change(*shell, true);
 
     press_hotkey(*shell, false);
+}
+
+// Sends `count` actions to the program on the bus at `address`, without
+// waiting for any answer, as fast as the bus takes them.
+bool send_actions(const std::string& address, const char* action, int count) {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(address.c_str(),
+                                                                  static_cast<GDBusConnectionFlags>(
+                                                                      G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                      G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                                  nullptr, nullptr, &error);
+    if (!bus) {
+        g_error_free(error);
+        return false;
+    }
+    bool sent = true;
+    for (int i = 0; i < count && sent; ++i) {
+        GDBusMessage* call = g_dbus_message_new_method_call("app.strikeloom.Strikeloom", "/app/strikeloom/Strikeloom",
+                                                            "org.gtk.Actions", "Activate");
+        g_dbus_message_set_body(call, g_variant_new("(s@av@a{sv})", action,
+                                                    g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0),
+                                                    g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)));
+        sent = g_dbus_connection_send_message(bus, call, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+        g_object_unref(call);
+    }
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+    return sent;
+}
+
+TEST_F(StatusWatchTest, AStormOfActionsIsToldAFewTimesEndingWithItsLastState) {
+    SessionBus bus;
+    ASSERT_TRUE(bus.ready());
+    env["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
+    x.xdotool({"mousemove", "5", "5"});  // clicks land on the bare root window
+    auto shell = start_shell("main.html");
+    next_report(*shell, "ready");
+    ASSERT_TRUE(main_window());
+    const Json listening = run_in_page(*shell, R"(
+        window.told = 0;
+        window.lastText = '';
+        window.addEventListener('strikeloom-status', async () => {
+            window.told += 1;
+            window.lastText = await window.webkit.messageHandlers.strikeloom.postMessage({cmd: 'get_status', args: {}});
+        });
+        return true;)");
+    ASSERT_EQ(listening.value("ok", false), true) << listening.dump();
+
+    // 2001 toggles: a run goes on at the end of them.
+    constexpr int kCalls = 2001;
+    ASSERT_TRUE(send_actions(bus.address(), "toggle", kCalls));
+    const auto page_shows = [&](const char* running) {
+        return x.eventually([&] {
+            const Json shown = run_in_page(*shell, "return window.lastText;");
+            return shown.value("value", "").find(running) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(page_shows(R"("running":true)")) << "the page was not told of the run the storm left";
+    const Json told = run_in_page(*shell, "return window.told;");
+    EXPECT_LT(told.value("value", kCalls), kCalls / 4) << "the page was told of every action";
+
+    ASSERT_TRUE(send_actions(bus.address(), "stop", 1));
+    EXPECT_TRUE(page_shows(R"("running":false)")) << "the page was not told that the run ended";
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // button or ended by SIGTERM, started again. A remembered rectangle that no
 // monitor shows any more comes back on the screen.
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -14,11 +16,6 @@ namespace strikeloom::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string describe(const Geometry& g) {
-    return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" +
-           std::to_string(g.height);
-}
 
 class WindowMemoryTest : public ShellTest {
 protected:
@@ -39,6 +36,29 @@ protected:
             30s);
         EXPECT_TRUE(grown) << "wanted " << describe(wanted) << ", is " << describe(x.geometry(*window));
         return grown ? *window : 0;
+    }
+
+    // Whether the screen shows the title bar's close button (its light x,
+    // 25 pixels in from the right edge, 19 down) where the window's size
+    // puts it now. Until the page has been laid out again at a new size, a
+    // click there would land beside the page, and nothing would close it.
+    bool close_button_shown(XWindow window) {
+        const Geometry at = x.geometry(window);
+        int light = 0;
+        for (const std::uint32_t rgb : x.pixels({at.x + at.width - 33, at.y + 11, 16, 16})) {
+            light += ((rgb >> 16 & 0xff) > 90 && (rgb >> 8 & 0xff) > 90 && (rgb & 0xff) > 90) ? 1 : 0;
+        }
+        return light >= 12;
+    }
+
+    // Whether the program has remembered this geometry: it writes it once the
+    // window has stayed still for a moment, so the window has settled there
+    // (GTK has laid the window out at its new size, the page with it).
+    bool remembered(const Geometry& g) const {
+        std::ifstream file(state_file());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        return text == "[window]\nx=" + std::to_string(g.x) + "\ny=" + std::to_string(g.y) +
+                           "\nwidth=" + std::to_string(g.width) + "\nheight=" + std::to_string(g.height) + "\n";
     }
 
     void move_and_resize(XWindow window, const Geometry& to) {
@@ -71,14 +91,23 @@ TEST_F(WindowMemoryTest, ComesBackWhereAndAsLargeAsItWasClosed) {
         ASSERT_TRUE(window) << program->error_output();
         move_and_resize(window, c.moved_to);
         if (c.end == End::CloseButton) {
-            // The title bar's close button sits 25 pixels in from the right
-            // edge, 19 down.
+            // A click in the moments after the growth ends may come before
+            // the window has laid itself out at the size it was just given
+            // (the press then reaches the window beside the page, and
+            // nothing closes it): the user clicks the close button the
+            // screen shows, once the window has settled.
+            ASSERT_TRUE(x.eventually([&] { return remembered(c.moved_to); }))
+                << "the program did not remember " << describe(c.moved_to);
+            ASSERT_TRUE(x.eventually([&] { return x.geometry(window) == c.moved_to && close_button_shown(window); }))
+                << "the close button does not show at the window's new size; the window is at "
+                << describe(x.geometry(window));
             x.xdotool({"mousemove", std::to_string(c.moved_to.x + c.moved_to.width - 25),
                        std::to_string(c.moved_to.y + 19), "click", "1"});
         } else {
             program->signal(SIGTERM);
         }
-        ASSERT_EQ(program->wait(), 0) << program->error_output();
+        ASSERT_EQ(program->wait(), 0) << program->error_output() << "\nthe window is at "
+                                      << describe(x.geometry(window));
         ASSERT_TRUE(program->wait_for_group());
 
         auto again = start_program(env);

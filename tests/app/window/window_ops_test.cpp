@@ -12,11 +12,6 @@ std::string window_op(const std::string& message) {
     return "return await outcome(window.webkit.messageHandlers.strikeloomWindow.postMessage(" + message + "));";
 }
 
-std::string describe(const Geometry& g) {
-    return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" +
-           std::to_string(g.height);
-}
-
 class WindowOpsTest : public ShellTest {
 protected:
     void SetUp() override {

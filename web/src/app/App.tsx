@@ -11,6 +11,7 @@ import { Loader } from '../frame/Loader';
 import { PlatformNotice } from '../frame/PlatformNotice';
 import { RefusedSettings } from '../frame/RefusedSettings';
 import { TitleBar, WindowButtons } from '../frame/TitleBar';
+import { UnsavedSettings } from '../frame/UnsavedSettings';
 import { type Config, defaultConfig, defaultUi, derivedCps, type Preset, type Ui } from '../state/config';
 import { type Inputs, startInputs } from '../state/inputs';
 import { deletePreset, mirrorsOf, savePreset } from '../state/presets';
@@ -51,7 +52,7 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
   // configuration stored and pushed, the appearance stored and applied, the
   // presets stored, the status poll.
   const { phase, progress, size } = useStartup(clock, bridge);
-  const configRefusal = usePersistence(storage, bridge, { cfg, ui, presets });
+  const { refusal: configRefusal, unsaved } = usePersistence(storage, bridge, { cfg, ui, presets });
   const status = useStatusPoll(bridge);
   const runLevel = useRunLevel(clock, status.running);
   const rateLine = useRateLine(status);
@@ -111,6 +112,7 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
       <main class="body">
         <div class="col col-left" key={tab}>
           <div class="panel-anim">
+            <UnsavedSettings reason={unsaved} />
             <RefusedSettings reason={configRefusal} />
             <PlatformNotice platform={platform} />
             {tab === 'simple' && (

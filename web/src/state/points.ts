@@ -17,18 +17,27 @@ export function pointsOf(cfg: Partial<Pick<Config, 'points'>>): Point[] {
     .map(({ x, y }) => ({ x, y }));
 }
 
+/**
+ * The farthest a point lies from the primary monitor's corner on any screen:
+ * X11's coordinates have 16 bits, and a point beyond them would wrap onto
+ * another place. The engine refuses, when a run starts, a point on none of
+ * the monitors there are.
+ */
+export const farthestPixel = 32767;
+
 /** The whole pixel a coordinate box holds, or null while its text is not one (empty, a lone minus). */
 export function coordinate(text: string): number | null {
-  if (!/^-?\d{1,10}$/.test(text)) return null;
+  if (!/^-?\d{1,5}$/.test(text)) return null;
   const value = Number(text);
-  return int32(value) ? value : null;
+  return Math.abs(value) <= farthestPixel ? value : null;
 }
 
-/** Only what a coordinate can hold: a leading minus and digits. */
+/** Only what a coordinate can hold: a leading minus and digits, within the reach of a screen. */
 export function coordinateText(typed: string): string {
   const negative = typed.trimStart().startsWith('-');
-  const digits = typed.replace(/\D/g, '').slice(0, 10);
-  return negative ? `-${digits}` : digits;
+  const digits = typed.replace(/\D/g, '').replace(/^0+(?=\d)/, '');
+  const kept = digits.length > 5 || Number(digits) > farthestPixel ? String(farthestPixel) : digits;
+  return negative ? `-${kept}` : kept;
 }
 
 /** A new point: beside the last one, so it is seen as a new row, or near the corner of an empty list. */

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { memoryStorage } from '../testing/memoryStorage';
 import { type Config, defaultConfig } from './config';
 import { loadAll, storageKeys } from './storage';
+import { maxMemberDepth } from './storedConfig';
 
 /** A record with no member at its default, so a member that falls back shows. */
 const custom: Config = {
@@ -98,5 +99,31 @@ describe('a stored configuration', () => {
       [storageKeys.presets]: JSON.stringify([{ name: 'Old', cfg: { rate: 'fast', mode: 'hold', keyVk: 66.5, old: 1 } }]),
     });
     expect(loadAll(store).presets).toEqual([{ name: 'Old', cfg: { ...defaultConfig, mode: 'hold', old: 1 } }]);
+  });
+});
+
+/** A value whose lists and objects nest `levels` deep, alternating the two kinds: 0 levels is a number. */
+function nested(levels: number): unknown {
+  let value: unknown = 1;
+  for (let level = 0; level < levels; ++level) value = level % 2 === 0 ? [value] : { inner: value };
+  return value;
+}
+
+describe('a stored member the page does not know', () => {
+  it.each([0, 1, maxMemberDepth - 1, maxMemberDepth])('nested %d levels deep stays, and is sent on', (levels) => {
+    expect(loaded({ ...custom, future: nested(levels) })).toEqual({ ...custom, future: nested(levels) });
+  });
+
+  it.each([maxMemberDepth + 1, 65, 200])('nested %d levels deep, which the engine cannot take, is left out', (levels) => {
+    const cfg = loaded({ ...custom, deep: nested(levels), kept: nested(2) });
+    expect(cfg).toEqual({ ...custom, kept: nested(2) });
+    expect(Object.hasOwn(cfg, 'deep')).toBe(false);
+  });
+
+  it('is left out of a stored preset the same way', () => {
+    const store = memoryStorage({
+      [storageKeys.presets]: JSON.stringify([{ name: 'Deep', cfg: { ...custom, deep: nested(100) } }]),
+    });
+    expect(loadAll(store).presets).toEqual([{ name: 'Deep', cfg: custom }]);
   });
 });

@@ -13,13 +13,31 @@ import { overlay } from './overlay';
 const wholeNumberEnds = { keyVk: 2 ** 32, hotkeyVk: 2 ** 32, clickLimit: 2 ** 64 } as const;
 
 /**
+ * How deeply a member's value may nest its lists and objects: the engine
+ * takes a command's arguments nested at most 64 levels deep, and a member of
+ * the configuration sits two levels down in them ({config: {member: ...}}).
+ */
+export const maxMemberDepth = 62;
+
+/** Whether `value` nests lists and objects more than `levels` deep (a number or text nests none). */
+function nestsDeeperThan(value: unknown, levels: number): boolean {
+  if (typeof value !== 'object' || value === null) return false;
+  if (levels === 0) return true;
+  return Object.values(value).some((inner) => nestsDeeperThan(inner, levels - 1));
+}
+
+/**
  * The stored record laid over the defaults (a member of the wrong kind
  * takes its default, unknown members stay), with its key codes and click
  * limit whole numbers in their range, else their defaults, and only the
- * usable points of its list.
+ * usable points of its list. An unknown member nested too deeply for the
+ * engine to take the record is left out.
  */
 export function configOf(stored: Readonly<Record<string, unknown>>): Config {
-  const cfg = overlay<Config>(defaultConfig, stored);
+  const takeable = Object.entries(stored).filter(
+    ([key, value]) => Object.hasOwn(defaultConfig, key) || !nestsDeeperThan(value, maxMemberDepth),
+  );
+  const cfg = overlay<Config>(defaultConfig, Object.fromEntries(takeable));
   for (const [member, end] of Object.entries(wholeNumberEnds) as [keyof typeof wholeNumberEnds, number][]) {
     const value = cfg[member];
     if (!Number.isInteger(value) || value < 0 || value >= end) cfg[member] = defaultConfig[member];

@@ -205,6 +205,14 @@ describe('clicking at points', () => {
     expect(boxes(app).map((box) => box.value)).toEqual(['1650', '-40']);
   });
 
+  it('keeps a typed coordinate within the reach of a screen, and the box shows what is sent', () => {
+    const app = simple({ clickAt: 'points', points: [{ x: 5, y: 6 }] });
+    app.type(boxes(app)[0]!, '40000');
+    app.type(boxes(app)[1]!, '-70000');
+    expect(boxes(app).map((box) => box.value)).toEqual(['32767', '-32767']);
+    expect(app.lastSent().points).toEqual([{ x: 32767, y: -32767 }]);
+  });
+
   it('picks a point on the screen into its row, and a cancelled pick changes nothing', async () => {
     const app = simple({ clickAt: 'points', points: [{ x: 1, y: 2 }, { x: 3, y: 4 }] });
     app.bridge.picks.push({ x: 640, y: 360 });

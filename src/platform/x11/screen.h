@@ -1,0 +1,16 @@
+// The monitors of the X screen (RandR), for the points of a run.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+#include "platform/input.h"
+
+namespace strikeloom::x11 {
+
+// Every active monitor, measured from the primary monitor's top-left
+// corner; the whole screen as one when RandR lists no monitors.
+std::vector<ScreenRect> monitors(Display* display, Window root);
+
+}  // namespace strikeloom::x11
