@@ -54,12 +54,7 @@ protected:
     int presses() const { return count_of(seen, ButtonPress, 1); }
     // Reads the listener until `done` holds or the limit passes.
     bool watch_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-        const auto deadline = Clock::now() + limit;
-        while (!done()) {
-            if (Clock::now() > deadline) return false;
-            listener->collect(seen, 20'000'000, [&](const std::vector<SeenEvent>&) { return done(); });
-        }
-        return true;
+        return listener->collect_within(seen, std::chrono::nanoseconds(limit).count(), done);
     }
     // The clicks that arrive within `span` after a tap of F6.
     int presses_after_f6(std::chrono::milliseconds span) {
