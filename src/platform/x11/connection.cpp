@@ -24,6 +24,16 @@ int end_with_the_server(Display* display) {
     _exit(kServerLostStatus);
 }
 
+// Held while a connection opens or closes. XInitThreads makes each
+// connection safe for threads, not the opening and closing of several at
+// once: the library's shared state (its extensions' lists of displays among
+// it) broke the heap now and then when a run opened its connections while
+// the hotkey watcher was still opening its own.
+std::mutex& opening() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 }  // namespace
 
 Connection Connection::open() {
@@ -34,13 +44,16 @@ Connection Connection::open() {
         XInitThreads();
         XSetIOErrorHandler(end_with_the_server);
     });
+    const std::lock_guard lock(opening());
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return {};
     return Connection(display);
 }
 
 void Connection::reset() noexcept {
-    if (display_ != nullptr) XCloseDisplay(std::exchange(display_, nullptr));
+    if (display_ == nullptr) return;
+    const std::lock_guard lock(opening());
+    XCloseDisplay(std::exchange(display_, nullptr));
 }
 
 bool has_xtest(Display* display) {
