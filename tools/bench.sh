@@ -8,8 +8,9 @@
 #   BENCH_QUICK=1 tools/bench.sh   # about 2 minutes, rougher figures
 #   BENCH_VM=1 tools/bench.sh      # also the Wayland session in the test VM,
 #                                  # beside ydotool (bench/wayland-vm.sh):
-#                                  # installs ydotool when missing; about
-#                                  # 4 minutes more
+#                                  # installs ydotool when missing (left
+#                                  # out where the system has none, as
+#                                  # Debian 13); about 4 minutes more
 #   BENCH_SOAK=60 tools/bench.sh   # also an hour of clicking and then an
 #                                  # hour of idling with the window open,
 #                                  # memory every 5 minutes
@@ -24,6 +25,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 vm=${BENCH_VM:-}
 tools/setup.sh ${vm:+tools/bench-packages.txt} >/dev/null
+if [[ -n $vm ]] && ! command -v ydotool >/dev/null; then
+  echo "bench: the Wayland benchmark measures beside ydotool, which this system's archive does not" \
+    "carry (Debian 13 has none): it is left out" >&2
+  vm=
+fi
 preset=${BENCH_PRESET:-release}
 tree=build/$preset
 if [[ ! -f $tree/CMakeCache.txt ]]; then

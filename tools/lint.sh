@@ -8,6 +8,9 @@
 #           compile database (tools/tidy.py; configures build/main first)
 #   --fix   rewrites the files instead: clang-format -i, clang-tidy's fixes
 #
+# Both run at the version the sources are kept to (tools/llvm-tool.sh); where
+# this system cannot have it, the check says so and is left out, and the
+# exit status is 77 unless another check failed.
 # STRIKELOOM_JOBS sets how many files clang-tidy checks at once (default: the
 # number of processors).
 set -euo pipefail
@@ -25,9 +28,14 @@ for arg in "$@"; do
 done
 ((${#what[@]})) || what=(format tidy)
 
+# The tool at the version the sources are kept to (tools/llvm-tool.sh), or
+# nothing when this system cannot have it: that check is then left out.
 find_tool() {
-  command -v "$1" || command -v "$1-14" || { echo "lint: $1 is not installed (Debian package $1)" >&2; exit 1; }
+  local code=0
+  "$top/tools/llvm-tool.sh" "$1" || code=$?
+  ((code == 0 || code == 77)) || exit 1
 }
+skipped=
 
 # The project's C++ files: tracked ones in a checkout, else all of them.
 cpp_files() {
@@ -44,6 +52,7 @@ for step in "${what[@]}"; do
   case $step in
     format)
       clang_format=$(find_tool clang-format)
+      [[ -n $clang_format ]] || { skipped=1; continue; }
       mapfile -t files < <(cpp_files)
       if [[ -n $fix ]]; then
         "$clang_format" -i "${files[@]}"
@@ -62,10 +71,15 @@ for step in "${what[@]}"; do
       fi
       ;;
     tidy)
-      find_tool clang-tidy >/dev/null
+      clang_tidy=$(find_tool clang-tidy)
+      [[ -n $clang_tidy ]] || { skipped=1; continue; }
       cmake --preset main >/dev/null
-      tools/tidy.py build/main --jobs "${STRIKELOOM_JOBS:-$(nproc)}" ${fix:+--fix} || status=1
+      tools/tidy.py build/main --clang-tidy "$clang_tidy" --jobs "${STRIKELOOM_JOBS:-$(nproc)}" ${fix:+--fix} ||
+        status=1
       ;;
   esac
 done
+# 77: nothing failed, and a check was left out (the test command shows it
+# as skipped).
+if ((status == 0)) && [[ -n $skipped ]]; then exit 77; fi
 exit $status

@@ -47,7 +47,7 @@ mkdir -p "$logs"
 slots=${STRIKELOOM_TEST_STEPS:-2}
 
 declare -A name_of=() started_at=() result_of=()
-failed=()
+failed=() skipped=()
 total_cpu=0
 
 # Each step runs in a process group of its own (job control), so that an
@@ -92,12 +92,16 @@ finish_step() {
   unset "name_of[$pid]" "started_at[$pid]"
   if ((rc == 0)); then
     verdict=passed
+  elif ((rc == 77)); then
+    # The step cannot run on this system, and its last line says why.
+    verdict=skipped
+    skipped+=("$name: $(grep -v -e '^$' -e '^step times: ' "$logs/$name.log" | tail -n 1)")
   else
     verdict="FAILED (exit status $rc)"
     failed+=("$name")
   fi
   local user_system cpu=0
-  user_system=$(sed -n 's/^step times: .* \([0-9]*\) s user, \([0-9]*\) s system$/\1 + \2/p' "$logs/$name.log")
+  user_system=$(sed -n 's/^step times: .* \([0-9]*\) s user, \([0-9]*\) s system$/\1 + \2/p' "$logs/$name.log" | tail -n 1)
   [[ -n $user_system ]] && cpu=$((user_system))
   total_cpu=$((total_cpu + cpu))
   result_of[$name]=$(printf '%-24s %-26s %s  (processor time %s)' "$name" "$verdict" "$(duration "$took")" \
@@ -121,6 +125,9 @@ done
 echo "==== summary: $(duration $((SECONDS - begin))) in all, processor time $(duration "$total_cpu"); logs in $logs/"
 for step in "${steps[@]}"; do
   echo "  ${result_of[$(basename "$step" .sh)]}"
+done
+for why in "${skipped[@]}"; do
+  echo "==== skipped: $why"
 done
 if ((${#failed[@]})); then
   echo "==== FAILED: ${failed[*]}"

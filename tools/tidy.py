@@ -9,7 +9,7 @@ files, the file's compile command and text, and the text of every project
 header. An
 unchanged file is then not checked again; a change to any header checks all.
 
-Usage: tools/tidy.py BUILD_DIR [--jobs N] [--fix] [FILE...]
+Usage: tools/tidy.py BUILD_DIR [--jobs N] [--fix] [--clang-tidy PATH] [FILE...]
 Exit status 1 when there is a finding; with --fix, the fixes are applied
 (each once, however many files include a header) and the status is 0.
 """
@@ -32,11 +32,13 @@ HEADER_SUFFIXES = {".h", ".hpp", ".def", ".inc", ".in"}
 FINDING = re.compile(r"^(?P<where>[^\s:][^:]*:\d+:\d+): (?:warning|error): .*\[(?P<check>[\w.,-]+)\]$")
 
 
-def tool(name, package):
-    for candidate in (name, name + "-14"):
-        if shutil.which(candidate):
-            return candidate
-    sys.exit(f"tidy: {name} is not installed (Debian package {package})")
+def pinned_clang_tidy():
+    """clang-tidy at the version the sources are kept to (tools/llvm-tool.sh,
+    which says why on standard error when there is none)."""
+    found = subprocess.run([TOP / "tools" / "llvm-tool.sh", "clang-tidy"], stdout=subprocess.PIPE, text=True)
+    if found.returncode != 0:
+        sys.exit(found.returncode)
+    return found.stdout.strip()
 
 
 def own(path):
@@ -63,6 +65,7 @@ def main():
     parser.add_argument("build_dir", type=Path)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--fix", action="store_true", help="apply the checks' fixes")
+    parser.add_argument("--clang-tidy", help="the clang-tidy to run (default: tools/llvm-tool.sh clang-tidy)")
     parser.add_argument("files", nargs="*", type=Path)
     args = parser.parse_intermixed_args()
 
@@ -81,7 +84,7 @@ def main():
     if not entries:
         sys.exit("tidy: no file of ours in the compile database")
 
-    clang_tidy = tool("clang-tidy", "clang-tidy")
+    clang_tidy = args.clang_tidy or pinned_clang_tidy()
     version = subprocess.run([clang_tidy, "--version"], capture_output=True, text=True).stdout
     common = hashlib.sha256(
         (version + (TOP / ".clang-tidy").read_text() + project_headers_digest()).encode()).hexdigest()

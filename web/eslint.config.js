@@ -1,6 +1,7 @@
 // Lint rules of the page: the recommended JavaScript and TypeScript sets, the
 // rules of hooks, and a few checks that catch real faults here (a promise
 // nobody handles, a loose comparison). `npm run lint` fails on any finding.
+import { fileURLToPath } from 'node:url';
 import js from '@eslint/js';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
@@ -23,7 +24,7 @@ export default tseslint.config(
     files: ['src/**/*.{ts,tsx}', 'build/**/*.ts', '*.config.ts'],
     languageOptions: {
       globals: globals.browser,
-      parserOptions: { projectService: true, tsconfigRootDir: import.meta.dirname },
+      parserOptions: { projectService: true, tsconfigRootDir: fileURLToPath(new URL('.', import.meta.url)) },
     },
     plugins: { 'react-hooks': reactHooks },
     rules: {

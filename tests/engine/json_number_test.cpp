@@ -46,9 +46,11 @@ std::string significant(const std::string& text) {
 // halving.
 std::string shortest_printf(double v) {
     const auto text = [v](int precision) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, v);
-        return std::string(buffer);
+        // Sized by a first call: GCC 14 cannot tell that a precision of at
+        // most 17 fits any fixed buffer, and warns.
+        std::string out(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*g", precision, v)), '\0');
+        std::snprintf(out.data(), out.size() + 1, "%.*g", precision, v);
+        return out;
     };
     int low = 1;
     int high = 17;  // always reads back

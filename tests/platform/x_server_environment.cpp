@@ -28,7 +28,10 @@ public:
     }
 
 private:
-    strikeloom::testing::Xvfb server_;
+    // Never destroyed: googletest may delete its environments when the
+    // tests have run (1.16 does), while the watchers' threads still hold
+    // their connections; the server ends with the process instead.
+    strikeloom::testing::Xvfb& server_ = *new strikeloom::testing::Xvfb;
 };
 
 }  // namespace

@@ -84,17 +84,41 @@ chown "$uid:$gid" "$home" "$runtime" "$artifacts"
 chmod 700 "$runtime"
 
 # udev names the input devices and gives them the properties libinput reads
-# (ID_INPUT_*); its default rules give the event nodes to the group "input",
-# and the rule below /dev/uinput too. Only input and misc (uinput) devices
-# are replayed: nothing else in here is wanted, and each event costs time.
+# (ID_INPUT_*); its default rules give the event nodes to the group "input".
+# /dev/uinput is the package's to give: its own rule, where the package
+# installs it, hands the node to the user logged in at the seat (udev's
+# "uaccess", an ACL for the seat's active user). No logind runs in here, so
+# the user's session is recorded as the seat's active one where logind
+# keeps that (/run/systemd/seats/), as it does when the user logs in. Only
+# input and misc (uinput) devices are replayed: nothing else in here is
+# wanted, and each event costs time.
 say "starting udev"
-mkdir -p /run/udev/rules.d
-echo 'KERNEL=="uinput", SUBSYSTEM=="misc", GROUP="input", MODE="0660"' \
-  >/run/udev/rules.d/70-vm-uinput.rules
+mkdir -p /usr/lib/udev/rules.d /run/systemd/seats
+cp "$top/data/udev/70-strikeloom-uinput.rules" /usr/lib/udev/rules.d/ ||
+  fail "cannot install the program's udev rule"
+printf 'IS_SEAT0=1\nACTIVE=c1\nACTIVE_UID=%s\nSESSIONS=c1\nUIDS=%s\n' \
+  "$uid" "$uid" >/run/systemd/seats/seat0
 /lib/systemd/systemd-udevd --daemon || fail "cannot start systemd-udevd"
 udevadm trigger --action=add --subsystem-match=input --subsystem-match=misc
 udevadm settle --timeout=120 || say "udev did not settle within 120 s"
 [[ -c /dev/uinput ]] || fail "no /dev/uinput"
+# The node is root's alone (0600); only the rule's ACL lets the user in.
+as_user_test() { setpriv --reuid="$uid" --regid="$gid" --init-groups -- test "$@"; }
+as_user_test -w /dev/uinput ||
+  fail "the program's udev rule did not give $user /dev/uinput: $(ls -l /dev/uinput)"
+
+# The checkout may lie under a folder that only its owner may enter (as
+# mktemp -d makes them), and the session's user reads its files: sway's
+# configuration, the scripts, the build trees. As on a machine where the
+# user owns the checkout, the user may enter every folder on the way to it
+# and list its top; the guest's root is an overlay, so none of this reaches
+# the host.
+path=$top folders=()
+while [[ -n $path ]]; do
+  folders+=("$path")
+  path=${path%/*}
+done
+chmod o+x "${folders[@]}" / && chmod o+r "$top" || fail "cannot open the way to $top"
 
 # The user may run at real-time priority, as desktops grant for audio:
 # vm-input holds short taps that way.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The package, proven: made from its own release tree (tools/package.sh), checked
 # as it is (its fields and files, lintian, desktop-file-validate, appstreamcli),
-# then installed on a clean Debian 12 and purged again (clean-system.sh, as
-# root: through sudo when not root).
+# then installed on a clean Debian 12 and on a clean Debian 13, both at once,
+# and purged again (clean-system.sh, as root: through sudo when not root;
+# each release's logs and screenshots land in ARTIFACTS/debian-12/ and
+# ARTIFACTS/debian-13/).
 #   tools/package-test/run.sh [ARTIFACTS]     (default test-artifacts/package)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,7 +12,7 @@ top=$(cd "$here/../.." && pwd)
 out=${1:-$top/test-artifacts/package}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-rm -f "$out"/*.log "$out"/*.png "$out"/*.txt "$out"/*.err
+rm -rf "$out"/*.log "$out"/*.png "$out"/*.txt "$out"/*.err "$out"/debian-*
 cd "$top"
 
 note() { echo "package-test: $*"; }
@@ -105,4 +107,18 @@ grep -qF "Strikeloom v$version - Made by the Strikeloom developers." build/packa
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-"${sudo[@]}" "$here/clean-system.sh" "$deb" "$version" "$out"
+declare -A pid_of=()
+for release in bookworm:12 trixie:13; do
+  suite=${release%:*}
+  mkdir -p "$out/debian-${release#*:}"
+  "${sudo[@]}" "$here/clean-system.sh" "$suite" "$deb" "$version" "$out/debian-${release#*:}" \
+    >"$out/debian-${release#*:}.log" 2>&1 &
+  pid_of[$suite]=$!
+done
+failed=()
+for release in bookworm:12 trixie:13; do
+  suite=${release%:*}
+  wait "${pid_of[$suite]}" || failed+=("Debian ${release#*:}")
+  cat "$out/debian-${release#*:}.log"
+done
+((${#failed[@]} == 0)) || fail "the package failed on a clean ${failed[*]}"

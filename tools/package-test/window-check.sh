@@ -1,9 +1,11 @@
 #!/bin/bash
 # Runs inside the clean system, in a network namespace of its own (so that
 # its X server's abstract socket meets no other server of the machine): a
-# private Xvfb, then the installed program until its page has had its first
-# status and its window has grown to the working size; a dump of the screen
-# in each theme; then SIGTERM, which must end the program with status 0.
+# private Xvfb, then the program until its page has had its first status and
+# its window has grown to the working size; a dump of the screen in each
+# theme; then SIGTERM, which must end the program with status 0.
+#   window-check.sh [COMMAND [ARG...]]   (default: the installed strikeloom;
+#                                         a command that ends in exec of it)
 # Everything lands in /tmp/window/: the logs, display.xwd files of the screen
 # (dark.xwd, light.xwd) and the window's geometry (geometry).
 set -euo pipefail
@@ -34,7 +36,8 @@ screen=$out/fb/Xvfb_screen0
 export HOME=$out/home XDG_DATA_HOME=$out/home/.local/share XDG_CACHE_HOME=$out/home/.cache \
   XDG_CONFIG_HOME=$out/home/.config G_MESSAGES_DEBUG=strikeloom
 started=$(date +%s%N)
-strikeloom >"$out/program.log" 2>&1 &
+if (($# == 0)); then set -- strikeloom; fi
+"$@" >"$out/program.log" 2>&1 </dev/null &
 program=$!
 
 # Waits until the command succeeds, as long as the program runs.

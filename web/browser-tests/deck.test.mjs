@@ -20,15 +20,6 @@ const env = servePageInChromium();
 const runCommands = async (page) =>
   (await native(page)).commands.map((c) => c.cmd).filter((cmd) => ['start', 'stop', 'toggle'].includes(cmd));
 
-/** Waits until the page has asked for the status again after now, so it has seen what the double answers. */
-async function nextPoll(page) {
-  const asked = (await native(page)).commands.filter((c) => c.cmd === 'get_status').length;
-  await page.waitForFunction(
-    (before) => window.__native.commands.filter((c) => c.cmd === 'get_status').length > before + 1,
-    asked,
-  );
-}
-
 /** Where the deck's parts lie: every one inside the card, none over the next. */
 const deckBoxes = (page) =>
   page.$eval('.deck', (deck) => {
@@ -52,17 +43,19 @@ describe('Start and Stop in the deck', () => {
       const idle = await deckBoxes(page);
       assert.deepEqual([idle.outside, idle.overlapping], [[], []]);
       const startText = await textContrast(page, '.run-btn');
-      assert.equal(await page.textContent('.run-btn'), 'Start');
+      assert.equal(await page.textContent('.run-btn'), 'Start (F6)');
       await page.click('.run-btn');
       await page.waitForSelector('.deck-status.on');
-      await page.waitForSelector('.run-btn.on:text-is("Stop")');
+      await page.waitForSelector('.run-btn.on .run-label:text-is("Stop (F6)")');
       const stopText = await textContrast(page, '.run-btn');
       await screenshot(page, `deck-stop-${theme}`);
       // The run's clicks at the resting cursor do not stop it; a click after the pointer comes back does.
       await page.click('.run-btn');
       await page.mouse.move(10, 300);
       await page.click('.run-btn');
-      await page.waitForSelector('.run-btn:not(.on):text-is("Start")');
+      await page.waitForSelector('.run-btn:not(.on) .run-label:text-is("Start (F6)")');
+      // The next click, without leaving the button, starts nothing: it may be the run's last.
+      await page.click('.run-btn');
       assert.deepEqual(await runCommands(page), ['start', 'stop']);
       const running = await deckBoxes(page);
       assert.deepEqual(running.tops, idle.tops, 'nothing in the deck moves');
@@ -73,7 +66,11 @@ describe('Start and Stop in the deck', () => {
   }
 
   it('keeps every part in the card at the smallest window, its size never taken from what it holds', async () => {
-    const { context, page, errors } = await openPage(env.browser, env.server, { viewport: { width: 780, height: 560 } });
+    const { context, page, errors } = await openPage(env.browser, env.server, {
+      viewport: { width: 780, height: 560 },
+      // The longest hotkey the capture records, named on the button.
+      storage: { 'strikeloom.cfg': JSON.stringify({ hotkeyLabel: 'Ctrl + Shift + Alt + Num 5' }) },
+    });
     await waitReady(page);
     await setStatus(page, { running: false, count: 123456789, elapsed: 363599, message: 'Stopped because the cursor reached a corner of the screen, as the failsafe asks' });
     await page.waitForFunction(() => document.querySelector('.ds-v').textContent === '123,456,789');
@@ -87,6 +84,8 @@ describe('Start and Stop in the deck', () => {
       content: deck.scrollHeight,
     }));
     assert.deepEqual([fits.card, fits.content], [fits.column, fits.inside]);
+    const label = await page.$eval('.run-label', (el) => ({ text: el.textContent, whole: el.scrollWidth <= el.clientWidth }));
+    assert.deepEqual(label, { text: 'Start (Ctrl + Shift + Alt + Num 5)', whole: true });
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -98,7 +97,7 @@ describe('Start and Stop in the deck', () => {
     await page.focus('.panel-anim button:text-is("At points")');
     await page.keyboard.press('Tab');
     const ring = await focusRing(page);
-    assert.equal(ring.name, 'Start');
+    assert.equal(ring.name, 'Start (F6)');
     assert.ok(ring.ring >= 2 && ring.contrast >= 3, `${ring.ring}px ${ring.contrast.toFixed(2)}:1`);
     await page.keyboard.press('Enter');
     await page.waitForSelector('.run-btn.on');
@@ -111,7 +110,7 @@ describe('Start and Stop in the deck', () => {
 });
 
 describe('the measured rate', () => {
-  it('shows the rate the answers measure while running, and the overall rate after', async () => {
+  it('shows the rate the engine measures while running, and the last run\u2019s overall rate after', async () => {
     const { context, page, errors } = await openPage(env.browser, env.server, {
       storage: { 'strikeloom.cfg': JSON.stringify({ rate: 25 }) },
     });
@@ -119,17 +118,40 @@ describe('the measured rate', () => {
     await stillStyles(page);
     const base = await deckBoxes(page);
     assert.equal(await page.textContent('.cps-measured'), '');
-    // A run that keeps up only 20 clicks a second of the 25 configured.
-    for (let tick = 1; tick <= 12; tick += 1) {
-      await setStatus(page, { running: true, count: tick * 2, elapsed: tick / 10 });
-      await nextPoll(page);
-    }
-    await page.waitForFunction(() => document.querySelector('.cps-measured').textContent === 'measured 20.0 /s');
-    assert.equal(await page.textContent('.cps-big'), '25.0');
+    await setStatus(page, { running: true, count: 1, elapsed: 0.04, actualCps: 0 });
+    await page.waitForFunction(() => document.querySelector('.cps-measured').textContent === 'measuring\u2026');
+    // A run that keeps up only 19.8 clicks a second of the 25 configured.
+    await setStatus(page, { running: true, count: 21, elapsed: 1.05, actualCps: 19.8 });
+    await page.waitForFunction(() => document.querySelector('.cps-measured').textContent === 'measured 19.8 /s');
+    // The big figure is the configured rate, once the running easing is over.
+    await page.waitForFunction(() => document.querySelector('.cps-big').textContent === '25.0');
     await screenshot(page, 'deck-measured');
-    await setStatus(page, { running: false, count: 1000, elapsed: 64 });
+    await setStatus(page, { running: false, count: 1000, elapsed: 64, actualCps: 15.6 });
     await page.waitForFunction(() => document.querySelector('.cps-measured').textContent === 'overall 15.6 /s');
     assert.deepEqual((await deckBoxes(page)).tops, base.tops, 'nothing in the deck moves');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('the reason line', () => {
+  it('shows how a run\u2019s input goes, and a refusal only until the settings change', async () => {
+    const { context, page, errors } = await openPage(env.browser, env.server, {
+      storage: { 'strikeloom.cfg': JSON.stringify({ rate: 0 }) },
+    });
+    await waitReady(page);
+    const reason = () => page.textContent('.deck-reason');
+    await setStatus(page, { running: true, message: 'Clicking (XTest \u2014 enable uinput for kernel input)' });
+    await page.waitForFunction(() => document.querySelector('.deck-reason').textContent.startsWith('Clicking (XTest'));
+    await screenshot(page, 'deck-run-message');
+    await setStatus(page, { running: false, message: 'Rate must be greater than 0' });
+    await page.waitForFunction(() => document.querySelector('.deck-reason').textContent === 'Rate must be greater than 0');
+    await page.locator('.inputbox input.num-big').fill('15');
+    await page.waitForFunction(() => document.querySelector('.deck-reason').textContent === '');
+    await setStatus(page, { message: 'Reached 25 clicks' });
+    await page.waitForFunction(() => document.querySelector('.deck-reason').textContent === 'Reached 25 clicks');
+    await page.locator('.inputbox input.num-big').fill('20');
+    assert.equal(await reason(), 'Reached 25 clicks');
     assert.deepEqual(errors, []);
     await context.close();
   });

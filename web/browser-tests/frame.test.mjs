@@ -145,9 +145,9 @@ describe('the main layout', () => {
     await page.click('button[title="Always on top"]');
     await page.waitForSelector('.tb-btn.pinned');
     const column = await page.$('.col-left');
-    await page.click('.tab[title="Simple"]');
+    await page.click('.tab:has(> span:text-is("Simple"))');
     assert.equal(await column.evaluate((el) => el.isConnected), true, 'the current tab keeps its column');
-    await page.click('.tab[title="Settings"]');
+    await page.click('.tab:has(> span:text-is("Settings"))');
     assert.equal(await column.evaluate((el) => el.isConnected), false, 'a new tab gets a new column');
     assert.equal(await page.textContent('.tab.active'), 'Settings');
     const hits = await page.evaluate(() => {

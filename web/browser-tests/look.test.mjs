@@ -30,9 +30,9 @@ describe('contrast of text in both themes', () => {
       await measure('active tab text', '.tab.active');
       await measure('inactive segment text', '.seg-neutral button:not(.active)');
       await measure('big figure, idle', '.cps-big');
-      await page.click('.tab[title="Zones"]');
+      await page.click('.tab:has(> span:text-is("Zones"))');
       await measure('OFF label', '.seg-onoff button.active');
-      await page.click('.tab[title="Settings"]');
+      await page.click('.tab:has(> span:text-is("Settings"))');
       await measure('Reset everything', '.reset-btn');
       await setStatus(page, { running: true });
       await page.waitForSelector('.deck-status.on');
@@ -63,7 +63,7 @@ describe('keyboard use', () => {
   const simpleOrder = [
     'Simple', 'Advanced', 'Zones', 'Settings',
     'Rate', 'Delay', 'Clicks', 'Rate unit', 'F6', 'Toggle', 'Hold', 'Mouse', 'Key', 'Mouse button', 'Single', 'Double',
-    'At the cursor', 'At points', 'Start', 'Always on top', 'Minimize', 'Close',
+    'At the cursor', 'At points', 'Start (F6)', 'Always on top', 'Minimize', 'Close',
   ];
 
   for (const theme of ['dark', 'light']) {
@@ -80,13 +80,21 @@ describe('keyboard use', () => {
         if (reached.at(-1)?.name === 'Toggle') await screenshot(page, `focus-ring-${theme}`);
       }
       assert.deepEqual(reached.map((r) => r?.name), simpleOrder);
+      // Past Close the focus comes round to the first tab, with its ring: no
+      // stop in between where nothing shows it; Shift+Tab goes back.
+      await page.keyboard.press('Tab');
+      reached.push(await focusRing(page));
+      assert.equal(reached.at(-1)?.name, 'Simple', 'Tab after Close');
+      await page.keyboard.press('Shift+Tab');
+      reached.push(await focusRing(page));
+      assert.equal(reached.at(-1)?.name, 'Close', 'Shift+Tab from the first tab');
       const faint = reached.filter((r) => r.ring < 2 || r.contrast < 3).map((r) => `${r.name}: ${r.ring}px at ${r.contrast.toFixed(2)}:1`);
       assert.deepEqual(faint, [], 'each ring is at least 2 px and 3:1 against what lies around it');
 
       // The other panels' controls are ringed as well.
       for (const tab of ['Advanced', 'Zones', 'Settings']) {
-        await page.click(`.tab[title="${tab}"]`);
-        await page.focus(`.tab[title="${tab}"]`);
+        await page.click(`.tab:has(> span:text-is("${tab}"))`);
+        await page.focus(`.tab:has(> span:text-is("${tab}"))`);
         const seen = new Set();
         for (;;) {
           await page.keyboard.press('Tab');
@@ -138,7 +146,7 @@ describe('layout at the working size, 820 × 580', () => {
       });
       await waitReady(page);
       await stillStyles(page);
-      await page.click('.tab[title="Advanced"]');
+      await page.click('.tab:has(> span:text-is("Advanced"))');
       const fit = await page.$eval('.col-left', (column) => {
         const bottom = column.getBoundingClientRect().bottom;
         const last = [...column.querySelectorAll('.limit-cell')].at(-1).getBoundingClientRect().bottom;
@@ -216,6 +224,79 @@ describe('layout at the working size, 820 × 580', () => {
   });
 });
 
+describe('layout at the minimum size, 780 × 560', () => {
+  const twoPresets = JSON.stringify([
+    { name: 'Fast farming', cfg: { rate: 20 } },
+    { name: 'A preset with a very long name that cannot fit on one line of the list at all', cfg: { rate: 5 } },
+  ]);
+  const points = [{ x: 100, y: 100 }, { x: 1650, y: -40 }];
+  for (const [name, tab, cfg, presets] of [
+    ['Simple', 'Simple', {}],
+    ['Simple with Key input', 'Simple', { inputType: 'keyboard' }],
+    ['Simple at two points', 'Simple', { clickAt: 'points', points }],
+    ['Advanced', 'Advanced', {}],
+    ['Advanced with Key input, whose duration text is longer', 'Advanced', { inputType: 'keyboard' }],
+    ['Zones', 'Zones', { failsafeCorner: true }],
+    ['Settings with two presets', 'Settings', {}, twoPresets],
+  ]) {
+    it(`fits ${name} without scrolling, and nothing in it scrolls of its own`, async () => {
+      const storage = { 'strikeloom.cfg': JSON.stringify(cfg), ...(presets ? { 'strikeloom.presets': presets } : {}) };
+      const { context, page, errors } = await openPage(env.browser, env.server, { viewport: { width: 780, height: 560 }, storage });
+      await waitReady(page);
+      await stillStyles(page);
+      await page.click(`.tab:has(> span:text-is("${tab}"))`);
+      await page.waitForSelector(`.tab.active:has(> span:text-is("${tab}"))`);
+      const fit = await page.$eval('.col-left', (column) => {
+        const bottom = column.getBoundingClientRect().bottom;
+        const cards = [...column.querySelectorAll('.panel-anim > .card')];
+        const scrollers = [...column.querySelectorAll('*')].filter((el) => {
+          const { overflowY } = getComputedStyle(el);
+          return (overflowY === 'auto' || overflowY === 'scroll') && el.scrollHeight > el.clientHeight;
+        });
+        return {
+          scrolls: column.scrollHeight > column.clientHeight,
+          lastCardInside: cards.at(-1).getBoundingClientRect().bottom <= bottom,
+          nestedScrollers: scrollers.map((el) => el.className),
+        };
+      });
+      assert.deepEqual(fit, { scrolls: false, lastCardInside: true, nestedScrollers: [] });
+      // Every button can be pressed where it is drawn: nothing lies over it.
+      const covered = await page.$$eval('.col-left button', (buttons) =>
+        buttons
+          .filter((button) => {
+            const box = button.getBoundingClientRect();
+            const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+            return !button.contains(top);
+          })
+          .map((button) => button.textContent || button.title),
+      );
+      assert.deepEqual(covered, []);
+      await screenshot(page, `min-${name.split(',')[0].toLowerCase().replaceAll(' ', '-')}`);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+
+  it('gives the Click Type switch of Key input the card\u2019s width, beside its heading', async () => {
+    const { context, page, errors } = await openPage(env.browser, env.server, {
+      viewport: { width: 780, height: 560 },
+      storage: { 'strikeloom.cfg': JSON.stringify({ inputType: 'keyboard' }) },
+    });
+    await waitReady(page);
+    await stillStyles(page);
+    const place = await page.$eval('.panel-anim > .card:last-child', (card) => {
+      const box = card.getBoundingClientRect();
+      const head = card.querySelector('.section-head').getBoundingClientRect();
+      const seg = card.querySelector('.seg').getBoundingClientRect();
+      return { fill: (seg.right - box.left) / box.width, besideHeading: seg.top < head.bottom, rows: card.childElementCount };
+    });
+    assert.ok(place.fill > 0.95, `the switch reaches ${place.fill} of the card`);
+    assert.deepEqual([place.besideHeading, place.rows], [true, 1]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
 describe('the status deck', () => {
   /** Where the deck's parts lie, and whether each text lies inside the card. */
   const deckLayout = (page) =>
@@ -255,12 +336,12 @@ describe('the status deck', () => {
       const base = await deckLayout(page);
       const box = page.locator('.inputbox input.num-big');
       const seen = [];
+      // A faster rate than 10,000 a second is held there, and the figure with it.
       for (const [typed, shown] of [
-        ['123456789012', '123G'],
-        ['9'.repeat(400), '\u221e'],
+        ['123456789012', '10.0k'],
         ['9999', '9999'],
         ['99.9', '99.9'],
-        ['1'.repeat(30), '1.1e29'],
+        ['1'.repeat(30), '10.0k'],
       ]) {
         await box.fill(typed);
         await page.waitForFunction((want) => document.querySelector('.cps-big').textContent === want, shown);
@@ -271,7 +352,7 @@ describe('the status deck', () => {
       }
       await page.click('button:text-is("Delay")');
       await page.locator('.inputbox input.num-big').fill('0.0001');
-      await page.waitForFunction(() => document.querySelector('.cps-big').textContent === '10.0M');
+      await page.waitForFunction(() => document.querySelector('.cps-big').textContent === '10.0k');
       assert.deepEqual(seen, [], 'figures drawn outside the card');
       assert.deepEqual((await deckLayout(page)).figures.filter((f) => !f.inside), []);
       await screenshot(page, `deck-figures-${viewport.width}`);

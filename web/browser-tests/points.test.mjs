@@ -17,12 +17,22 @@ async function waitSentPoints(page, clickAt, points) {
   }
 }
 
-/** Whether the left column scrolls and every control of the Click At card lies inside it. */
+/**
+ * Whether the left column scrolls, every control of the Click At card lies
+ * inside it, and the list of points scrolls of its own (it never should: a
+ * box that scrolls inside the card hid rows and laid its bar over the
+ * remove buttons).
+ */
 const fit = (page) =>
   page.$eval('.col-left', (column) => {
     const bottom = column.getBoundingClientRect().bottom;
     const last = [...column.querySelectorAll('.add-point, .point-row')].map((el) => el.getBoundingClientRect().bottom);
-    return { scrolls: column.scrollHeight > column.clientHeight, inside: last.every((b) => b <= bottom) };
+    const list = column.querySelector('.point-list');
+    return {
+      scrolls: column.scrollHeight > column.clientHeight,
+      inside: last.every((b) => b <= bottom),
+      listScrolls: list.scrollHeight > list.clientHeight,
+    };
   });
 
 describe('clicking at points', () => {
@@ -44,9 +54,11 @@ describe('clicking at points', () => {
       await waitSentPoints(page, 'points', [{ x: 100, y: 100 }, { x: 1650, y: -40 }, { x: 640, y: 360 }, { x: 160, y: 160 }]);
       assert.equal(await page.inputValue('input[aria-label="Point 3 X"]'), '640');
       await screenshot(page, `points-${theme}`);
-      assert.deepEqual(await fit(page), { scrolls: false, inside: true });
+      // Four points are more than the working size holds: the panel column scrolls, not the list.
+      assert.deepEqual(await fit(page), { scrolls: true, inside: false, listScrolls: false });
       await page.click('button[title="Remove point 1"]');
       await waitSentPoints(page, 'points', [{ x: 1650, y: -40 }, { x: 640, y: 360 }, { x: 160, y: 160 }]);
+      assert.deepEqual(await fit(page), { scrolls: false, inside: true, listScrolls: false });
       // A pick that is cancelled (Escape on the screen) leaves the point as it was.
       await page.click('button[title="Pick point 1 on the screen"]');
       await page.waitForSelector('button[title="Pick point 1 on the screen"]:text-is("Pick")');

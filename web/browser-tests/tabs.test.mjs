@@ -9,7 +9,7 @@ const env = servePageInChromium();
 async function openTab(tab, options = {}) {
   const opened = await openPage(env.browser, env.server, options);
   await waitReady(opened.page);
-  await opened.page.click(`.tab[title="${tab}"]`);
+  await opened.page.click(`.tab:has(> span:text-is("${tab}"))`);
   return opened;
 }
 
@@ -63,8 +63,8 @@ describe('each tab in both themes', () => {
       const { context, page, errors } = await openPage(env.browser, env.server, { storage: { ...storage, ...ui } });
       await waitReady(page);
       for (const tab of ['Simple', 'Advanced', 'Zones', 'Settings']) {
-        await page.click(`.tab[title="${tab}"]`);
-        await page.waitForSelector(`.tab.active[title="${tab}"]`);
+        await page.click(`.tab:has(> span:text-is("${tab}"))`);
+        await page.waitForSelector(`.tab.active:has(> span:text-is("${tab}"))`);
         await screenshot(page, `tab-${tab.toLowerCase()}-${theme}`);
         // Every switch's thumb lies exactly under its chosen button.
         const misplaced = await page.$$eval('.seg', (segs) =>
@@ -104,6 +104,33 @@ describe('Simple', () => {
     await page.locator('.inputbox input.num-big').fill('1500');
     await waitSent(page, { rateMode: 'delay', delayMs: 1500 });
     assert.equal(await page.textContent('.cad-note'), 'Interval 1s \u00a0 / \u00a0 0.67 CPS');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('refuses a rate too large to be a number, and says when a rate is held at 10,000 a second', async () => {
+    const { context, page, errors } = await openTab('Simple');
+    const box = page.locator('.inputbox input.num-big');
+    await box.fill('20');
+    await waitSent(page, { rate: 20 });
+    await box.fill('1e999');
+    assert.equal(await box.inputValue(), '20');
+    assert.equal(await page.textContent('.cad-note.refused'), 'Too large to be a rate: the box keeps the last one.');
+    await box.fill('Infinity');
+    assert.equal(await box.inputValue(), '20');
+    const configs = (await native(page)).commands.filter((c) => c.cmd === 'set_config');
+    assert.ok(configs.every((c) => typeof c.args.config.rate === 'number' && Number.isFinite(c.args.config.rate)));
+    assert.equal(JSON.parse(await page.evaluate(() => localStorage.getItem('strikeloom.cfg'))).rate, 20);
+    // 1,000,000 a minute is more than 10,000 a second.
+    await box.fill('1000000');
+    await page.click('.inputbox [role="combobox"]');
+    await page.click('.inputbox [role="option"]:text-is("Minute")');
+    await waitSent(page, { rate: 1000000, unit: 'm' });
+    assert.equal(await page.textContent('.cad-note.held'), 'Faster than a run goes: held at 10,000 CPS, 0.1 ms apart');
+    await screenshot(page, 'rate-held-dark');
+    await page.click('.inputbox [role="combobox"]');
+    await page.click('.inputbox [role="option"]:text-is("Hour")');
+    await page.waitForSelector('.cad-note:not(.held)');
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -168,7 +195,7 @@ describe('Simple', () => {
     await screenshot(page, 'capture-refused-dark');
 
     // The issue's path: to Advanced, then Ctrl+A and 5 in the click-limit box.
-    await page.click('.tab[title="Advanced"]');
+    await page.click('.tab:has(> span:text-is("Advanced"))');
     const [clicks] = await page.locator('.limit-cell').all();
     await clicks.locator('button:text-is("ON")').click();
     await clicks.locator('input').click();
@@ -180,6 +207,36 @@ describe('Simple', () => {
     assert.deepEqual(capturing, [true, false]);
     assert.deepEqual(errors, []);
     await context.close();
+  });
+
+  it('warns of Ctrl + A beside the button, and keeps it when asked, in both themes', async () => {
+    for (const theme of ['dark', 'light']) {
+      const { context, page, errors } = await openTab('Simple', { storage: { 'strikeloom.ui': JSON.stringify({ theme }) } });
+      const capture = page.locator('.field .capture').first();
+      await capture.click();
+      await page.keyboard.press('Control+KeyA');
+      const note = page.locator('.capture-note.warned');
+      assert.equal(
+        await note.locator('p').textContent(),
+        'Ctrl + A selects all in most applications: pressed there, it would start or stop clicking too.',
+      );
+      assert.equal(await capture.textContent(), 'Press keys...');
+      const place = await page.evaluate(() => {
+        const box = document.querySelector('.capture-note').getBoundingClientRect();
+        const surface = document.querySelector('.capture-note').closest('.card').getBoundingClientRect();
+        const keep = document.querySelector('.capture-note button').getBoundingClientRect();
+        const top = document.elementFromPoint(keep.left + keep.width / 2, keep.top + keep.height / 2);
+        return { inCard: box.bottom <= surface.bottom && box.right <= surface.right, keepOnTop: top.closest('.capture-note button') !== null };
+      });
+      assert.deepEqual(place, { inCard: true, keepOnTop: true });
+      await screenshot(page, `capture-warned-${theme}`);
+      await page.click('.capture-note button:text-is("Keep Ctrl + A")');
+      await waitSent(page, { hotkeyLabel: 'Ctrl + A', hotkeyVk: 65, hotkeyCtrl: true });
+      assert.equal(await capture.textContent(), 'Ctrl + A');
+      assert.equal(await page.locator('.capture-note').count(), 0);
+      assert.deepEqual(errors, []);
+      await context.close();
+    }
   });
 
   it('keeps a capture going through lone modifiers and ends it on Escape', async () => {
@@ -299,7 +356,7 @@ describe('the dropdowns', () => {
       await page.keyboard.press('Escape');
 
       // The time unit sits at the foot of the Advanced tab: its list opens upward.
-      await page.click('.tab[title="Advanced"]');
+      await page.click('.tab:has(> span:text-is("Advanced"))');
       const time = page.locator('.limit-cell').nth(1);
       await time.locator('[role="combobox"]').scrollIntoViewIfNeeded();
       await time.locator('[role="combobox"]').click();

@@ -51,8 +51,12 @@ TEST_F(ShellTest, ProgramOpensItsWindowTitledCentredAt380x220) {
     const XWindow window = main_window();
     ASSERT_TRUE(window) << program->error_output();
 
+    // Centred at the shell's size; or, when the page was ready before the
+    // window was found (seen on first starts in a fresh system), already
+    // grown to the working size, centred.
     const Geometry centred{(XSession::kScreenWidth - 380) / 2, (XSession::kScreenHeight - 220) / 2, 380, 220};
-    EXPECT_TRUE(x.eventually([&] { return x.geometry(window) == centred; }))
+    const Geometry grown{(XSession::kScreenWidth - 820) / 2, (XSession::kScreenHeight - 580) / 2, 820, 580};
+    EXPECT_TRUE(x.eventually([&] { return x.geometry(window) == centred || x.geometry(window) == grown; }))
         << "at " << x.geometry(window).x << "," << x.geometry(window).y << " " << x.geometry(window).width << "x"
         << x.geometry(window).height;
     // No frame of the window manager's, and the window has the focus.
@@ -77,8 +81,9 @@ TEST_F(ShellTest, ProgramOpensItsWindowTitledCentredAt380x220) {
 }
 
 // The page's web process starts with the EGL driver that has nothing to
-// draw with, and none of the system's; once it has gone, the page comes back
-// in one with the system's drivers.
+// draw with, and none of the system's (a WebKit whose web process opens no
+// EGL display as it starts, as 2.54's does, loads no driver at all then);
+// once it has gone, the page comes back in one with the system's drivers.
 TEST_F(ShellTest, PagesWebProcessStartsWithoutAGlDriverAndGetsOneIfItEnds) {
     Env debug = env;
     debug["G_MESSAGES_DEBUG"] = "strikeloom";
@@ -92,8 +97,7 @@ TEST_F(ShellTest, PagesWebProcessStartsWithoutAGlDriverAndGetsOneIfItEnds) {
     std::vector<pid_t> first = web_processes(program->pid());
     ASSERT_EQ(first.size(), 1u);
     const std::string without = mappings(first[0]);
-    EXPECT_NE(without.find("libstrikeloom-egl-none.so"), std::string::npos);
-    EXPECT_EQ(without.find("libEGL_mesa"), std::string::npos);
+    EXPECT_EQ(without.find("libEGL_"), std::string::npos);  // a driver of the system's: Mesa's, or another
     EXPECT_EQ(without.find("_dri.so"), std::string::npos);
     EXPECT_EQ(without.find("libGLX_mesa"), std::string::npos);
 
@@ -132,8 +136,14 @@ TEST_F(ShellTest, PageShowsWhenItsWebProcessCannotStartWithoutTheGlDriver) {
         [](const std::string& l) { return l.find("the page has its working layout") != std::string::npos; },
         std::chrono::seconds(60)))
         << started->error_output();
-    EXPECT_NE(started->error_output().find("starting it again with the GL driver"), std::string::npos)
-        << started->error_output();
+    if (started->error_output().find("starting it again with the GL driver") == std::string::npos) {
+        // Not started again: then its web process never opened an EGL
+        // display (WebKit 2.54's opens none as it starts), and so never met
+        // the missing driver.
+        const std::vector<pid_t> processes = web_processes(started->pid());
+        ASSERT_EQ(processes.size(), 1u);
+        EXPECT_EQ(mappings(processes[0]).find("libEGL_"), std::string::npos) << started->error_output();
+    }
 }
 
 TEST_F(ShellTest, ProgramWithoutADisplaySaysSoAndFails) {

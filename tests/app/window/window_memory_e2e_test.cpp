@@ -86,9 +86,17 @@ TEST_F(WindowMemoryTest, ComesBackWhereAndAsLargeAsItWasClosed) {
     Geometry before = kCentred;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto program = start_program(env);
+        // The close button is the page's: click it once the page has its
+        // working layout, which can come after the window has grown (with
+        // WebKit 2.54 it mostly does), and a click before it goes nowhere.
+        Env debug = env;
+        debug["G_MESSAGES_DEBUG"] = "strikeloom";
+        auto program = start_program(debug);
         const XWindow window = grown_at(before);
         ASSERT_TRUE(window) << program->error_output();
+        ASSERT_TRUE(program->next_line(
+            [](const std::string& l) { return l.find("the page has its working layout") != std::string::npos; }, 60s))
+            << program->error_output();
         move_and_resize(window, c.moved_to);
         if (c.end == End::CloseButton) {
             // A click in the moments after the growth ends may come before

@@ -2,7 +2,7 @@ import { act, fireEvent } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultConfig, defaultUi } from '../state/config';
 import { storageKeys } from '../state/storage';
-import { startApp } from '../testing/appHarness';
+import { type AppHarness, startApp } from '../testing/appHarness';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -134,33 +134,118 @@ describe('the reason line of the deck', () => {
     app.bridge.status = { ...app.bridge.status, message: 'Failsafe: cursor at edge' };
     await act(async () => void vi.advanceTimersByTime(100));
     expect(reason()).toBe('Failsafe: cursor at edge');
+    // A stop reason stays through changes of the settings.
+    app.clickText('Hold');
+    expect(reason()).toBe('Failsafe: cursor at edge');
     app.bridge.status = { ...app.bridge.status, running: true, message: 'Clicking' };
     await act(async () => void vi.advanceTimersByTime(100));
     expect(reason()).toBe('No key set: a run clicks the right mouse button');
+    app.bridge.status = { ...app.bridge.status, message: 'Clicking (kernel input)' };
+    await act(async () => void vi.advanceTimersByTime(100));
+    expect(reason()).toBe('Clicking (kernel input)');
     app.clickText('Mouse');
+    app.bridge.status = { ...app.bridge.status, message: 'Clicking' };
+    await act(async () => void vi.advanceTimersByTime(100));
     expect(reason()).toBe('');
+  });
+
+  it('clears a refusal as soon as the settings change, and shows it again for the settings it was given for', async () => {
+    const app = startApp({ [storageKeys.cfg]: JSON.stringify({ rate: 0 }) });
+    app.open('Simple');
+    const reason = () => app.q('.deck-reason')?.textContent;
+    app.bridge.status = { ...app.bridge.status, message: 'Rate must be greater than 0' };
+    await act(async () => void vi.advanceTimersByTime(100));
+    expect(reason()).toBe('Rate must be greater than 0');
+    const box = app.q<HTMLInputElement>('.inputbox input.num-big');
+    app.type(box, '15');
+    expect(reason()).toBe('');
+    app.type(box, '0');
+    expect(reason()).toBe('Rate must be greater than 0');
+    // A click on the option already chosen changes nothing.
+    app.clickText('Rate');
+    expect(reason()).toBe('Rate must be greater than 0');
+  });
+
+  it.each([
+    ['a point in a failsafe corner', 'Point 2 (5, 5) lies in a failsafe corner', (app: AppHarness) => app.clickText('At the cursor')],
+    ['a run at points without one', 'Click at points: add a point first', (app: AppHarness) => app.clickText('+ Add point')],
+  ])('clears %s once the settings are mended', async (_name, message, mend) => {
+    const app = startApp({ [storageKeys.cfg]: JSON.stringify({ clickAt: 'points', failsafeCorner: true }) });
+    app.open('Simple');
+    app.bridge.status = { ...app.bridge.status, message };
+    await act(async () => void vi.advanceTimersByTime(100));
+    expect(app.q('.deck-reason')?.textContent).toBe(message);
+    mend(app);
+    expect(app.q('.deck-reason')?.textContent).toBe('');
+  });
+
+  it('shows a refusal that its own Start gets again for other settings', async () => {
+    const app = startApp({ [storageKeys.cfg]: JSON.stringify({ rate: 0 }) });
+    app.open('Simple');
+    const reason = () => app.q('.deck-reason')?.textContent;
+    app.bridge.status = { ...app.bridge.status, message: 'Rate must be greater than 0' };
+    await act(async () => void vi.advanceTimersByTime(100));
+    app.clickText('Delay');
+    app.type(app.q<HTMLInputElement>('.inputbox input.num-big'), '0');
+    expect(reason()).toBe('');
+    app.clickText('Start (F6)');
+    await app.settle();
+    await app.settle();
+    expect(app.bridge.runs).toEqual(['start']);
+    expect(reason()).toBe('Rate must be greater than 0');
   });
 });
 
 describe('Start and Stop in the deck, and the measured rate', () => {
-  it('sends start or stop by the state shown, and measures the run from the answers', async () => {
+  it('sends start or stop by the state shown, and shows the rate the engine measures', async () => {
     const app = startApp();
     app.finishLoader();
     const rate = () => app.q('.cps-measured')?.textContent;
-    app.clickText('Start');
+    app.clickText('Start (F6)');
     expect(app.bridge.runs).toEqual(['start']);
-    // The engine's answers over two seconds of a run at 10 per second.
-    for (let tick = 1; tick <= 20; tick += 1) {
-      app.bridge.status = { ...app.bridge.status, running: true, count: tick, elapsed: tick / 10 };
-      await act(async () => void vi.advanceTimersByTime(100));
-      if (tick === 2) expect(rate()).toBe('measuring\u2026');
-    }
-    expect(rate()).toBe('measured 10.0 /s');
+    app.bridge.status = { ...app.bridge.status, running: true, count: 1, elapsed: 0.05, actualCps: 0 };
+    await act(async () => void vi.advanceTimersByTime(100));
+    expect(rate()).toBe('measuring\u2026');
+    // The engine's figure, not one the page works out from its polls (a
+    // count of 13 in 1.3 s would read 10.0).
+    app.bridge.status = { ...app.bridge.status, count: 13, elapsed: 1.3, actualCps: 9.8 };
+    await act(async () => void vi.advanceTimersByTime(100));
+    expect(rate()).toBe('measured 9.80 /s');
     fireEvent.click(app.q('.run-btn') as Element, { detail: 0 });
     expect(app.bridge.runs).toEqual(['start', 'stop']);
-    app.bridge.status = { ...app.bridge.status, running: false, count: 21, elapsed: 2.1 };
+    app.bridge.status = { ...app.bridge.status, running: false, count: 25, elapsed: 2.5, actualCps: 9.8 };
     await act(async () => void vi.advanceTimersByTime(100));
-    expect([rate(), app.q('.run-btn')?.textContent]).toEqual(['overall 10.0 /s', 'Start']);
+    expect([rate(), app.q('.run-btn')?.textContent]).toEqual(['overall 9.80 /s', 'Start (F6)']);
+  });
+
+  it('follows a run its button started from the command\u2019s answer, though the window shell says nothing', async () => {
+    const app = startApp();
+    app.finishLoader();
+    await app.settle();
+    // The engine starts, and the shell does not tell the page (the setter would).
+    app.bridge.run = vi.fn(() => {
+      app.bridge.runs.push('start');
+      return Promise.resolve({ ...app.bridge.status, running: true });
+    });
+    const quiet = { ...app.bridge.status, running: true };
+    app.bridge.getStatus.mockImplementation(() => Promise.resolve(quiet));
+    app.clickText('Start (F6)');
+    await app.settle();
+    await act(async () => void vi.advanceTimersByTime(100));
+    expect([app.q('.deck-status')?.textContent, app.q('.run-btn')?.textContent]).toEqual(['Running', 'Stop (F6)']);
+    // It goes on asking while the run goes on.
+    const asked = app.bridge.getStatus.mock.calls.length;
+    await act(async () => void vi.advanceTimersByTime(500));
+    expect(app.bridge.getStatus.mock.calls.length).toBe(asked + 5);
+  });
+
+  it('holds the big figure at the fastest rate a run goes', async () => {
+    const app = startApp({ [storageKeys.cfg]: JSON.stringify({ rate: 123456789012 }) });
+    app.finishLoader();
+    app.bridge.status = { ...app.bridge.status, running: true };
+    await act(async () => void vi.advanceTimersByTime(100));
+    act(() => app.clock.step(700));
+    expect(app.q('.cps-big')?.textContent).toBe('10.0k');
   });
 });
 
@@ -267,16 +352,16 @@ describe('the title bar', () => {
     expect(app.bridge.log.slice(-2)).toEqual(['minimize', 'close']);
   });
 
-  it('marks its own surface as the drag region and shows the tabs in order', () => {
+  it('marks its own surface as the drag region and shows the tabs in order, with no tooltip that repeats them', () => {
     const app = startApp();
     app.finishLoader();
     expect(app.q('.titlebar')?.hasAttribute('data-drag-region')).toBe(true);
     const tabs = [...app.view.container.querySelectorAll('.tabs > .tab')];
     expect(tabs.map((tab) => [tab.textContent, tab.getAttribute('title'), tab.className])).toEqual([
-      ['Simple', 'Simple', 'tab active'],
-      ['Advanced', 'Advanced', 'tab'],
-      ['Zones', 'Zones', 'tab'],
-      ['Settings', 'Settings', 'tab'],
+      ['Simple', null, 'tab active'],
+      ['Advanced', null, 'tab'],
+      ['Zones', null, 'tab'],
+      ['Settings', null, 'tab'],
     ]);
   });
 
@@ -284,9 +369,9 @@ describe('the title bar', () => {
     const app = startApp();
     app.finishLoader();
     const column = app.q('.col-left');
-    fireEvent.click(app.view.getByTitle('Simple'));
+    fireEvent.click(app.tab('Simple'));
     expect(app.q('.col-left')).toBe(column);
-    fireEvent.click(app.view.getByTitle('Zones'));
+    fireEvent.click(app.tab('Zones'));
     expect(app.q('.col-left')).not.toBe(column);
     expect(app.q('.tab.active')?.textContent).toBe('Zones');
   });

@@ -1,32 +1,37 @@
 // The root component: it owns every piece of state the page keeps (some of it
 // through the hooks it calls) and hands it down; every other component is
 // drawn from what it is given.
-import { useCallback, useState } from 'preact/hooks';
+import { useCallback, useMemo, useState } from 'preact/hooks';
 import { type Bridge, nativeBridge, quietly } from '../bridge';
 import { browserClock, type FrameClock } from '../anim/clock';
 import type { CaptureTarget } from '../capture/capture';
 import type { TabId } from '../controls/icons';
+import { rateLine } from '../deck/measuredRate';
+import { reasonLine } from '../deck/reason';
 import { StatusDeck } from '../deck/StatusDeck';
 import { Loader } from '../frame/Loader';
 import { PlatformNotice } from '../frame/PlatformNotice';
 import { RefusedSettings } from '../frame/RefusedSettings';
 import { TitleBar, WindowButtons } from '../frame/TitleBar';
 import { UnsavedSettings } from '../frame/UnsavedSettings';
+import { fastestCps } from '../state/ceiling';
 import { type Config, defaultConfig, defaultUi, derivedCps, type Preset, type Ui } from '../state/config';
-import { type Inputs, startInputs } from '../state/inputs';
-import { deletePreset, mirrorsOf, savePreset } from '../state/presets';
+import { appliedInputs, type Inputs, startInputs } from '../state/inputs';
+import { deletePreset, savePreset } from '../state/presets';
 import { browserStorage, type KeyValueStore, loadAll } from '../state/storage';
 import { AdvancedTab } from '../tabs/AdvancedTab';
 import { SettingsTab } from '../tabs/SettingsTab';
 import { SimpleTab } from '../tabs/SimpleTab';
 import { ZonesTab } from '../tabs/ZonesTab';
+import { withOwnRuns } from './ownRuns';
 import { useKeyCapture } from './useKeyCapture';
 import { usePlatform } from './usePlatform';
 import { usePersistence } from './usePersistence';
-import { useRateLine } from './useRateLine';
+import { useRefusalMark } from './useRefusalMark';
 import { useRunLevel } from './useRunLevel';
 import { useStartup } from './useStartup';
 import { useStatusPoll } from './useStatusPoll';
+import { useTabWrap } from './useTabWrap';
 
 export interface AppProps {
   bridge?: Bridge;
@@ -34,7 +39,8 @@ export interface AppProps {
   storage?: KeyValueStore | null;
 }
 
-export function App({ bridge = nativeBridge, clock = browserClock, storage = browserStorage() }: AppProps) {
+export function App({ bridge: given = nativeBridge, clock = browserClock, storage = browserStorage() }: AppProps) {
+  const bridge = useMemo(() => withOwnRuns(given), [given]);
   const [stored] = useState(() => loadAll(storage));
   const [tab, setTab] = useState<TabId>('simple');
   const [cfg, setCfg] = useState<Config>(stored.cfg);
@@ -55,9 +61,10 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
   const { refusal: configRefusal, unsaved } = usePersistence(storage, bridge, { cfg, ui, presets });
   const status = useStatusPoll(bridge);
   const runLevel = useRunLevel(clock, status.running);
-  const rateLine = useRateLine(status);
-  const refusal = useKeyCapture(bridge, capturing, setCapturing, patch);
+  const refusalMark = useRefusalMark(status.message, cfg);
+  const capture = useKeyCapture(bridge, capturing, setCapturing, patch);
   const platform = usePlatform(bridge);
+  useTabWrap();
 
   // A capture ends, as if cancelled, when the tab changes.
   const onTab = useCallback(
@@ -73,8 +80,7 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
   const onApplyPreset = useCallback(
     (preset: Preset) => {
       setCfg({ ...preset.cfg });
-      // The time-limit box and its unit keep what they show.
-      setInputs(mirrorsOf(preset.cfg));
+      setInputs(appliedInputs(preset.cfg));
     },
     [setInputs],
   );
@@ -89,7 +95,12 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
     bridge.window({ op: 'setAlwaysOnTop', value: wanted }).then(() => setPinned(wanted), () => undefined);
   }, [bridge, pinned]);
   const pickPoint = useCallback(() => bridge.pickPoint(), [bridge]);
-  const onRun = useCallback((cmd: 'start' | 'stop') => quietly(bridge.run(cmd)), [bridge]);
+  const { answered } = refusalMark;
+  const onRun = useCallback(
+    (cmd: 'start' | 'stop') =>
+      quietly(bridge.run(cmd).then((answer) => !answer.running && answered(answer.message))),
+    [bridge, answered],
+  );
   const onMinimize = useCallback(() => quietly(bridge.window({ op: 'minimize' })), [bridge]);
   const onClose = useCallback(() => quietly(bridge.window({ op: 'close' })), [bridge]);
 
@@ -116,7 +127,7 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
             <RefusedSettings reason={configRefusal} />
             <PlatformNotice platform={platform} />
             {tab === 'simple' && (
-              <SimpleTab {...configInputs} inputs={inputs} setInputs={setInputs} refusal={refusal}
+              <SimpleTab {...configInputs} inputs={inputs} setInputs={setInputs} capture={capture}
                 pickPoint={pickPoint} />
             )}
             {tab === 'advanced' && <AdvancedTab {...configInputs} inputs={inputs} setInputs={setInputs} />}
@@ -129,9 +140,14 @@ export function App({ bridge = nativeBridge, clock = browserClock, storage = bro
         </div>
         <div class="col col-right">
           <StatusDeck running={status.running} count={status.count} elapsed={status.elapsed}
-            derivedCps={derivedCps(cfg)} runLevel={runLevel} hotkeyLabel={cfg.hotkeyLabel} mode={cfg.mode}
-            message={status.message} keyless={cfg.inputType === 'keyboard' && !cfg.keyVk ? cfg.button : null}
-            rateLine={rateLine} onRun={onRun} />
+            derivedCps={Math.min(derivedCps(cfg), fastestCps)} runLevel={runLevel} hotkeyLabel={cfg.hotkeyLabel} mode={cfg.mode}
+            reason={reasonLine({
+              running: status.running,
+              message: status.message,
+              keyless: cfg.inputType === 'keyboard' && !cfg.keyVk ? cfg.button : null,
+              refusalCurrent: refusalMark.current,
+            })}
+            rateLine={rateLine(status)} onRun={onRun} />
         </div>
       </main>
       <WindowButtons pinned={pinned} onPin={onPin} onMinimize={onMinimize} onClose={onClose} />

@@ -56,6 +56,51 @@ describe('hotkeys refused because they would fire while typing', () => {
   });
 });
 
+describe('hotkeys warned of because applications or the desktop use them', () => {
+  it.each([
+    ['Ctrl + A', press('KeyA', { ctrlKey: true }), 'selects all in most applications'],
+    ['Ctrl + C', press('KeyC', { ctrlKey: true }), 'copies in most applications'],
+    ['Ctrl + V', press('KeyV', { ctrlKey: true }), 'pastes in most applications'],
+    ['Ctrl + X', press('KeyX', { ctrlKey: true }), 'cuts in most applications'],
+    ['Ctrl + Z', press('KeyZ', { ctrlKey: true }), 'undoes in most applications'],
+    ['Ctrl + Y', press('KeyY', { ctrlKey: true }), 'redoes in most applications'],
+    ['Ctrl + Shift + Z', press('KeyZ', { ctrlKey: true, shiftKey: true }), 'redoes in most applications'],
+    ['Ctrl + S', press('KeyS', { ctrlKey: true }), 'saves in most applications'],
+    ['Ctrl + F', press('KeyF', { ctrlKey: true }), 'finds in most applications'],
+    ['Ctrl + W', press('KeyW', { ctrlKey: true }), 'closes a tab or window in most applications'],
+    ['Ctrl + T', press('KeyT', { ctrlKey: true }), 'opens a tab in most applications'],
+    ['Ctrl + Q', press('KeyQ', { ctrlKey: true }), 'quits in most applications'],
+    ['Ctrl + Tab', press('Tab', { ctrlKey: true }), 'goes to the next tab in most applications'],
+    ['Ctrl + Left', press('ArrowLeft', { ctrlKey: true }), 'moves back a word in most applications'],
+    ['Alt + Left', press('ArrowLeft', { altKey: true }), 'goes back in most applications'],
+    ['Alt + Tab', press('Tab', { altKey: true }), 'switches windows on most desktops'],
+    ['Shift + Alt + Tab', press('Tab', { shiftKey: true, altKey: true }), 'switches windows on most desktops'],
+    ['Alt + F4', press('F4', { altKey: true }), 'closes the window on most desktops'],
+    ['Ctrl + Alt + Del', press('Delete', { ctrlKey: true, altKey: true }), 'logs out on most desktops'],
+  ])('%s', (label, keys, does) => {
+    const outcome = captureOutcome(keys, 'hotkey');
+    expect(outcome).toMatchObject({
+      kind: 'warn',
+      label,
+      reason: `${label} ${does}: pressed there, it would start or stop clicking too.`,
+    });
+    expect(outcome.kind === 'warn' && outcome.change).toMatchObject({ hotkeyLabel: label });
+  });
+
+  it.each([
+    ['Ctrl + F8', press('F8', { ctrlKey: true })],
+    ['Ctrl + Shift + A', press('KeyA', { ctrlKey: true, shiftKey: true })],
+    ['Alt + A', press('KeyA', { altKey: true })],
+    ['Ctrl + Alt + X', press('KeyX', { ctrlKey: true, altKey: true })],
+  ])('records %s without a word', (_label, keys) => {
+    expect(captureOutcome(keys, 'hotkey').kind).toBe('record');
+  });
+
+  it('never warns of the key of a keyboard run', () => {
+    expect(captureOutcome(press('KeyC', { ctrlKey: true }), 'key').kind).toBe('record');
+  });
+});
+
 describe('key capture', () => {
   it('records the key with its label, sets lower case and ignores the modifiers', () => {
     expect(captureOutcome(press('KeyA', { shiftKey: true, ctrlKey: true }), 'key')).toEqual({

@@ -15,13 +15,87 @@ export interface KeyPress {
 
 /**
  * Go on waiting, end without a change, record a change of the configuration,
- * or refuse the combination (with why) and go on waiting.
+ * refuse the combination (with why) and go on waiting, or warn of what the
+ * combination does elsewhere and go on waiting for the user to keep it.
  */
 export type CaptureOutcome =
   | { kind: 'continue' }
   | { kind: 'cancel' }
   | { kind: 'record'; change: Partial<Config> }
-  | { kind: 'refuse'; reason: string };
+  | { kind: 'refuse'; reason: string }
+  | { kind: 'warn'; reason: string; label: string; change: Partial<Config> };
+
+/**
+ * Combinations that applications or the desktop use for editing and moving
+ * about, by label, with what they do there. The global hotkey does not take
+ * them away: a run would start or stop each time the user meant that.
+ */
+const appShortcuts: ReadonlyMap<string, string> = new Map([
+  ['Ctrl + A', 'selects all'],
+  ['Ctrl + C', 'copies'],
+  ['Ctrl + V', 'pastes'],
+  ['Ctrl + X', 'cuts'],
+  ['Ctrl + Z', 'undoes'],
+  ['Ctrl + Y', 'redoes'],
+  ['Ctrl + Shift + Z', 'redoes'],
+  ['Ctrl + S', 'saves'],
+  ['Ctrl + F', 'finds'],
+  ['Ctrl + W', 'closes a tab or window'],
+  ['Ctrl + T', 'opens a tab'],
+  ['Ctrl + Shift + T', 'reopens a closed tab'],
+  ['Ctrl + Q', 'quits'],
+  ['Ctrl + N', 'opens a new window'],
+  ['Ctrl + O', 'opens a file'],
+  ['Ctrl + P', 'prints'],
+  ['Ctrl + R', 'reloads'],
+  ['Ctrl + Shift + C', 'copies in a terminal'],
+  ['Ctrl + Shift + V', 'pastes in a terminal'],
+  ['Ctrl + Tab', 'goes to the next tab'],
+  ['Ctrl + Shift + Tab', 'goes to the previous tab'],
+  ['Ctrl + PgUp', 'goes to the previous tab'],
+  ['Ctrl + PgDn', 'goes to the next tab'],
+  ['Ctrl + Left', 'moves back a word'],
+  ['Ctrl + Right', 'moves on a word'],
+  ['Ctrl + Home', 'goes to the start'],
+  ['Ctrl + End', 'goes to the end'],
+  ['Ctrl + Bksp', 'deletes a word'],
+  ['Ctrl + Del', 'deletes a word'],
+  ['Alt + Left', 'goes back'],
+  ['Alt + Right', 'goes forward'],
+]);
+const desktopShortcuts: ReadonlyMap<string, string> = new Map([
+  ['Alt + Tab', 'switches windows'],
+  ['Shift + Alt + Tab', 'switches windows'],
+  ['Alt + F4', 'closes the window'],
+  ['Alt + F2', 'runs a command'],
+  ['Ctrl + Alt + Del', 'logs out'],
+  ['Ctrl + Alt + T', 'opens a terminal'],
+  ['Ctrl + Alt + Left', 'switches workspaces'],
+  ['Ctrl + Alt + Right', 'switches workspaces'],
+  ['Ctrl + Alt + Up', 'switches workspaces'],
+  ['Ctrl + Alt + Down', 'switches workspaces'],
+]);
+
+/** What a combination does in other applications or the desktop, as a warning; null for one that is free. */
+export function shortcutWarning(label: string): string | null {
+  const inApps = appShortcuts.get(label);
+  const onDesktop = desktopShortcuts.get(label);
+  if (!inApps && !onDesktop) return null;
+  const where = inApps ? `${inApps} in most applications` : `${onDesktop} on most desktops`;
+  return `${label} ${where}: pressed there, it would start or stop clicking too.`;
+}
+
+/** What the capture under way says about the last combination pressed. */
+export type CaptureNote =
+  | { kind: 'refused'; text: string }
+  | { kind: 'warned'; text: string; label: string; change: Partial<Config> };
+
+export interface KeyCapture {
+  /** The note under the hotkey button, or null. */
+  note: CaptureNote | null;
+  /** Records the combination warned of, and ends the capture. */
+  keep: () => void;
+}
 
 export function hotkeyLabel(press: KeyPress, keyLabel: string): string {
   const parts: string[] = [];
@@ -45,14 +119,13 @@ export function captureOutcome(press: KeyPress, target: CaptureTarget): CaptureO
   if (key.types && !press.ctrlKey && !press.altKey) {
     return { kind: 'refuse', reason: `${label} would fire as you type: add Ctrl or Alt, or use an F\u00a0key.` };
   }
-  return {
-    kind: 'record',
-    change: {
-      hotkeyVk: key.vk,
-      hotkeyCtrl: press.ctrlKey,
-      hotkeyShift: press.shiftKey,
-      hotkeyAlt: press.altKey,
-      hotkeyLabel: label,
-    },
+  const change = {
+    hotkeyVk: key.vk,
+    hotkeyCtrl: press.ctrlKey,
+    hotkeyShift: press.shiftKey,
+    hotkeyAlt: press.altKey,
+    hotkeyLabel: label,
   };
+  const warning = shortcutWarning(label);
+  return warning === null ? { kind: 'record', change } : { kind: 'warn', reason: warning, label, change };
 }

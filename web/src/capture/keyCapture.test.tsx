@@ -66,7 +66,7 @@ describe('capturing the hotkey', () => {
     const { app, hotkeyButton } = onSimpleTab();
     app.click(hotkeyButton());
     app.click(hotkeyButton());
-    app.click(app.view.getByTitle('Simple'));
+    app.click(app.tab('Simple'));
     app.click(app.q('.deck'));
     expect(app.bridge.log).toEqual(['set_capturing true']);
     app.key('F9');
@@ -74,7 +74,7 @@ describe('capturing the hotkey', () => {
   });
 
   it.each([
-    ['a tab change', (app: ReturnType<typeof onSimpleTab>['app']) => app.click(app.view.getByTitle('Advanced'))],
+    ['a tab change', (app: ReturnType<typeof onSimpleTab>['app']) => app.click(app.tab('Advanced'))],
     ['the window losing the focus', (app: ReturnType<typeof onSimpleTab>['app']) => app.dispatch(window, new Event('blur'))],
   ])('ends as if cancelled on %s: the next keys pressed are the page\'s again', (_name, leave) => {
     const { app, hotkeyButton } = onSimpleTab();
@@ -105,6 +105,55 @@ describe('capturing the hotkey', () => {
     expect(app.lastSent()).toMatchObject({ hotkeyVk: 65, hotkeyCtrl: true, hotkeyShift: true, hotkeyLabel: 'Ctrl + Shift + A' });
     expect(app.q('.capture-note')).toBeNull();
     expect(app.bridge.log).toEqual(['set_capturing true', 'set_capturing false', 'set_config']);
+  });
+
+  it('warns of a combination applications use, and records it when pressed again', () => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    app.key('KeyA', { ctrlKey: true });
+    // Ctrl + A was once recorded by accident and started a run at the next select-all.
+    expect(app.bridge.configs).toEqual([]);
+    expect(hotkeyButton().textContent).toBe('Press keys...');
+    const note = app.q('.field .capture + .capture-note.warned');
+    expect([note?.querySelector('p')?.textContent, note?.getAttribute('role')]).toEqual([
+      'Ctrl + A selects all in most applications: pressed there, it would start or stop clicking too.',
+      'alert',
+    ]);
+    expect(note?.querySelector('button')?.textContent).toBe('Keep Ctrl + A');
+    // A held key repeats: that is not a second press.
+    app.key('KeyA', { ctrlKey: true, repeat: true } as never);
+    expect(app.bridge.configs).toEqual([]);
+    app.key('ControlLeft', { ctrlKey: true });
+    app.key('KeyA', { ctrlKey: true });
+    expect(app.lastSent()).toMatchObject({ hotkeyVk: 65, hotkeyCtrl: true, hotkeyLabel: 'Ctrl + A' });
+    expect(app.q('.capture-note')).toBeNull();
+    expect(app.bridge.log).toEqual(['set_capturing true', 'set_capturing false', 'set_config']);
+  });
+
+  it('records a combination warned of with the Keep button, and another press replaces the warning', () => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    app.key('KeyC', { ctrlKey: true });
+    app.key('Tab', { altKey: true });
+    expect(app.q('.capture-note p')?.textContent).toBe(
+      'Alt + Tab switches windows on most desktops: pressed there, it would start or stop clicking too.',
+    );
+    // Ctrl + C again is now a first press.
+    app.key('KeyC', { ctrlKey: true });
+    expect(app.bridge.configs).toEqual([]);
+    app.clickText('Keep Ctrl + C');
+    expect(app.lastSent()).toMatchObject({ hotkeyVk: 67, hotkeyCtrl: true, hotkeyAlt: false, hotkeyLabel: 'Ctrl + C' });
+    expect(hotkeyButton().textContent).toBe('Ctrl + C');
+    expect(app.bridge.log).toEqual(['set_capturing true', 'set_capturing false', 'set_config']);
+  });
+
+  it('records a free combination at once, after a warning', () => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    app.key('KeyV', { ctrlKey: true });
+    app.key('F8', { ctrlKey: true });
+    expect(app.lastSent()).toMatchObject({ hotkeyVk: 119, hotkeyLabel: 'Ctrl + F8' });
+    expect(app.q('.capture-note')).toBeNull();
   });
 
   it('clears the explanation when the capture is cancelled', () => {

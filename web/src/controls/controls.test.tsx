@@ -232,7 +232,7 @@ describe('Slider', () => {
 describe('SectionHead', () => {
   it('draws the title after an information dot, with a control at the right', () => {
     const { container } = render(
-      <SectionHead title="Cadence">
+      <SectionHead title="Cadence" info="How often a run clicks.">
         <button type="button">right</button>
       </SectionHead>,
     );
@@ -241,12 +241,17 @@ describe('SectionHead', () => {
     const title = head.firstElementChild as HTMLElement;
     expect(title.className).toBe('section-title');
     expect(title.textContent).toBe('Cadence');
-    expect(title.querySelector('.info-dot')?.getAttribute('title')).toBe('Cadence');
+    const dot = title.querySelector('.info-dot');
+    // The dot explains the setting rather than repeat its heading.
+    expect([dot?.getAttribute('title'), dot?.getAttribute('aria-label')]).toEqual([
+      'How often a run clicks.',
+      'How often a run clicks.',
+    ]);
     expect(head.lastElementChild?.textContent).toBe('right');
   });
 
   it('marks a small heading', () => {
-    const { container } = render(<SectionHead title="Hotkey" small />);
+    const { container } = render(<SectionHead title="Hotkey" info="The key." small />);
     expect(container.querySelector('.section-title')?.className).toBe('section-title sm');
     expect(container.querySelector('.section-head')?.childElementCount).toBe(1);
   });

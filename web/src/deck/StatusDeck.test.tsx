@@ -1,6 +1,5 @@
 import { fireEvent, render } from '@testing-library/preact';
 import { describe, expect, it, vi } from 'vitest';
-import { pressCounts } from './runButton';
 import { bigFigure, StatusDeck, type StatusDeckProps } from './StatusDeck';
 
 const idle: StatusDeckProps = {
@@ -11,8 +10,7 @@ const idle: StatusDeckProps = {
   runLevel: 0,
   hotkeyLabel: 'F6',
   mode: 'toggle',
-  message: 'Ready',
-  keyless: null,
+  reason: '',
   rateLine: '',
   onRun: () => undefined,
 };
@@ -92,41 +90,11 @@ describe('StatusDeck', () => {
     expect(bigFigure(cps, level)).toBe(text);
   });
 
-  it.each([
-    ['a failsafe stop', false, 'Failsafe: cursor in corner', 'Failsafe: cursor in corner'],
-    ['an edge stop', false, 'Failsafe: cursor at edge', 'Failsafe: cursor at edge'],
-    ['the time limit', false, 'Time limit reached', 'Time limit reached'],
-    ['the click limit', false, 'Reached 1000 clicks', 'Reached 1000 clicks'],
-    ['a refused start', false, 'Rate must be greater than 0', 'Rate must be greater than 0'],
-    ['a run without a thread', false, 'Could not start clicking: no thread for the run', 'Could not start clicking: no thread for the run'],
-    ['the start of the page', false, 'Ready', ''],
-    ['a stop by the hotkey', false, 'Stopped', ''],
-    ['a run', true, 'Clicking', ''],
-    ['a keyboard run through XTest', true, 'Clicking (XTest \u2014 enable uinput for kernel input)', ''],
-    ['the next run, before its first click', true, 'Time limit reached', ''],
-    ['a run that stopped before it began', false, 'Clicking', ''],
-  ])('after %s the reason line reads %j', (_name, running, message, reason) => {
-    expect(read({ running, message }).reason).toBe(reason);
-  });
-
-  it.each([
-    ['left', 'No key set: a run clicks the left mouse button'],
-    ['middle', 'No key set: a run clicks the middle mouse button'],
-    ['right', 'No key set: a run clicks the right mouse button'],
-    ['Left', 'No key set: a run clicks the left mouse button'],
-  ])('with Key input and no key, says the %s button is clicked, idle or running', (button, line) => {
-    expect(read({ keyless: button }).reason).toBe(line);
-    expect(read({ keyless: button, running: true, message: 'Clicking' }).reason).toBe(line);
-  });
-
-  it('gives a run that ended by itself the line before the missing key', () => {
-    expect(read({ keyless: 'left', message: 'Reached 5 clicks' }).reason).toBe('Reached 5 clicks');
-  });
-
   it('keeps the reason line in the deck, empty, when there is nothing to say', () => {
     const { container } = read({});
     const line = container.querySelector('.deck-status + .deck-reason');
     expect([line?.textContent, line?.getAttribute('role')]).toEqual(['', 'status']);
+    expect(read({ reason: 'Reached 5 clicks' }).reason).toBe('Reached 5 clicks');
   });
 });
 
@@ -135,23 +103,13 @@ describe('the Start/Stop button', () => {
   // detail is the number of pointer presses behind a click: 0 from the keyboard.
   const press = (container: Element, detail: number) => fireEvent.click(button(container), { detail });
 
-  it.each([
-    ['idle, by the pointer', false, true, false, true],
-    ['idle, by the keyboard', false, false, false, true],
-    ['running, by the keyboard', true, false, false, true],
-    ['running, the pointer never came onto it: a run clicking at the cursor', true, true, false, false],
-    ['running, the pointer came onto it since the start', true, true, true, true],
-  ])('%s: the press counts %#', (_name, running, byPointer, entered, counts) => {
-    expect(pressCounts(running, byPointer, entered)).toBe(counts);
-  });
-
-  it('starts while idle and stops while running, showing which', () => {
+  it('starts while idle and stops while running, naming the hotkey as the hint does', () => {
     const onRun = vi.fn();
     const { container, rerender } = render(<StatusDeck {...idle} onRun={onRun} />);
-    expect([button(container).textContent, button(container).className]).toEqual(['Start', 'run-btn']);
+    expect([button(container).textContent, button(container).className]).toEqual(['Start (F6)', 'run-btn']);
     press(container, 1);
     rerender(<StatusDeck {...idle} onRun={onRun} running={true} runLevel={1} />);
-    expect([button(container).textContent, button(container).className]).toEqual(['Stop', 'run-btn on']);
+    expect([button(container).textContent, button(container).className]).toEqual(['Stop (F6)', 'run-btn on']);
     // The run's own clicks land on the button the pointer rests on.
     press(container, 1);
     press(container, 1);
@@ -161,6 +119,29 @@ describe('the Start/Stop button', () => {
     fireEvent.pointerEnter(button(container));
     press(container, 1);
     expect(onRun.mock.calls).toEqual([['start'], ['stop'], ['stop']]);
+  });
+
+  it.each([
+    ['Ctrl + Shift + F8', 'Start (Ctrl + Shift + F8)'],
+    ['', 'Start'],
+  ])('names the hotkey %j', (hotkeyLabel, label) => {
+    const { container } = render(<StatusDeck {...idle} hotkeyLabel={hotkeyLabel} />);
+    expect(button(container).textContent).toBe(label);
+  });
+
+  it('takes no click after a stop until the pointer has left and come back', () => {
+    const onRun = vi.fn();
+    const { container, rerender } = render(<StatusDeck {...idle} onRun={onRun} running={true} />);
+    fireEvent.pointerEnter(button(container));
+    // The run's click, then the user's, which lands on Start once the page has seen the stop.
+    press(container, 1);
+    rerender(<StatusDeck {...idle} onRun={onRun} />);
+    press(container, 1);
+    expect(onRun.mock.calls).toEqual([['stop']]);
+    fireEvent.pointerLeave(button(container));
+    fireEvent.pointerEnter(button(container));
+    press(container, 1);
+    expect(onRun.mock.calls).toEqual([['stop'], ['start']]);
   });
 
   it('forgets the pointer coming onto it when the next run begins', () => {

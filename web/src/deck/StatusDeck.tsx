@@ -1,6 +1,6 @@
-import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
+import { useLayoutEffect, useRef } from 'preact/hooks';
 import { formatDuration } from '../state/format';
-import { pressCounts, runButtonFace } from './runButton';
+import { restingRunButton, type RunButtonEvent, runButtonFace, runButtonStep } from './runButton';
 
 export interface StatusDeckProps {
   running: boolean;
@@ -10,10 +10,8 @@ export interface StatusDeckProps {
   runLevel: number;
   hotkeyLabel: string;
   mode: string;
-  /** The engine's message: why the last run ended or a start was refused. */
-  message: string;
-  /** With Key input and no key set, the mouse button a run clicks instead; else null. */
-  keyless: string | null;
+  /** The line under the status pill: why the last run ended or a start was refused, and the like. */
+  reason: string;
   /** The line under the big figure: the measured rate, or the last run's overall rate. */
   rateLine: string;
   /** Asks the engine to start or stop a run. */
@@ -40,41 +38,36 @@ export function bigFigure(cps: number, level: number): string {
   return (value / scale).toFixed(figures < 10 ? 2 : figures < 100 ? 1 : 0) + prefixes[power - 1];
 }
 
-/**
- * The line under the status pill: the engine's message while idle when it
- * tells why a run ended by itself or did not start (it stays until the next
- * run starts); otherwise, with Key input and no key set, which mouse button
- * a run clicks instead. Empty when there is nothing to say.
- */
-export function reasonLine(running: boolean, message: string, keyless: string | null): string {
-  const ordinary = message === 'Ready' || message === 'Stopped' || message.startsWith('Clicking');
-  if (!running && !ordinary) return message;
-  if (keyless === null) return '';
-  // The engine reads any other button text as the left button.
-  const button = keyless === 'right' || keyless === 'middle' ? keyless : 'left';
-  return `No key set: a run clicks the ${button} mouse button`;
-}
-
 // A press of the mouse leaves the focus where it was, so a later Space or
 // Enter (typed, or a key run's own) never presses the button by surprise.
 const keepFocus = (event: MouseEvent): void => event.preventDefault();
 
+export interface RunButtonProps {
+  running: boolean;
+  hotkeyLabel: string;
+  onRun: (command: 'start' | 'stop') => void;
+}
+
 /** Start and Stop for mouse and keyboard users; the hotkey keeps working beside it. */
-export function RunButton({ running, onRun }: { running: boolean; onRun: (command: 'start' | 'stop') => void }) {
-  const face = runButtonFace(running);
-  const entered = useRef(false);
-  useEffect(() => {
-    if (running) entered.current = false;
-  }, [running]);
-  const onClick = (event: MouseEvent): void => {
-    // A click from the keyboard (Enter, Space) has no pointer press behind it.
-    if (pressCounts(running, event.detail > 0, entered.current)) onRun(face.command);
+export function RunButton({ running, hotkeyLabel, onRun }: RunButtonProps) {
+  const face = runButtonFace(running, hotkeyLabel);
+  const state = useRef(restingRunButton);
+  const step = (event: RunButtonEvent): void => {
+    const next = runButtonStep(state.current, event);
+    state.current = next.state;
+    if (next.send) onRun(next.send);
   };
+  // Before the next event can reach the button.
+  useLayoutEffect(() => {
+    if (running) state.current = runButtonStep(state.current, { kind: 'run-began' }).state;
+  }, [running]);
+  // A click from the keyboard (Enter, Space) has no pointer press behind it.
+  const onClick = (event: MouseEvent): void => step({ kind: 'press', byPointer: event.detail > 0, running });
   return (
     <button type="button" class={running ? 'run-btn on' : 'run-btn'} onMouseDown={keepFocus} onClick={onClick}
-      onPointerEnter={() => (entered.current = true)}>
+      onPointerEnter={() => step({ kind: 'pointer-came' })}>
       <span class={running ? 'run-icon stop' : 'run-icon'} aria-hidden="true" />
-      {face.label}
+      <span class="run-label">{face.label}</span>
     </button>
   );
 }
@@ -84,11 +77,12 @@ export function StatusDeck(props: StatusDeckProps) {
   const { running, count, elapsed, derivedCps, runLevel, hotkeyLabel, mode } = props;
   const deck = useRef<HTMLElement>(null);
 
-  // A figure wider than its place is drawn smaller, just enough to fit. All
-  // are measured at their full size first, so the result never depends on
-  // the sizes of the drawing before.
+  // A figure (or the button's label, with a long hotkey) wider than its
+  // place is drawn smaller, just enough to fit. All are measured at their
+  // full size first, so the result never depends on the sizes of the
+  // drawing before.
   useLayoutEffect(() => {
-    const figures = [...(deck.current?.querySelectorAll<HTMLElement>('.cps-big, .ds-v') ?? [])];
+    const figures = [...(deck.current?.querySelectorAll<HTMLElement>('.cps-big, .ds-v, .run-label') ?? [])];
     for (const figure of figures) figure.style.fontSize = '';
     const sizes = figures.map((figure) =>
       figure.scrollWidth > figure.clientWidth
@@ -105,7 +99,7 @@ export function StatusDeck(props: StatusDeckProps) {
         {running ? 'Running' : 'Idle'}
       </div>
       <p class="deck-reason" role="status">
-        {reasonLine(running, props.message, props.keyless)}
+        {props.reason}
       </p>
       <div class="deck-readout">
         <div class={running ? 'cps-big live' : 'cps-big'}>{bigFigure(derivedCps, runLevel)}</div>
@@ -122,7 +116,7 @@ export function StatusDeck(props: StatusDeckProps) {
           <div class="ds-k">Elapsed</div>
         </div>
       </div>
-      <RunButton running={running} onRun={props.onRun} />
+      <RunButton running={running} hotkeyLabel={hotkeyLabel} onRun={props.onRun} />
       <div class="deck-hint">
         Press <b>{hotkeyLabel || '-'}</b> to {mode === 'hold' ? 'hold' : 'toggle'} anywhere
       </div>

@@ -29,8 +29,7 @@ export function TitleBar({ tab, setTab, running }: TitleBarProps) {
         <div class={running ? 'tb-brand live' : 'tb-brand'}>Strikeloom</div>
         <nav class="tabs">
           {tabs.map(({ id, label }) => (
-            <button key={id} type="button" class={id === tab ? 'tab active' : 'tab'} title={label}
-              onClick={() => setTab(id)}>
+            <button key={id} type="button" class={id === tab ? 'tab active' : 'tab'} onClick={() => setTab(id)}>
               {tabIcons[id]}
               <span>{label}</span>
             </button>

@@ -72,14 +72,14 @@ describe('UnsavedSettings', () => {
       fireEvent.click(app.view.getByText('Delay'));
       await app.settle();
       for (const tab of ['Simple', 'Advanced', 'Zones', 'Settings']) {
-        fireEvent.click(app.view.getByTitle(tab));
+        fireEvent.click(app.view.getByText(tab));
         expect(app.notice()?.getAttribute('role')).toBe('alert');
         expect(app.notice()?.querySelector('.section-title')?.textContent).toBe(
           'Your settings could not be saved: the disk is full',
         );
       }
       // The change is in use all the same.
-      fireEvent.click(app.view.getByTitle('Simple'));
+      fireEvent.click(app.view.getByText('Simple'));
       expect(app.view.getByText('Delay').closest('button')?.className).toContain('active');
 
       storage.failure = null;
@@ -102,7 +102,7 @@ describe('UnsavedSettings', () => {
     fireEvent.click(app.view.getByText('Delay'));
     await app.settle();
     expect(app.notice()).not.toBeNull();
-    fireEvent.click(app.view.getByTitle('Settings'));
+    fireEvent.click(app.view.getByText('Settings'));
     fireEvent.click(app.view.getByText('Light'));
     await app.settle();
     expect(storage.entries.get(storageKeys.ui)).toContain('light');

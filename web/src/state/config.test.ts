@@ -1,5 +1,6 @@
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import { defaultConfig, derivedCps, unitCodes, unitLabels, unitSeconds } from './config';
 
@@ -51,7 +52,8 @@ describe('defaultConfig', () => {
  * JSON values (text in double quotes, numbers, true and false).
  */
 function engineDefaults(): Record<string, unknown> {
-  const header = readFileSync(join(import.meta.dirname, '../../../src/config/config.h'), 'utf8');
+  const here = dirname(fileURLToPath(import.meta.url));
+  const header = readFileSync(join(here, '../../../src/config/config.h'), 'utf8');
   const record = /struct Config \{([\s\S]*?)\n\};/.exec(header)?.[1];
   if (!record) throw new Error('no struct Config in config.h');
   const fields: Record<string, unknown> = {};

@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { storageKeys } from '../state/storage';
 import { startApp } from '../testing/appHarness';
+import { timeLimitInputs } from '../state/inputs';
 import { applyTimeLimit, clickLimitOf } from './AdvancedTab';
 
 beforeEach(() => {
@@ -32,8 +33,8 @@ describe('Click Duration', () => {
     const { text } = advanced(cfg);
     const desc = text('Click Duration', '.desc')!;
     expect(desc.startsWith(`How long the button stays held each click (${cfg.dutyCycle}% of the interval).`)).toBe(true);
-    expect(desc.endsWith(' At 0%, keys use a natural ~60 ms human-like hold so in-game presses actually register.'
-      + ' Raise it to hold the key longer (e.g. for smooth movement).')).toBe(sentence);
+    expect(desc.endsWith(' At 0%, a key is held a natural ~60 ms so games register it; raise it to hold keys longer.'))
+      .toBe(sentence);
   });
 
   it('shows the duty cycle rounded and sends each step', () => {
@@ -142,12 +143,40 @@ describe('Limits', () => {
     expect(box(1).value).toBe('2');
   });
 
-  it('shows a stored time limit as on but starts the box at 30 seconds', () => {
-    const { app, rows, box } = limits({ timeLimit: 120 });
+  // The box showed 30 seconds while the stored 2 minutes were in force.
+  it.each([
+    [120, '2', 'min'],
+    [90, '90', 'sec'],
+    [5400, '90', 'min'],
+    [7200, '2', 'hr'],
+    [2.5, '2.5', 'sec'],
+    [0.1 + 0.2, '0.30000000000000004', 'sec'],
+  ])('shows a stored time limit of %s s as on, as %s %s, and keeps it exact', (timeLimit, text, unit) => {
+    const { app, rows, box } = limits({ timeLimit });
     expect(rows[1]!.querySelector('.seg-thumb')?.className).toBe('seg-thumb on');
-    expect(box(1).value).toBe('30');
-    expect(app.shown(rows[1]!)).toBe('sec');
-    expect(app.lastSent().timeLimit).toBe(120);
+    expect([box(1).value, app.shown(rows[1]!)]).toEqual([text, unit]);
+    expect([app.lastSent().timeLimit, app.cfg().timeLimit]).toEqual([timeLimit, timeLimit]);
+  });
+
+  it('starts the box at 30 seconds without a stored time limit', () => {
+    const { app, rows, box } = limits({ timeLimit: 0 });
+    expect([box(1).value, app.shown(rows[1]!)]).toEqual(['30', 'sec']);
+  });
+
+  it.each([
+    [120, '2', 'm'],
+    [3600 * 1e15, '1000000000000000', 'h'],
+    [1e300, '1e+300', 's'],
+    [-5, '30', 's'],
+    [Number.NaN, '30', 's'],
+  ] as const)('timeLimitInputs(%s) is %j %s, which stands for the limit exactly', (seconds, timeText, timeUnit) => {
+    const shown = timeLimitInputs(seconds);
+    expect(shown).toEqual({ timeText, timeUnit });
+    if (seconds > 0) {
+      const patch = vi.fn();
+      applyTimeLimit(true, shown.timeText, shown.timeUnit, patch);
+      expect(patch).toHaveBeenCalledWith({ timeLimit: seconds });
+    }
   });
 
   it.each([

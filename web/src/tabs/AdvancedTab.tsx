@@ -6,6 +6,7 @@ import { Slider } from '../controls/Slider';
 import type { Config } from '../state/config';
 import { leadingNumber, leadingWhole } from '../state/format';
 import { type TimeUnit, timeUnitSeconds } from '../state/inputs';
+import { info } from './infoTexts';
 import type { AdvancedTabProps } from './panelProps';
 import { decimalChars, digitChars, filterBox } from './typedText';
 
@@ -15,9 +16,7 @@ const timeUnits: readonly Option[] = [
   { v: 'h', label: 'hr' },
 ];
 
-const keyboardHold =
-  ' At 0%, keys use a natural ~60 ms human-like hold so in-game presses actually register.' +
-  ' Raise it to hold the key longer (e.g. for smooth movement).';
+const keyboardHold = ' At 0%, a key is held a natural ~60 ms so games register it; raise it to hold keys longer.';
 
 /** The time limit in seconds that the switch, box and unit stand for. */
 export function applyTimeLimit(on: boolean, text: string, unit: TimeUnit, patch: (change: Partial<Config>) => void): void {
@@ -49,7 +48,7 @@ export function AdvancedTab(props: AdvancedTabProps) {
   return (
     <>
       <section class="card">
-        <SectionHead title="Click Duration" />
+        <SectionHead title="Click Duration" info={info.clickDuration} />
         <p class="desc">
           How long the button stays held each click ({duty}% of the interval).
           {cfg.inputType === 'keyboard' && cfg.dutyCycle === 0 && keyboardHold}
@@ -57,7 +56,7 @@ export function AdvancedTab(props: AdvancedTabProps) {
         <Slider value={duty} min={0} max={100} suffix="%" label="Click duration" onChange={(dutyCycle) => patch({ dutyCycle })} />
       </section>
       <section class="card">
-        <SectionHead title="Speed Variation">
+        <SectionHead title="Speed Variation" info={info.speedVariation}>
           <OnOffSwitch on={varOn} onChange={(on) => {
             setInputs({ varOn: on });
             patch({ variation: on ? cfg.variation || 25 : 0 });
@@ -70,18 +69,17 @@ export function AdvancedTab(props: AdvancedTabProps) {
         }} />
       </section>
       <section class="card">
-        <SectionHead title="CPS Offset">
+        <SectionHead title="CPS Offset" info={info.cpsOffset}>
           <OnOffSwitch on={cfg.cpsOffsetEnabled} onChange={(cpsOffsetEnabled) => patch({ cpsOffsetEnabled })} />
         </SectionHead>
         <p class="desc">
           Nudges the true click rate slightly off your target so it never lands on a perfectly round number.
-          Positive speeds up, negative slows down. Around -0.2 is a solid starting point, but tune it to taste for
-          your setup.
+          Positive speeds up, negative slows down.
         </p>
         <Slider value={cfg.cpsOffset} min={-5} max={5} step={0.1} suffix="" label="CPS offset" onChange={(cpsOffset) => patch({ cpsOffset })} />
       </section>
       <section class="card">
-        <SectionHead title="Limits" />
+        <SectionHead title="Limits" info={info.limits} />
         <div class="limit-grid">
           <div class="limit-cell">
             <OnOffSwitch on={limOn} onChange={(on) => {

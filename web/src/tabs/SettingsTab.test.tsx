@@ -35,7 +35,7 @@ describe('appearance', () => {
     app.click(swatches[1]!);
     expect(root.style.getPropertyValue('--accent')).toBe('#2f81f7');
     expect(app.qa('.swatches > .swatch.active')).toEqual([swatches[1]]);
-    const [opacity, blur] = app.qa<HTMLInputElement>('.set-row.col input.slider');
+    const [opacity, blur] = app.qa<HTMLInputElement>('.set-row input.slider');
     expect([opacity!.min, opacity!.max, blur!.min, blur!.max]).toEqual(['40', '100', '0', '20']);
     opacity!.value = '40';
     app.dispatch(opacity!, new Event('input', { bubbles: true }));
@@ -43,7 +43,7 @@ describe('appearance', () => {
     app.dispatch(blur!, new Event('input', { bubbles: true }));
     expect(root.style.getPropertyValue('--card-alpha')).toBe('0.4');
     expect(root.style.getPropertyValue('--card-blur')).toBe('8px');
-    expect(app.qa('.set-row.col .slider-val').map((el) => el.textContent)).toEqual(['40%', '8px']);
+    expect(app.qa('.set-row .slider-val').map((el) => el.textContent)).toEqual(['40%', '8px']);
     expect(app.storage.json(storageKeys.ui)).toEqual({ theme: 'light', accent: '#2f81f7', panelOpacity: 40, panelBlur: 8 });
     expect(app.qa('.set-lbl').map((el) => el.textContent)).toEqual(['Theme', 'Accent', 'Panel opacity', 'Panel blur']);
   });
@@ -110,6 +110,20 @@ describe('presets', () => {
     expect(app.qa('.card')[1]!.querySelector('.seg-thumb')?.className).toBe('seg-thumb on');
     app.open('Simple');
     expect(app.q<HTMLInputElement>('.inputbox input')?.value).toBe('2.5');
+  });
+
+  it('shows the time limit a preset sets, in the unit that fits it', () => {
+    const preset = { name: 'Two minutes', cfg: { ...defaultConfig, timeLimit: 120 } };
+    const { app } = settings({ [storageKeys.presets]: JSON.stringify([preset]) });
+    app.open('Advanced');
+    const timeRow = () => app.qa('.limit-cell')[1]!;
+    app.type(timeRow().querySelector('input'), '5');
+    app.open('Settings');
+    app.clickText('Apply');
+    app.open('Advanced');
+    expect([timeRow().querySelector('input')?.value, app.shown(timeRow())]).toEqual(['2', 'min']);
+    expect(timeRow().querySelector('.seg-thumb')?.className).toBe('seg-thumb on');
+    expect(app.lastSent().timeLimit).toBe(120);
   });
 
   it('deletes a preset without asking and brings the hint back after the last', () => {

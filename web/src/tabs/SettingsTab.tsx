@@ -3,6 +3,7 @@ import { CloseIcon } from '../controls/icons';
 import { SectionHead } from '../controls/SectionHead';
 import { type Option, SegmentedSwitch } from '../controls/SegmentedSwitch';
 import { Slider } from '../controls/Slider';
+import { info } from './infoTexts';
 import type { SettingsTabProps } from './panelProps';
 
 /** The accent colours offered, the default first. */
@@ -29,7 +30,7 @@ export function SettingsTab({ ui, setUi, presets, onSavePreset, onApplyPreset, o
   return (
     <>
       <section class="card">
-        <SectionHead title="Appearance" />
+        <SectionHead title="Appearance" info={info.appearance} />
         <div class="set-row">
           <span class="set-lbl">Theme</span>
           <SegmentedSwitch value={ui.theme} options={themes} onChange={(theme) => setUi({ theme })} />
@@ -43,17 +44,17 @@ export function SettingsTab({ ui, setUi, presets, onSavePreset, onApplyPreset, o
             ))}
           </div>
         </div>
-        <div class="set-row col">
+        <div class="set-row">
           <span class="set-lbl">Panel opacity</span>
           <Slider value={ui.panelOpacity} min={40} max={100} suffix="%" label="Panel opacity" onChange={(panelOpacity) => setUi({ panelOpacity })} />
         </div>
-        <div class="set-row col">
+        <div class="set-row">
           <span class="set-lbl">Panel blur</span>
           <Slider value={ui.panelBlur} min={0} max={20} suffix="px" label="Panel blur" onChange={(panelBlur) => setUi({ panelBlur })} />
         </div>
       </section>
       <section class="card">
-        <SectionHead title="Presets" />
+        <SectionHead title="Presets" info={info.presets} />
         <div class="preset-add">
           <input class="preset-input" type="text" placeholder="Preset name" value={presetName}
             onInput={(event) => setPresetName(event.currentTarget.value)}
@@ -83,7 +84,7 @@ export function SettingsTab({ ui, setUi, presets, onSavePreset, onApplyPreset, o
         </div>
       </section>
       <section class="card">
-        <SectionHead title="Authors" />
+        <SectionHead title="Authors" info={info.authors} />
         <p class="desc">{credit}</p>
         <button type="button" class="reset-btn" onClick={onReset}>
           Reset everything

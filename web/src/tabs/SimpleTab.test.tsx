@@ -42,6 +42,31 @@ describe('the rate and delay boxes', () => {
     expect(app.lastSent().delayMs).toBe(delay);
   });
 
+  // "1e999" and "Infinity" became JSON null in the configuration sent, and a refusal.
+  it.each([
+    ['rate', '1e999'],
+    ['rate', 'Infinity'],
+    ['rate', '-Infinity'],
+    ['rate', '9'.repeat(400)],
+    ['delay', '1e999'],
+    ['delay', '9'.repeat(400)],
+  ])('refuses a %s too large to be a number, %s, in the box, and never stores or sends it', (rateMode, typed) => {
+    const app = simple({ rateMode, rate: 20, delayMs: 50 });
+    const box = app.q<HTMLInputElement>('.inputbox input.num-big')!;
+    const sent = app.bridge.configs.length;
+    app.type(box, typed);
+    const field = rateMode === 'delay' ? 'delay' : 'rate';
+    expect(box.value).toBe(rateMode === 'delay' ? '50' : '20');
+    expect(app.q('.cad-note.refused')?.textContent).toBe(`Too large to be a ${field}: the box keeps the last one.`);
+    expect(app.q('.cad-note')?.getAttribute('role')).toBe('alert');
+    expect(app.bridge.configs.length).toBe(sent);
+    expect(app.cfg()).toMatchObject({ rate: 20, delayMs: 50 });
+    // The next number typed is taken and the note goes.
+    app.type(box, '30');
+    expect(app.q('.cad-note.refused')).toBeNull();
+    expect(app.lastSent()).toMatchObject(rateMode === 'delay' ? { delayMs: 30 } : { rate: 30 });
+  });
+
   it('keeps the caret where it was when a character is dropped', () => {
     const app = simple();
     const box = app.q<HTMLInputElement>('.inputbox input.num-big')!;
@@ -107,6 +132,37 @@ describe('the cadence note', () => {
     expect(app.qa('.cad-note b').length).toBe(note.includes('CPS') ? 2 : 1);
   });
 
+  it.each([
+    ['10,000 a second with the offset on', { rate: 10000 }, false],
+    ['10,000 a second with the offset off', { rate: 10000, cpsOffsetEnabled: false }, false],
+    ['10,000.5 a second with the offset off', { rate: 10000.5, cpsOffsetEnabled: false }, true],
+    ['10,000 a second raised by the offset', { rate: 10000, cpsOffset: 0.5 }, true],
+    ['123,456,789,012 a second', { rate: 123456789012 }, true],
+    ['1,000,000 a minute', { rate: 1000000, unit: 'm' }, true],
+    ['600,000 a minute', { rate: 600000, unit: 'm', cpsOffsetEnabled: false }, false],
+    ['a delay of 0.1 ms', { rateMode: 'delay', delayMs: 0.1 }, false],
+    ['a delay of 0.05 ms', { rateMode: 'delay', delayMs: 0.05 }, true],
+  ])('says a run holds %s at the fastest rate: %s', (_name, cfg, held) => {
+    const app = simple(cfg);
+    const note = app.q('.cad-note')!;
+    if (held) {
+      expect([note.className, note.textContent]).toEqual([
+        'cad-note held',
+        'Faster than a run goes: held at 10,000 CPS, 0.1 ms apart',
+      ]);
+    } else {
+      expect(note.className).toBe('cad-note');
+    }
+  });
+
+  it('says so as soon as a typed rate or a unit goes past the fastest rate', () => {
+    const app = simple();
+    app.type(app.q('.inputbox input.num-big'), '1000000');
+    expect(app.q('.cad-note.held')).not.toBeNull();
+    app.choose(app.q('.inputbox .dropdown'), 'Hour');
+    expect(app.q('.cad-note.held')).toBeNull();
+  });
+
   it('shows only the interval while the delay box is empty', () => {
     const app = simple({ rateMode: 'delay' });
     app.type(app.q('.inputbox input.num-big'), '');
@@ -135,11 +191,17 @@ describe('hotkey, activation, input and click type', () => {
 
   it('swaps the button dropdown for the key row and back, keeping the button', () => {
     const app = simple({ button: 'right' });
-    const headings = () => app.qa('.row2 .section-title').map((el) => el.textContent);
-    expect(headings()).toEqual(['Hotkey', 'Activation', 'Input', 'Button', 'Click Type', 'Click At']);
+    const headings = () => app.qa('.section-title').map((el) => el.textContent);
+    expect(headings()).toEqual(['Cadence', 'Hotkey', 'Activation', 'Input', 'Button', 'Click Type', 'Click At']);
     app.clickText('Key');
-    // A key goes to the focused window wherever the pointer is: no Click At.
-    expect(headings()).toEqual(['Hotkey', 'Activation', 'Input', 'Key', 'Click Type']);
+    // A key goes to the focused window wherever the pointer is: no Click At,
+    // and Click Type is the heading of its card with its switch beside it.
+    expect(headings()).toEqual(['Cadence', 'Hotkey', 'Activation', 'Input', 'Key', 'Click Type']);
+    const clickType = app.qa('.panel-anim > .card').at(-1)!;
+    expect([clickType.childElementCount, clickType.querySelector('.section-head > .seg')?.textContent]).toEqual([
+      1,
+      'SingleDouble',
+    ]);
     expect(app.q('.key-row .capture')?.textContent).toBe('Set key');
     expect(app.q<HTMLButtonElement>('.case-btn')?.disabled).toBe(true);
     expect(app.lastSent()).toMatchObject({ inputType: 'keyboard', button: 'right' });

@@ -2,12 +2,15 @@ import { CaptureButton } from '../controls/CaptureButton';
 import { Dropdown } from '../controls/Dropdown';
 import { SectionHead } from '../controls/SectionHead';
 import { type Option, SegmentedSwitch } from '../controls/SegmentedSwitch';
+import { useState } from 'preact/hooks';
+import { fastestCps, heldAtFastest } from '../state/ceiling';
 import { secondsOfUnit, unitCodes, unitLabels } from '../state/config';
 import { formatDuration, leadingNumber } from '../state/format';
 import type { SimpleTabProps } from './panelProps';
+import { info } from './infoTexts';
 import { PointList } from './PointList';
 import { pointsOf } from '../state/points';
-import { boxWidth, decimalChars, filterBox } from './typedText';
+import { boxWidth, takeNumber } from './typedText';
 
 const rateModes: readonly Option[] = [
   { v: 'rate', label: 'Rate' },
@@ -42,7 +45,30 @@ export function intervalMs(rateMode: string, delayText: string, rate: number, un
   return rate > 0 ? (secondsOfUnit(unit) / rate) * 1000 : 0;
 }
 
-export function CadenceNote({ interval }: { interval: number }) {
+export interface CadenceNoteProps {
+  interval: number;
+  /** The engine runs the cadence at its fastest rate instead. */
+  held: boolean;
+  /** Why the box refused what was typed, or empty. */
+  refused: string;
+}
+
+/** Under the cadence box: the interval and rate it stands for, the fastest rate when it is held there, or why a typing was refused. */
+export function CadenceNote({ interval, held, refused }: CadenceNoteProps) {
+  if (refused) {
+    return (
+      <div class="cad-note refused" role="alert">
+        {refused}
+      </div>
+    );
+  }
+  if (held) {
+    return (
+      <div class="cad-note held" role="status">
+        Faster than a run goes: held at <b>{fastestCps.toLocaleString('en-US')}</b> CPS, 0.1 ms apart
+      </div>
+    );
+  }
   return (
     <div class="cad-note">
       Interval <b>{formatDuration(interval / 1000)}</b>
@@ -56,9 +82,16 @@ export function CadenceNote({ interval }: { interval: number }) {
   );
 }
 
+const tooLarge = {
+  rate: 'Too large to be a rate: the box keeps the last one.',
+  delay: 'Too large to be a delay: the box keeps the last one.',
+} as const;
+
 /** Cadence, hotkey and activation, what is pressed, single or double clicks, and where a mouse run clicks. */
 export function SimpleTab(props: SimpleTabProps) {
-  const { cfg, patch, capturing, setCapturing, inputs, setInputs, refusal, pickPoint } = props;
+  const { cfg, patch, capturing, setCapturing, inputs, setInputs, capture, pickPoint } = props;
+  // Why the last typing in the cadence box was refused, until the next is taken.
+  const [refused, setRefused] = useState('');
   const atPoints = cfg.clickAt === 'points';
   const { rateText, delayText } = inputs;
   const delayMode = cfg.rateMode === 'delay';
@@ -66,21 +99,28 @@ export function SimpleTab(props: SimpleTabProps) {
   const letterKey = cfg.keyVk >= 65 && cfg.keyVk <= 90;
 
   const onRate = (event: Event): void => {
-    const text = filterBox(event.currentTarget as HTMLInputElement, decimalChars);
-    setInputs({ rateText: text });
-    patch({ rate: leadingNumber(text) });
+    const taken = takeNumber(event.currentTarget as HTMLInputElement, rateText);
+    setRefused(taken ? '' : tooLarge.rate);
+    if (!taken) return;
+    setInputs({ rateText: taken.text });
+    patch({ rate: taken.value });
   };
   const onDelay = (event: Event): void => {
-    const text = filterBox(event.currentTarget as HTMLInputElement, decimalChars);
-    setInputs({ delayText: text });
-    patch({ delayMs: leadingNumber(text) });
+    const taken = takeNumber(event.currentTarget as HTMLInputElement, delayText);
+    setRefused(taken ? '' : tooLarge.delay);
+    if (!taken) return;
+    setInputs({ delayText: taken.text });
+    patch({ delayMs: taken.value });
   };
 
   return (
     <>
       <section class="card">
-        <SectionHead title="Cadence">
-          <SegmentedSwitch value={cfg.rateMode} options={rateModes} onChange={(rateMode) => patch({ rateMode })} />
+        <SectionHead title="Cadence" info={info.cadence}>
+          <SegmentedSwitch value={cfg.rateMode} options={rateModes} onChange={(rateMode) => {
+            setRefused('');
+            patch({ rateMode });
+          }} />
         </SectionHead>
         {delayMode ? (
           <div class="inputbox">
@@ -98,31 +138,37 @@ export function SimpleTab(props: SimpleTabProps) {
             <Dropdown value={cfg.unit} options={unitOptions} label="Rate unit" onChange={(unit) => patch({ unit })} />
           </div>
         )}
-        <CadenceNote interval={intervalMs(cfg.rateMode, delayText, cfg.rate, cfg.unit)} />
+        <CadenceNote interval={intervalMs(cfg.rateMode, delayText, cfg.rate, cfg.unit)} held={heldAtFastest(cfg)}
+          refused={refused} />
         <div class="row2">
           <div class="field">
-            <SectionHead title="Hotkey" small />
+            <SectionHead title="Hotkey" small info={info.hotkey} />
             <CaptureButton label={cfg.hotkeyLabel || 'Set'} listening={capturing === 'hotkey'}
               onClick={() => setCapturing('hotkey')} />
-            {refusal && (
-              <p class="capture-note" role="alert">
-                {refusal}
-              </p>
+            {capture.note && (
+              <div class={`capture-note ${capture.note.kind}`} role="alert">
+                <p>{capture.note.text}</p>
+                {capture.note.kind === 'warned' && (
+                  <button type="button" class="mini-btn" onClick={capture.keep}>
+                    Keep {capture.note.label}
+                  </button>
+                )}
+              </div>
             )}
           </div>
           <div class="field">
-            <SectionHead title="Activation" small />
+            <SectionHead title="Activation" small info={info.activation} />
             <SegmentedSwitch value={cfg.mode} options={activations} onChange={(mode) => patch({ mode })} />
           </div>
         </div>
         <div class="row2">
           <div class="field">
-            <SectionHead title="Input" small />
+            <SectionHead title="Input" small info={info.input} />
             <SegmentedSwitch value={cfg.inputType} options={inputTypes}
               onChange={(inputType) => patch({ inputType })} />
           </div>
           <div class="field">
-            <SectionHead title={keyboard ? 'Key' : 'Button'} small />
+            <SectionHead title={keyboard ? 'Key' : 'Button'} small info={keyboard ? info.key : info.button} />
             {keyboard ? (
               <div class="key-row">
                 <CaptureButton label={cfg.keyLabel || 'Set key'} listening={capturing === 'key'}
@@ -138,26 +184,33 @@ export function SimpleTab(props: SimpleTabProps) {
           </div>
         </div>
       </section>
-      <section class="card">
-        <div class="row2">
-          <div class="field">
-            <SectionHead title="Click Type" small />
-            <SegmentedSwitch value={cfg.clickType} options={clickTypes}
-              onChange={(clickType) => patch({ clickType })} />
-          </div>
-          {/* Keys go to the focused window wherever the pointer is. */}
-          {!keyboard && (
+      {keyboard ? (
+        // Keys go to the focused window wherever the pointer is: there is
+        // no place to click at, and the card is only its heading.
+        <section class="card">
+          <SectionHead title="Click Type" info={info.clickType}>
+            <SegmentedSwitch value={cfg.clickType} options={clickTypes} onChange={(clickType) => patch({ clickType })} />
+          </SectionHead>
+        </section>
+      ) : (
+        <section class="card">
+          <div class="row2">
             <div class="field">
-              <SectionHead title="Click At" small />
+              <SectionHead title="Click Type" small info={info.clickType} />
+              <SegmentedSwitch value={cfg.clickType} options={clickTypes}
+                onChange={(clickType) => patch({ clickType })} />
+            </div>
+            <div class="field">
+              <SectionHead title="Click At" small info={info.clickAt} />
               <SegmentedSwitch value={atPoints ? 'points' : 'cursor'} options={clickAts}
                 onChange={(clickAt) => patch({ clickAt })} />
             </div>
+          </div>
+          {atPoints && (
+            <PointList points={pointsOf(cfg)} onChange={(points) => patch({ points })} pickPoint={pickPoint} />
           )}
-        </div>
-        {!keyboard && atPoints && (
-          <PointList points={pointsOf(cfg)} onChange={(points) => patch({ points })} pickPoint={pickPoint} />
-        )}
-      </section>
+        </section>
+      )}
     </>
   );
 }

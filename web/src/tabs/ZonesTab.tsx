@@ -1,5 +1,6 @@
 import { OnOffSwitch } from '../controls/OnOffSwitch';
 import { SectionHead } from '../controls/SectionHead';
+import { info } from './infoTexts';
 import type { ZonesTabProps } from './panelProps';
 
 const corners = ['tl', 'tr', 'bl', 'br'] as const;
@@ -33,7 +34,7 @@ export function ZonesTab({ cfg, patch, failsafes }: ZonesTabProps) {
   return (
     <>
       <section class="card">
-        <SectionHead title="Corner Failsafe">
+        <SectionHead title="Corner Failsafe" info={info.cornerFailsafe}>
           <OnOffSwitch on={cfg.failsafeCorner} onChange={(failsafeCorner) => patch({ failsafeCorner })} />
         </SectionHead>
         <p class="desc">
@@ -43,7 +44,7 @@ export function ZonesTab({ cfg, patch, failsafes }: ZonesTabProps) {
         <ZonePicture kind="corner" on={failsafes && cfg.failsafeCorner} />
       </section>
       <section class="card">
-        <SectionHead title="Edge Failsafe">
+        <SectionHead title="Edge Failsafe" info={info.edgeFailsafe}>
           <OnOffSwitch on={cfg.failsafeEdge} onChange={(failsafeEdge) => patch({ failsafeEdge })} />
         </SectionHead>
         <p class="desc">Stops clicking when the cursor reaches any outer screen edge.</p>

@@ -1,5 +1,5 @@
 // What App hands each tab panel.
-import type { CaptureTarget } from '../capture/capture';
+import type { CaptureTarget, KeyCapture } from '../capture/capture';
 import type { Config, Point, Preset, Ui } from '../state/config';
 import type { Inputs, SetInputs } from '../state/inputs';
 
@@ -17,8 +17,8 @@ export interface PageInputs {
 }
 
 export interface SimpleTabProps extends ConfigInputs, PageInputs {
-  /** Why the hotkey capture refused the last combination, or empty. */
-  refusal: string;
+  /** What the hotkey capture says of the last combination, and the way to keep one it warned of. */
+  capture: KeyCapture;
   /** The next point clicked anywhere on the screen; rejects when cancelled. */
   pickPoint: () => Promise<Point>;
 }

@@ -1,5 +1,6 @@
 // Number boxes take only some characters: the rest are dropped as they are
 // typed or pasted, and the caret stays where the user left it.
+import { leadingNumber } from '../state/format';
 
 export const decimalChars = /[0-9.]/;
 export const digitChars = /[0-9]/;
@@ -18,6 +19,35 @@ export function filterBox(input: HTMLInputElement, allowed: RegExp): string {
     input.setSelectionRange(caret, caret);
   }
   return kept;
+}
+
+/**
+ * The text a rate or delay box keeps of a typing, and the number it stands
+ * for; null for a number too large to be one (a paste of "1e999" or
+ * "Infinity", or hundreds of digits), which the page never stores or sends.
+ */
+export function numberEntry(typed: string): { text: string; value: number } | null {
+  const spelled = Number(typed.trim());
+  if (spelled === Infinity || spelled === -Infinity) return null;
+  const text = keepChars(typed, decimalChars);
+  const value = leadingNumber(text);
+  return Number.isFinite(value) ? { text, value } : null;
+}
+
+/**
+ * Takes a typing into a rate or delay box: the box keeps the characters a
+ * number has, or, for a number too large, goes back to what it held before
+ * (null).
+ */
+export function takeNumber(input: HTMLInputElement, before: string): { text: string; value: number } | null {
+  const entry = numberEntry(input.value);
+  if (!entry) {
+    input.value = before;
+    input.setSelectionRange(before.length, before.length);
+    return null;
+  }
+  filterBox(input, decimalChars);
+  return entry;
 }
 
 /** A box as many characters wide as its text, within the given bounds. */

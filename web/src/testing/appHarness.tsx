@@ -37,10 +37,16 @@ export function startApp(stored: Record<string, string> = {}, platform?: Partial
     /** Removes App; effects' cleanups run after a paint, so flush them. */
     unmount: () => void act(() => view.unmount()),
     dispatch: (target: EventTarget, event: Event) => void act(() => void target.dispatchEvent(event)),
+    /** The title bar's button of a tab. */
+    tab: (tab: 'Simple' | 'Advanced' | 'Zones' | 'Settings') => {
+      const button = qa('.tabs > .tab').find((el) => el.textContent === tab);
+      if (!button) throw new Error(`no tab reads ${tab}`);
+      return button;
+    },
     /** Finishes the loader and shows a tab. */
     open(tab: 'Simple' | 'Advanced' | 'Zones' | 'Settings') {
       if (!q('.titlebar')) app.finishLoader();
-      fireEvent.click(view.getByTitle(tab));
+      fireEvent.click(app.tab(tab));
     },
     cfg: () => storage.json(storageKeys.cfg) as Record<string, unknown>,
     lastSent: () => bridge.configs.at(-1) as Record<string, unknown>,
