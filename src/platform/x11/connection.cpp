@@ -1,6 +1,9 @@
 #include "platform/x11/connection.h"
 
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/scrnsaver.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,14 +27,27 @@ int end_with_the_server(Display* display) {
     _exit(kServerLostStatus);
 }
 
-// Held while a connection opens or closes. XInitThreads makes each
-// connection safe for threads, not the opening and closing of several at
-// once: the library's shared state (its extensions' lists of displays among
-// it) broke the heap now and then when a run opened its connections while
-// the hotkey watcher was still opening its own.
+// Held while a connection opens, with the extensions it may use, or
+// closes. XInitThreads makes each connection safe for threads, not the
+// setting up of several at once: the libraries' shared state (the lists of
+// displays their extensions keep) broke the heap now and then when a run
+// opened its connections while the hotkey watcher still set up its own.
 std::mutex& opening() {
     static std::mutex mutex;
     return mutex;
+}
+
+// Sets up on `display` every extension the backend uses, so that no thread
+// sets one up later beside another thread's opening.
+void set_up_extensions(Display* display) {
+    int event = 0, error = 0, major = 0, minor = 0, opcode = 0;
+    XTestQueryExtension(display, &event, &error, &major, &minor);
+    if (XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) {
+        int xi_major = 2, xi_minor = 2;
+        XIQueryVersion(display, &xi_major, &xi_minor);
+    }
+    XRRQueryExtension(display, &event, &error);
+    XScreenSaverQueryExtension(display, &event, &error);
 }
 
 }  // namespace
@@ -47,6 +63,7 @@ Connection Connection::open() {
     const std::lock_guard lock(opening());
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return {};
+    set_up_extensions(display);
     return Connection(display);
 }
 
