@@ -1,6 +1,5 @@
 #include "platform/x11/connection.h"
 
-#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
@@ -37,15 +36,12 @@ std::mutex& opening() {
     return mutex;
 }
 
-// Sets up on `display` every extension the backend uses, so that no thread
-// sets one up later beside another thread's opening.
+// Sets up on `display` the extensions the backend uses, so that no thread
+// sets one up later beside another thread's opening. (XInput is set up where
+// it is used, under setting_up(): a connection announces its version once.)
 void set_up_extensions(Display* display) {
-    int event = 0, error = 0, major = 0, minor = 0, opcode = 0;
+    int event = 0, error = 0, major = 0, minor = 0;
     XTestQueryExtension(display, &event, &error, &major, &minor);
-    if (XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) {
-        int xi_major = 2, xi_minor = 2;
-        XIQueryVersion(display, &xi_major, &xi_minor);
-    }
     XRRQueryExtension(display, &event, &error);
     XScreenSaverQueryExtension(display, &event, &error);
 }
@@ -66,6 +62,8 @@ Connection Connection::open() {
     set_up_extensions(display);
     return Connection(display);
 }
+
+std::unique_lock<std::mutex> Connection::setting_up() { return std::unique_lock(opening()); }
 
 void Connection::reset() noexcept {
     if (display_ == nullptr) return;
