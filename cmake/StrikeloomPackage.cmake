@@ -96,7 +96,10 @@ cursor is thrown into a screen corner.
 .
 The package holds the program, with its settings page in a WebKitGTK window,
 and strikeloom-console, which drives the click engine from standard input.
-It needs an X11 session, or XWayland on a Wayland session.")
+It runs on X11 and on Wayland desktops. On Wayland it clicks and types
+through the kernel's input (/dev/uinput, which the package's udev rule opens
+to the user of the local session) and reads the hotkey from the keyboards
+(for members of the input group); the cursor failsafes need X11.")
 
 # cpack refuses to make a package whose changelog does not match the version.
 set(CPACK_PROJECT_CONFIG_FILE ${package_build}/package-check.cmake)

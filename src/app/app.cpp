@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/command_channel.h"
@@ -26,7 +27,9 @@
 #include "app/x_window_exits.h"
 #include "commands/commands.h"
 #include "engine/engine.h"
+#include "engine/messages.h"
 #include "platform/backends.h"
+#include "platform/lock/lock_watch.h"
 
 namespace strikeloom::app {
 namespace {
@@ -87,6 +90,21 @@ int run_page(Shell& shell, const AppOptions& options) {
         const GlFreeStart gl_free(options.egl_none_manifest, shell.gl_off_by_us);
         watch_page(view, exit, gl_free.active());
         webkit_web_view_load_uri(view, page_uri(options.start_path).c_str());
+    }
+    // While the screen is locked runs stop and the hotkey does nothing. Its
+    // thread starts once the web view's set-up has done changing the
+    // environment, which a thread reading it meanwhile could crash on.
+    std::unique_ptr<LockWatch> lock;
+    if (const auto sources = lock_sources(*backend.platform)) {
+        lock = LockWatch::start(*sources, [engine](SessionHold hold) {
+            std::optional<std::string> reason = messages::held_by(hold);
+            if (reason) {
+                g_debug("%s: runs stay stopped and the hotkey does nothing", reason->c_str());
+            } else {
+                g_debug("the session is back: runs and the hotkey work again");
+            }
+            engine->hold(std::move(reason));
+        });
     }
     set_main_content(window, view_widget);
     gtk_widget_grab_focus(view_widget);

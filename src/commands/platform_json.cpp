@@ -12,6 +12,9 @@ std::string platform_json(const PlatformReport& r) {
     j["kernelInput"] = r.kernel_input;
     j["failsafes"] = r.failsafes;
     j["missing"] = r.missing;
+    // Each permission on its own, after the members the page first knew.
+    j["uinputWritable"] = r.uinput_writable;
+    j["keyboardsReadable"] = r.keyboards_readable;
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

@@ -1,6 +1,6 @@
 // The answer of get_platform: one compact JSON object with the members
-// backend, session, hotkey, kernelInput, failsafes and missing (an array of
-// sentences).
+// backend, session, hotkey, kernelInput, failsafes, missing (an array of
+// sentences), uinputWritable and keyboardsReadable.
 #pragma once
 
 #include <string>

@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/exit_signals.h"
 #include "engine/engine.h"
+#include "engine/messages.h"
 #include "platform/backends.h"
+#include "platform/lock/lock_watch.h"
 
 namespace {
 
@@ -23,8 +27,9 @@ void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: strikeloom-console [--backend %s] [--version]\n"
                  "Reads one command per line, {\"cmd\": NAME, \"args\": {...}}, and answers each\n"
-                 "with the status as JSON or \"error: \" and the reason. A line holds at most\n"
-                 "16 MiB; a longer one is answered with an error.\n",
+                 "with the status as JSON (get_platform: what the platform offers) or \"error: \"\n"
+                 "and the reason. A line holds at most 16 MiB; a longer one is answered with an\n"
+                 "error. --backend null is a dry run; see strikeloom-console(1).\n",
                  names.c_str());
 }
 
@@ -66,12 +71,31 @@ int main(int argc, char** argv) {
                      choice.name.empty() ? backend.c_str() : choice.name.c_str(), choice.error.c_str());
         return 2;
     }
-    std::fprintf(stderr, "strikeloom-console: using the %s backend\n", choice.name.c_str());
+    if (const strikeloom::InputFacts facts = choice.platform->input().facts();
+        facts.reach == strikeloom::Reach::Nowhere && !facts.dry_run) {
+        std::fprintf(stderr,
+                     "strikeloom-console: using the %s backend: no input can reach this desktop (%s); runs are "
+                     "refused (--backend null runs them without input)\n",
+                     choice.name.c_str(), facts.why_nowhere.c_str());
+    } else {
+        std::fprintf(stderr, "strikeloom-console: using the %s backend\n", choice.name.c_str());
+    }
 
     auto engine = strikeloom::Engine::create(choice.platform);
     if (!engine) {
         std::fprintf(stderr, "strikeloom-console: the hotkey watcher thread could not be started\n");
         return 1;
+    }
+    // While the screen is locked runs stop and the hotkey does nothing.
+    std::unique_ptr<strikeloom::LockWatch> lock;
+    if (const auto sources = strikeloom::lock_sources(*choice.platform)) {
+        lock = strikeloom::LockWatch::start(*sources, [engine](strikeloom::SessionHold hold) {
+            std::optional<std::string> reason = strikeloom::messages::held_by(hold);
+            std::fprintf(stderr, "strikeloom-console: %s\n",
+                         reason ? (*reason + "; runs stay stopped and the hotkey does nothing").c_str()
+                                : "the session is back: runs and the hotkey work again");
+            engine->hold(std::move(reason));
+        });
     }
     if (!strikeloom::end_on_exit_signals([platform = choice.platform] { platform->release_held_input(); })) {
         std::fprintf(stderr, "strikeloom-console: the signal watcher thread could not be started\n");

@@ -52,7 +52,7 @@ void run_click_worker(Engine& engine, const Config& config, std::uint64_t genera
     // onto the screen at 16 bits).
     std::optional<std::string> off_screen;
     if (!plan.input.points.empty()) off_screen = point_off_screen(plan.input.points, input.monitors());
-    if (!engine.begin_run(generation, system.now(), built.path, blind)) return;  // stopped before it began
+    if (!engine.begin_run(generation, system.now(), built.path, blind, built.reach)) return;  // stopped before it began
     if (off_screen) {
         engine.end_run(generation, 0, std::move(off_screen));
         return;

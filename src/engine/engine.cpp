@@ -49,6 +49,14 @@ void Engine::wake_watcher() noexcept {
 void Engine::start() noexcept { start_with(config_copy()); }
 
 void Engine::start_with(Config config) noexcept {
+    // A backend taken because nothing else could run reaches nothing: say
+    // so rather than count clicks that go nowhere. (One the user named is
+    // a dry run.)
+    if (const InputFacts facts = platform_->input().facts(); facts.reach == Reach::Nowhere && !facts.dry_run) {
+        std::lock_guard lock(run_mutex_);
+        message_ = messages::nothing_reached(facts.why_nowhere);
+        return;
+    }
     const auto interval = click_interval(config);
     if (!interval) {
         std::lock_guard lock(run_mutex_);
@@ -64,6 +72,10 @@ void Engine::start_with(Config config) noexcept {
     std::uint64_t generation = 0;
     {
         std::lock_guard lock(run_mutex_);
+        if (held_) {
+            message_ = *held_;
+            return;
+        }
         if (running_.load()) return;
         running_.store(true);
         generation = generation_.load() + 1;
@@ -132,6 +144,18 @@ void Engine::stop() noexcept {
     wake_watcher();
 }
 
+void Engine::hold(std::optional<std::string> reason) noexcept {
+    {
+        std::lock_guard lock(run_mutex_);
+        held_ = std::move(reason);
+        if (!held_ || !running_.load()) return;
+        running_.store(false);
+        generation_.store(generation_.load() + 1);
+        message_ = *held_;
+    }
+    wake_watcher();
+}
+
 void Engine::toggle() noexcept {
     if (running_.load()) {
         stop();
@@ -181,14 +205,15 @@ bool Engine::run_current(std::uint64_t generation) const noexcept {
     return running_.load() && generation_.load() == generation;
 }
 
-bool Engine::begin_run(std::uint64_t generation, Instant start, InputPath path, bool failsafes_blind) noexcept {
+bool Engine::begin_run(std::uint64_t generation, Instant start, InputPath path, bool failsafes_blind,
+                       Reach reach) noexcept {
     std::lock_guard lock(run_mutex_);
     if (!run_current(generation)) return false;
     figures_generation_ = generation;
     count_ = 0;
     rate_.clear();
     run_start_ = start;
-    message_ = messages::clicking(path, failsafes_blind);
+    message_ = messages::clicking(path, failsafes_blind, reach);
     return true;
 }
 

@@ -63,6 +63,13 @@ public:
     void set_capturing(bool capturing) noexcept;
     Status status() const noexcept;
 
+    // --- From outside: the session's lock, which the program watches ---
+
+    // With a reason, a run going on ends with it as the message, and no run
+    // starts (a start says the reason again) until hold is called without
+    // one.
+    void hold(std::optional<std::string> reason) noexcept;
+
     // Waits until no click worker is left (each releases what it holds as it
     // ends). For an orderly exit of a headless driver; returns false on timeout.
     bool wait_for_workers(Nanos timeout) const noexcept;
@@ -75,10 +82,12 @@ public:
     // Lock-free: the worker asks it in every step of its waits.
     bool run_current(std::uint64_t generation) const noexcept;
     // The run's set-up: counters to zero, the start instant, the message for
-    // its input path (and for failsafes that cannot watch). Does nothing and returns false once the run is no
-    // longer current, so a run stopped before its set-up never touches the
-    // figures of a newer one.
-    bool begin_run(std::uint64_t generation, Instant start, InputPath path, bool failsafes_blind = false) noexcept;
+    // its input path and where it arrives (and for failsafes that cannot
+    // watch). Does nothing and returns false once the run is no longer
+    // current, so a run stopped before its set-up never touches the figures
+    // of a newer one.
+    bool begin_run(std::uint64_t generation, Instant start, InputPath path, bool failsafes_blind = false,
+                   Reach reach = Reach::Desktop) noexcept;
     // A click is made: the run's count, its first press and the time since
     // the schedule's origin. Ignored once a newer run has begun.
     void record_click(std::uint64_t generation, std::uint64_t count, Instant pressed_at, double elapsed) noexcept;
@@ -134,6 +143,8 @@ private:
     ClickRate rate_;
     // The run whose figures the status shows: the last one that began.
     std::uint64_t figures_generation_ = 0;
+    // Why no run may start now (see hold()).
+    std::optional<std::string> held_;
     // Written under the run lock, read without it.
     std::atomic<bool> running_{false};
     std::atomic<std::uint64_t> generation_{0};

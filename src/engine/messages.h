@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/input.h"
+#include "platform/lock/session_hold.h"
 
 namespace strikeloom::messages {
 
@@ -22,6 +24,15 @@ inline constexpr std::string_view kClickingXTest = "Clicking (XTest — enable u
 inline constexpr std::string_view kClickingNoFailsafe = "Clicking (failsafes unavailable on this desktop)";
 inline constexpr std::string_view kClickingKernelNoFailsafe =
     "Clicking (kernel input — failsafes unavailable on this desktop)";
+// XTest through XWayland: the Wayland desktop's own windows get nothing.
+inline constexpr std::string_view kClickingX11Only = "Clicking (XWayland: only X11 windows get the clicks)";
+inline constexpr std::string_view kClickingX11OnlyNoFailsafe =
+    "Clicking (XWayland: only X11 windows get the clicks — failsafes unavailable on this desktop)";
+// The null backend, named: the engine runs, nothing is sent.
+inline constexpr std::string_view kClickingDryRun = "Clicking (dry run: nothing is sent)";
+// Runs stopped, and kept from starting, from outside the engine.
+inline constexpr std::string_view kScreenLocked = "Stopped: the screen is locked";
+inline constexpr std::string_view kSessionInactive = "Stopped: another session is on the screen";
 inline constexpr std::string_view kCornerFailsafe = "Failsafe: cursor in corner";
 inline constexpr std::string_view kEdgeFailsafe = "Failsafe: cursor at edge";
 inline constexpr std::string_view kTimeLimit = "Time limit reached";
@@ -30,9 +41,12 @@ inline constexpr std::string_view kNoPoints = "Click at points: add a point firs
 inline constexpr std::string_view kCannotMovePointer =
     "Could not click at points: this input cannot move the pointer (kernel input has no pointer position)";
 
-// The message of a run, by the way its input goes and whether a failsafe it
-// has on cannot watch the cursor.
-constexpr std::string_view clicking(InputPath path, bool failsafes_blind = false) noexcept {
+// The message of a run, by the way its input goes, where it arrives and
+// whether a failsafe it has on cannot watch the cursor.
+constexpr std::string_view clicking(InputPath path, bool failsafes_blind = false,
+                                    Reach reach = Reach::Desktop) noexcept {
+    if (reach == Reach::Nowhere) return kClickingDryRun;
+    if (reach == Reach::X11Windows) return failsafes_blind ? kClickingX11OnlyNoFailsafe : kClickingX11Only;
     if (failsafes_blind) return path == InputPath::Kernel ? kClickingKernelNoFailsafe : kClickingNoFailsafe;
     switch (path) {
     case InputPath::Kernel:
@@ -43,6 +57,26 @@ constexpr std::string_view clicking(InputPath path, bool failsafes_blind = false
         break;
     }
     return kClicking;
+}
+
+// While the session holds runs (its screen locked, another session on the
+// screen): the reason a run stops and no run starts; nothing when it does not.
+inline std::optional<std::string> held_by(SessionHold hold) {
+    switch (hold) {
+    case SessionHold::Locked:
+        return std::string(kScreenLocked);
+    case SessionHold::Inactive:
+        return std::string(kSessionInactive);
+    case SessionHold::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+// A start refused because no input this backend can make reaches anything.
+inline std::string nothing_reached(std::string_view why) {
+    return "Could not start clicking: no input can reach this desktop" +
+           (why.empty() ? std::string() : " (" + std::string(why) + ")");
 }
 
 inline std::string click_limit_reached(std::uint64_t limit) { return "Reached " + std::to_string(limit) + " clicks"; }

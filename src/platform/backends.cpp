@@ -14,21 +14,35 @@
 namespace strikeloom {
 namespace {
 
+// How a backend was chosen, for the few that state their facts from it.
+struct Choosing {
+    std::string_view session;  // "x11", "wayland", "none"
+    bool named = false;        // the user asked for this backend
+    std::string declined;      // why the backends tried before it declined
+};
+
 struct Backend {
     std::string_view name;
     // Returns nothing (with a reason) when the backend cannot run here.
-    std::shared_ptr<Input> (*create)(std::string& why);
+    std::shared_ptr<Input> (*create)(const Choosing& choosing, std::string& why);
 };
 
-std::shared_ptr<Input> create_null(std::string&) { return null_backend::create(); }
+std::shared_ptr<Input> create_x11(const Choosing& choosing, std::string& why) {
+    return x11::create(why, choosing.session == "wayland");
+}
+std::shared_ptr<Input> create_wayland(const Choosing&, std::string& why) { return wayland::create(why); }
+std::shared_ptr<Input> create_uinput(const Choosing&, std::string& why) { return uinput_backend::create(why); }
+std::shared_ptr<Input> create_null(const Choosing& choosing, std::string&) {
+    return null_backend::create(choosing.named, choosing.declined);
+}
 
 // The default choice takes them in the order default_order() gives for the
 // session; the uinput backend clicks blind (no cursor, no hotkey), so it
 // runs only when named.
 const Backend kBackends[] = {
-    {"x11", x11::create},
-    {"wayland", wayland::create},
-    {"uinput", uinput_backend::create},
+    {"x11", create_x11},
+    {"wayland", create_wayland},
+    {"uinput", create_uinput},
     {"null", create_null},
 };
 
@@ -39,11 +53,10 @@ const Backend* find_backend(std::string_view name) {
     return nullptr;
 }
 
-// The keyboards are looked at only where the hotkey needs them.
-KernelAccess probe_access(std::string_view session) {
+KernelAccess probe_access() {
     KernelAccess access;
     access.uinput = uinput::available(access.uinput_why);
-    if (session == "wayland") access.keyboard = evdev::keyboard_readable(access.keyboard_why);
+    access.keyboard = evdev::keyboard_readable(access.keyboard_why);
     return access;
 }
 
@@ -60,16 +73,21 @@ BackendChoice open_backend(std::string_view name) {
         session_type(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
     const std::vector<std::string_view> candidates = name.empty() ? default_order(session)
                                                                   : std::vector<std::string_view>{name};
+    Choosing choosing{session, !name.empty(), {}};
     for (const std::string_view candidate : candidates) {
         const Backend* b = find_backend(candidate);
         if (b == nullptr) return {nullptr, {}, "unknown backend \"" + std::string(name) + "\""};
         std::string why;
-        if (auto input = b->create(why)) {
+        if (auto input = b->create(choosing, why)) {
+            const InputFacts facts = input->facts();
+            const bool reads_cursor = input->reads_cursor();
             auto platform = linux_system::platform_with(std::move(input));
-            platform->set_report(describe_platform(b->name, session, probe_access(session)));
+            platform->set_report(describe_platform(b->name, session, facts, reads_cursor, probe_access()));
             return {std::move(platform), std::string(b->name), {}};
         }
         if (!name.empty()) return {nullptr, std::string(b->name), why};
+        if (!choosing.declined.empty()) choosing.declined += "; ";
+        choosing.declined += std::string(b->name) + ": " + why;
     }
     return {nullptr, {}, "no backend can run here"};
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace strikeloom {
@@ -145,9 +146,37 @@ public:
 // had.
 enum class InputPath { Normal, Kernel, Fallback };
 
+// Which windows a run's input arrives at.
+enum class Reach {
+    Desktop,     // every window of the desktop
+    X11Windows,  // only the X11 windows of a Wayland desktop (XTest through XWayland)
+    Nowhere,     // none: nothing is sent
+};
+
 struct BuiltInjector {
     std::unique_ptr<Injector> injector;
     InputPath path = InputPath::Normal;
+    Reach reach = Reach::Desktop;
+};
+
+// What a backend offers on this desktop, as the backend itself states it
+// once it runs. The page's report and the engine's refusal are made from
+// these, never from the backend's name.
+struct InputFacts {
+    // The hotkey's keys are seen whichever window has the focus.
+    bool hotkey_everywhere = false;
+    // The hotkey is read from the keyboards' own devices, which also report
+    // keys typed while another session is on the screen.
+    bool hotkey_from_devices = false;
+    // Some of the input goes through the kernel (a uinput device), which
+    // reaches whichever session is on the screen.
+    bool kernel_input = false;
+    // Where the input of its ordinary path (not kernel input) arrives.
+    Reach reach = Reach::Desktop;
+    // With Reach::Nowhere: whether the user asked for that (a dry run),
+    // and otherwise what could not be used, for the refusal of a start.
+    bool dry_run = false;
+    std::string why_nowhere;
 };
 
 class Input {
@@ -185,6 +214,9 @@ public:
     // client cannot read the global cursor): without it the failsafes
     // cannot work, and a run with one on says so.
     virtual bool reads_cursor() const noexcept { return true; }
+
+    // What this backend offers here (see InputFacts).
+    virtual InputFacts facts() const { return {}; }
 };
 
 }  // namespace strikeloom

@@ -1,6 +1,7 @@
 // What the platform offers on this desktop, for the page: the backend that
-// runs, the kind of session, which parts work, and in plain words what is
-// missing. Worked out once, when the backend is chosen.
+// runs, the kind of session, which parts work, each permission the kernel's
+// input needs, and in plain words what is missing. Worked out once, when the
+// backend is chosen.
 //
 // This header must stay free of OS headers.
 #pragma once
@@ -19,6 +20,11 @@ struct PlatformReport {
     // Sentences, each saying what does not work and why; empty when
     // nothing that could be mended is missing.
     std::vector<std::string> missing;
+    // The two permissions, each on its own: /dev/uinput can be written (for
+    // clicks and keys through the kernel), and a keyboard in /dev/input can
+    // be read (for the hotkey on Wayland).
+    bool uinput_writable = false;
+    bool keyboards_readable = false;
 };
 
 }  // namespace strikeloom

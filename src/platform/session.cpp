@@ -22,22 +22,17 @@ std::vector<std::string_view> default_order(std::string_view session) {
     return {"x11", "null"};
 }
 
-PlatformReport describe_platform(std::string_view backend, std::string_view session, const KernelAccess& access) {
+PlatformReport describe_platform(std::string_view backend, std::string_view session, const InputFacts& facts,
+                                 bool reads_cursor, const KernelAccess& access) {
     PlatformReport r;
     r.backend = backend;
     r.session = session;
-    const bool wayland_session = session == "wayland";
-    if (backend == "x11") {
-        r.hotkey = !wayland_session;
-        r.failsafes = !wayland_session;
-        r.kernel_input = access.uinput;
-    } else if (backend == "wayland") {
-        r.hotkey = true;
-        r.kernel_input = true;
-    } else if (backend == "uinput") {
-        r.kernel_input = true;
-    }
-    if (!wayland_session) return r;
+    r.hotkey = facts.hotkey_everywhere;
+    r.kernel_input = facts.kernel_input;
+    r.failsafes = reads_cursor;
+    r.uinput_writable = access.uinput;
+    r.keyboards_readable = access.keyboard;
+    if (session != "wayland") return r;
 
     if (!access.uinput) {
         r.missing.push_back("Clicks and keys cannot reach Wayland windows: /dev/uinput is not writable for you (" +
@@ -46,12 +41,19 @@ PlatformReport describe_platform(std::string_view backend, std::string_view sess
     if (!access.keyboard) {
         r.missing.push_back("The hotkey cannot be read from the keyboards: " + access.keyboard_why + ".");
     }
-    if (backend == "x11") {
+    switch (facts.reach) {
+    case Reach::X11Windows:
         r.missing.emplace_back(
             "Running through XWayland instead: clicks reach only X11 windows, and the hotkey works only while an "
             "X11 window has the focus.");
-    } else if (backend == "null") {
-        r.missing.emplace_back("Nothing is clicked: neither kernel input nor an X display (XWayland) can be used.");
+        break;
+    case Reach::Nowhere:
+        if (!facts.dry_run) {
+            r.missing.emplace_back("Nothing is clicked: neither kernel input nor an X display (XWayland) can be used.");
+        }
+        break;
+    case Reach::Desktop:
+        break;
     }
     return r;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/platform_report.h"
 
 namespace strikeloom {
@@ -27,6 +28,9 @@ struct KernelAccess {
     std::string keyboard_why;
 };
 
-PlatformReport describe_platform(std::string_view backend, std::string_view session, const KernelAccess& access);
+// The report of a backend from what it states of itself (`facts`, and
+// whether it reads the cursor) and what the kernel allows.
+PlatformReport describe_platform(std::string_view backend, std::string_view session, const InputFacts& facts,
+                                 bool reads_cursor, const KernelAccess& access);
 
 }  // namespace strikeloom

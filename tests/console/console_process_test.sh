@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # strikeloom-console as a process: one answer line per non-blank input line,
 # the backend named on standard error, exit status 0 at the end of input or
-# of its output.
+# of its output; the null backend named runs dry, taken by default it
+# refuses to start.
 set -euo pipefail
 console=$1
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
 
 out=$(printf '%s\n' '{"cmd":"get_status"}' '' '{"cmd":"nope"}' '{"cmd":"toggle"}' '{"cmd":"toggle"}' |
-      "$console" 2>"$err")
+      "$console" --backend null 2>"$err")
 expected_first='{"running":false,"count":0,"elapsed":0.0,"actualCps":0.0,"targetCps":9.8,"intervalMs":102.0408163265306,"message":"Ready"}'
 [[ $(sed -n 1p <<<"$out") == "$expected_first" ]] || { echo "unexpected first answer: $out"; exit 1; }
 [[ $(sed -n 2p <<<"$out") == error:* ]] || { echo "no error line: $out"; exit 1; }
@@ -16,6 +17,14 @@ expected_first='{"running":false,"count":0,"elapsed":0.0,"actualCps":0.0,"target
 [[ $(sed -n 4p <<<"$out") == *'"message":"Stopped"}' ]] || { echo "toggle did not stop: $out"; exit 1; }
 [[ $(wc -l <<<"$out") -eq 4 ]] || { echo "expected 4 lines: $out"; exit 1; }
 grep -q 'using the null backend' "$err" || { echo "backend not named: $(cat "$err")"; exit 1; }
+
+# Without a display the default falls back to the null backend, which
+# reaches nothing: a start is refused with the reason, and the console says
+# so as it starts.
+out=$(printf '%s\n' '{"cmd":"toggle"}' | "$console" 2>"$err")
+refused='"running":false,"count":0,"elapsed":0.0,"actualCps":0.0,"targetCps":9.8,"intervalMs":102.0408163265306,"message":"Could not start clicking: no input can reach this desktop (x11: no display (DISPLAY is not set))"}'
+[[ $out == "{$refused" ]] || { echo "the fallback did not refuse: $out"; exit 1; }
+grep -q 'using the null backend: no input can reach this desktop' "$err" || { echo "the fallback not told: $(cat "$err")"; exit 1; }
 
 # Lines nested 100,000 levels deep, wherever the depth is: each refused with
 # one answer line, and the console answers on.

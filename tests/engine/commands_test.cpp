@@ -180,10 +180,13 @@ TEST_F(Commands, GetPlatformAnswersWhatThePlatformOffersAndChangesNothing) {
     report.session = "wayland";
     report.kernel_input = true;
     report.missing = {"The hotkey cannot be read from the keyboards: \"x\"."};
+    report.uinput_writable = true;
     engine->platform().set_report(report);
+    // Each permission on its own comes after the members the page first knew.
     EXPECT_EQ(run("get_platform").text,
               R"({"backend":"x11","session":"wayland","hotkey":false,"kernelInput":true,"failsafes":false,)"
-              R"("missing":["The hotkey cannot be read from the keyboards: \"x\"."]})");
+              R"("missing":["The hotkey cannot be read from the keyboards: \"x\"."],)"
+              R"("uinputWritable":true,"keyboardsReadable":false})");
     EXPECT_TRUE(run("get_platform", R"({"ignored":1})").ok);
     EXPECT_FALSE(run("get_platform", "[1]").ok);
     EXPECT_EQ(run("get_status").text, kFresh);

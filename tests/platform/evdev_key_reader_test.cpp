@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -353,6 +354,59 @@ TEST(EvdevFilter, NeverOpensANodeThatSysfsShowsIsOurs) {
         EXPECT_EQ(source->open("event2"), nullptr);
         EXPECT_TRUE(watch.wait_for_open("event2", 0ms));
     }
+    fs::remove_all(top);
+}
+
+// Which device the reason names when no keyboard can be read: the first
+// keyboard by number that could not be opened, by the name sysfs shows,
+// never a tablet or a mouse (which sysfs shows to anyone are no keyboards).
+TEST(EvdevFilter, TheReasonNamesAKeyboard) {
+    namespace fs = std::filesystem;
+    const fs::path top = fs::temp_directory_path() / ("evdev-reason-" + std::to_string(getpid()));
+    fs::remove_all(top);
+    const fs::path dev = top / "dev";
+    const fs::path sysfs = top / "sys";
+    fs::create_directories(dev);
+    // The kernel's words, highest first, leading zero words left out.
+    const auto caps = [](std::initializer_list<unsigned> keys) {
+        constexpr unsigned kBits = sizeof(unsigned long) * 8;
+        std::vector<unsigned long> words;
+        for (const unsigned key : keys) {
+            if (words.size() <= key / kBits) words.resize(key / kBits + 1);
+            words[key / kBits] |= 1ul << (key % kBits);
+        }
+        std::string text;
+        for (auto w = words.rbegin(); w != words.rend(); ++w) {
+            char word[32];
+            std::snprintf(word, sizeof word, "%lx", *w);
+            text += (text.empty() ? "" : " ") + std::string(word);
+        }
+        return text;
+    };
+    // Each node a dangling link: opening it fails, as a closed device's open would.
+    const auto make = [&](const std::string& node, const std::string& name, const std::string& keys) {
+        fs::create_symlink(top / "gone" / node, dev / node);
+        fs::create_directories(sysfs / node / "device" / "capabilities");
+        fs::create_directories(sysfs / node / "device" / "id");
+        std::ofstream(sysfs / node / "device" / "name") << name << "\n";
+        std::ofstream(sysfs / node / "device" / "id" / "bustype") << "0011\n";
+        std::ofstream(sysfs / node / "device" / "capabilities" / "key") << keys << "\n";
+    };
+    make("event1", "Wacom Intuos Pen", caps({BTN_TOOL_PEN, BTN_TOUCH, BTN_STYLUS}));
+    make("event2", "Logitech USB Optical Mouse", caps({BTN_LEFT, BTN_RIGHT}));
+    make("event10", "Second keyboard", caps({KEY_Q, KEY_A, KEY_Z, KEY_F6}));
+    make("event3", "AT Translated Set 2 keyboard", caps({KEY_ESC, KEY_Q, KEY_A, KEY_Z, KEY_F6}));
+
+    std::string why;
+    EXPECT_FALSE(keyboard_readable(why, dev.string(), sysfs.string()));
+    EXPECT_EQ(why, "cannot open the keyboard " + (dev / "event3").string() +
+                       " (AT Translated Set 2 keyboard): No such file or directory");
+
+    // Without keyboards, only other devices: nothing to name.
+    fs::remove(dev / "event3");
+    fs::remove(dev / "event10");
+    EXPECT_FALSE(keyboard_readable(why, dev.string(), sysfs.string()));
+    EXPECT_EQ(why, "no keyboard in " + dev.string());
     fs::remove_all(top);
 }
 

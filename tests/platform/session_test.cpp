@@ -33,41 +33,77 @@ TEST(Session, KindFromTheEnvironment) {
     EXPECT_EQ(default_order("none"), (std::vector<std::string_view>{"x11", "null"}));
 }
 
+// The report is made from what the backend states of itself: the backend's
+// name plays no part.
 TEST(Session, ReportSaysWhatWorksAndWhatIsMissing) {
     const KernelAccess all{true, "", true, ""};
     const KernelAccess no_uinput{false, "cannot open /dev/uinput: Permission denied", true, ""};
-    const KernelAccess no_keyboard{true, "", false, "cannot read the keyboards (/dev/input/event3: Permission denied)"};
+    const KernelAccess no_keyboard{
+        true, "", false,
+        "cannot open the keyboard /dev/input/event3 (AT Translated Set 2 keyboard): Permission denied"};
 
-    const PlatformReport wayland = describe_platform("wayland", "wayland", all);
+    InputFacts devices;  // as the wayland backend states them with the keyboards readable
+    devices.hotkey_everywhere = true;
+    devices.hotkey_from_devices = true;
+    devices.kernel_input = true;
+    const PlatformReport wayland = describe_platform("wayland", "wayland", devices, false, all);
     EXPECT_TRUE(wayland.hotkey);
     EXPECT_TRUE(wayland.kernel_input);
     EXPECT_FALSE(wayland.failsafes);
+    EXPECT_TRUE(wayland.uinput_writable && wayland.keyboards_readable);
     EXPECT_TRUE(wayland.missing.empty());
 
-    const PlatformReport x11 = describe_platform("x11", "x11", no_uinput);
+    // /dev/uinput writable, only the keyboards closed: kernel input works,
+    // and the one step missing is the keyboards'.
+    InputFacts no_hotkey = devices;
+    no_hotkey.hotkey_everywhere = false;
+    const PlatformReport keyboards_closed = describe_platform("wayland", "wayland", no_hotkey, false, no_keyboard);
+    EXPECT_FALSE(keyboards_closed.hotkey);
+    EXPECT_TRUE(keyboards_closed.kernel_input);
+    EXPECT_TRUE(keyboards_closed.uinput_writable);
+    EXPECT_FALSE(keyboards_closed.keyboards_readable);
+    ASSERT_EQ(keyboards_closed.missing.size(), 1u);
+    EXPECT_EQ(keyboards_closed.missing[0],
+              "The hotkey cannot be read from the keyboards: cannot open the keyboard /dev/input/event3 (AT "
+              "Translated Set 2 keyboard): Permission denied.");
+
+    InputFacts x_server;  // the x11 backend on its own X11 session, without uinput
+    x_server.hotkey_everywhere = true;
+    const PlatformReport x11 = describe_platform("x11", "x11", x_server, true, no_uinput);
     EXPECT_TRUE(x11.hotkey);
     EXPECT_TRUE(x11.failsafes);
     EXPECT_FALSE(x11.kernel_input);
+    EXPECT_FALSE(x11.uinput_writable);
     EXPECT_TRUE(x11.missing.empty()) << "an X11 session lacks nothing (keys go through XTest)";
 
-    const PlatformReport xwayland = describe_platform("x11", "wayland", no_keyboard);
+    InputFacts through_xwayland;
+    through_xwayland.kernel_input = true;
+    through_xwayland.reach = Reach::X11Windows;
+    const PlatformReport xwayland = describe_platform("x11", "wayland", through_xwayland, false, no_keyboard);
     EXPECT_FALSE(xwayland.hotkey);
     EXPECT_FALSE(xwayland.failsafes);
     EXPECT_TRUE(xwayland.kernel_input);
     ASSERT_EQ(xwayland.missing.size(), 2u);
-    EXPECT_EQ(xwayland.missing[0],
-              "The hotkey cannot be read from the keyboards: cannot read the keyboards (/dev/input/event3: Permission "
-              "denied).");
+    EXPECT_NE(xwayland.missing[0].find("The hotkey cannot be read from the keyboards"), std::string::npos);
     EXPECT_NE(xwayland.missing[1].find("XWayland"), std::string::npos);
 
-    const PlatformReport nothing = describe_platform("null", "wayland", no_uinput);
-    EXPECT_FALSE(nothing.hotkey || nothing.kernel_input || nothing.failsafes);
+    InputFacts nowhere;
+    nowhere.reach = Reach::Nowhere;
+    nowhere.why_nowhere = "wayland: cannot open /dev/uinput: Permission denied; x11: no display (DISPLAY is not set)";
+    const PlatformReport nothing = describe_platform("null", "wayland", nowhere, true, no_uinput);
+    EXPECT_FALSE(nothing.hotkey || nothing.kernel_input);
     ASSERT_EQ(nothing.missing.size(), 2u);
     EXPECT_EQ(nothing.missing[0],
               "Clicks and keys cannot reach Wayland windows: /dev/uinput is not writable for you (cannot open "
               "/dev/uinput: Permission denied).");
+    EXPECT_NE(nothing.missing[1].find("Nothing is clicked"), std::string::npos);
 
-    const PlatformReport headless = describe_platform("null", "none", KernelAccess{});
+    // Asked for by name, the same backend is a dry run: nothing to mend there.
+    InputFacts dry = nowhere;
+    dry.dry_run = true;
+    EXPECT_EQ(describe_platform("null", "wayland", dry, true, all).missing.size(), 0u);
+
+    const PlatformReport headless = describe_platform("null", "none", nowhere, true, KernelAccess{});
     EXPECT_EQ(headless.session, "none");
     EXPECT_TRUE(headless.missing.empty());
 }

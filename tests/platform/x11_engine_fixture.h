@@ -17,6 +17,7 @@
 #include "support/poll_counting.h"
 
 // Xlib last: its macros (None, Status, Bool) would clash with the names above.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>

@@ -22,6 +22,18 @@ inline bool eventually(const std::function<bool()>& done) {
     return true;
 }
 
+// Polls `done` in real time until it holds or `limit` passes: for what a
+// fault would keep from ever happening, so that the test fails rather than
+// waits for the runner's timeout. The limit is generous; true once it holds.
+inline bool within(std::chrono::milliseconds limit, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // Waits until every click worker of the engine has ended.
 inline bool workers_ended(const Engine& engine) { return engine.wait_for_workers(Nanos::max()); }
 

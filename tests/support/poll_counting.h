@@ -105,6 +105,8 @@ private:
         }
         KeySet held_keys() override { return owner_->inner->input().held_keys(); }
         void release_held_input() override { owner_->inner->input().release_held_input(); }
+        bool reads_cursor() const noexcept override { return owner_->inner->input().reads_cursor(); }
+        InputFacts facts() const override { return owner_->inner->input().facts(); }
         std::optional<std::vector<ScreenRect>> monitors() override { return owner_->inner->input().monitors(); }
 
     private:

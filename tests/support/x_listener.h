@@ -93,6 +93,17 @@ public:
         }
     }
 
+    // Reads what arrives until `done` holds or `limit_ns` passes; whether
+    // it held.
+    bool collect_within(std::vector<SeenEvent>& into, std::int64_t limit_ns, const std::function<bool()>& done) {
+        const std::int64_t deadline = monotonic_now_ns() + limit_ns;
+        while (!done()) {
+            if (monotonic_now_ns() > deadline) return false;
+            collect(into, 20'000'000, [&](const std::vector<SeenEvent>&) { return done(); });
+        }
+        return true;
+    }
+
     // Blocks until an event can be read or `ns` passed.
     void wait_readable(std::int64_t ns) {
         const int fd = ConnectionNumber(display_);

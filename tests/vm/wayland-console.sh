@@ -4,8 +4,10 @@
 # and clicks arrive at the set rate; F6 again stops them; a key run types
 # into the window; a run at 100 per second arrives whole (libinput does not
 # debounce the virtual mouse); a run with a failsafe on says the failsafes cannot work;
-# nothing is left held after a stop or SIGTERM. Run it with
-# tests/vm/run-in-vm.sh tests/vm/wayland-console.sh DIR CONSOLE.
+# while another session has the screen (logind's Active, told by a stand-in
+# on buses of the script's own) a run stops and F6 does nothing, and F6
+# works again once the session is back; nothing is left held after a stop or
+# SIGTERM. Run it with tests/vm/run-in-vm.sh tests/vm/wayland-console.sh DIR CONSOLE.
 set -uo pipefail
 source "$VM_TOP/tests/vm/guest-lib.sh"
 console_program=${1:?the strikeloom-console to run}
@@ -18,6 +20,31 @@ vm_wait_for --while "$vm_last_pid" "the listener to draw" grep -q '^ready ' "$ev
 vm_input_start keyboard keyboard "vm-test-keyboard" || vm_abort "a uinput keyboard came up in sway"
 vm_wait_for "the listener to have the keyboard focus" grep -q '^focus-in ' "$events"
 swaymsg -q seat seat0 cursor set 640 400
+
+# A session bus and one in the system bus's place, with a stand-in for
+# logind and a screen saver on them, which the console is pointed at.
+lock_dir=$(mktemp -d)
+for bus in session system; do
+  vm_start "a $bus bus" dbus-daemon --session --nofork --address="unix:path=$lock_dir/$bus"
+  vm_wait_for "the $bus bus" test -S "$lock_dir/$bus"
+done
+mkfifo "$lock_dir/in"
+: >"$lock_dir/out"
+# Opened for reading and writing first, so that neither end waits for the other.
+exec {lock_fd}<>"$lock_dir/in"
+# shellcheck disable=SC2016 # the inner shell expands them
+vm_start "the stand-in for logind" bash -c 'exec "$0" --session "$1" --system "$2" <"$3" >"$4"' \
+  "$VM_TOOLS/vm-lockd" "unix:path=$lock_dir/session" "unix:path=$lock_dir/system" "$lock_dir/in" "$lock_dir/out"
+vm_wait_for --while "$vm_last_pid" "the stand-in to own its names" grep -q '^ready' "$lock_dir/out" ||
+  vm_abort "the stand-in for logind came up"
+lock_told=0
+tell() {
+  echo "$1" >&"$lock_fd"
+  lock_told=$((lock_told + 1))
+  vm_wait_for "the stand-in to send '$1'" test "$(grep -c '^ok' "$lock_dir/out")" -ge "$lock_told"
+}
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$lock_dir/session DBUS_SYSTEM_BUS_ADDRESS=unix:path=$lock_dir/system
+export XDG_SESSION_ID=c1
 
 vm_console_start "$console_program"
 asked=0
@@ -49,7 +76,7 @@ config() {  # rate per second, then fields to change as "key":value pairs
 platform=$(ask '{"cmd":"get_platform"}')
 echo "# get_platform: $platform"
 vm_check "get_platform answers the wayland backend with a working hotkey and kernel input" \
-  test "$platform" = '{"backend":"wayland","session":"wayland","hotkey":true,"kernelInput":true,"failsafes":false,"missing":[]}'
+  test "$platform" = '{"backend":"wayland","session":"wayland","hotkey":true,"kernelInput":true,"failsafes":false,"missing":[],"uinputWritable":true,"keyboardsReadable":true}'
 
 # (a) A 1 ms tap of F6 starts clicks at the set rate; F6 again stops them.
 config 20
@@ -111,7 +138,40 @@ vm_check "the run goes on" running
 ask '{"cmd":"stop"}' >/dev/null
 vm_wait_for "every press to be released after the stop" buttons_up
 
-# (d) SIGTERM in the middle of a long press leaves nothing held.
+# (d) Another session on the screen: the keyboards read for the hotkey and
+# the virtual devices reach whichever session has it, so a run stops, F6
+# does nothing (a refused start says the reason again, where a refused rate
+# had left its own message), and F6 works again once the session is back.
+inactive='"Stopped: another session is on the screen"'
+config 20
+send keyboard tap f6 1
+vm_wait_for "the run to start from the hotkey" running
+tell "active off"
+vm_wait_for "the run to stop once another session has the screen" stopped
+vm_check "the run said why it stopped" test "$(status_field message)" = "$inactive"
+vm_wait_for "every press to be released" buttons_up
+config 0
+vm_check "a rate of 0 is refused" test "$(ask '{"cmd":"start"}' | sed -n 's/.*"message":\("[^"]*"\).*/\1/p')" = '"Rate must be greater than 0"'
+config 20
+f6_refused() {
+  send keyboard tap f6 1
+  vm_pause 0.3
+  [[ $(status_field message) == "$inactive" ]]
+}
+vm_wait_for "F6 to be seen and refused" f6_refused
+vm_check "F6 started nothing while another session had the screen" stopped
+tell "active on"
+f6_starts() {
+  send keyboard tap f6 1
+  vm_pause 0.3
+  running
+}
+vm_wait_for "F6 to start a run once the session is back" f6_starts
+vm_check "the console said the session is back" grep -q 'the session is back' "$VM_ARTIFACTS/console-stderr.txt"
+ask '{"cmd":"stop"}' >/dev/null
+vm_wait_for "every press to be released after the stop" buttons_up
+
+# (e) SIGTERM in the middle of a long press leaves nothing held.
 config 2 '"dutyCycle":90'
 before=$(count button-press)
 ask '{"cmd":"start"}' >/dev/null

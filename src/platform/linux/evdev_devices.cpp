@@ -7,10 +7,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace strikeloom::evdev {
@@ -35,6 +37,7 @@ std::string read_line(const std::string& path) {
     return line;
 }
 
+// The event* nodes of `directory`, in the order of their numbers.
 std::vector<std::string> event_nodes(const std::string& directory) {
     std::vector<std::string> nodes;
     DIR* dir = opendir(directory.c_str());
@@ -43,7 +46,31 @@ std::vector<std::string> event_nodes(const std::string& directory) {
         if (std::strncmp(entry->d_name, "event", 5) == 0) nodes.emplace_back(entry->d_name);
     }
     closedir(dir);
+    const auto number = [](const std::string& node) { return std::strtoul(node.c_str() + 5, nullptr, 10); };
+    std::sort(nodes.begin(), nodes.end(), [&](const std::string& a, const std::string& b) {
+        return number(a) < number(b) || (number(a) == number(b) && a < b);
+    });
     return nodes;
+}
+
+// The keys a node reports, as sysfs shows them to anyone (the node itself
+// may be closed to us): words of the kernel's long in hex, the highest
+// first, leading zero words left out. Nothing without sysfs.
+std::optional<KeyBits> keys_by_sysfs(const std::string& sysfs, const std::string& node) {
+    std::ifstream in(sysfs + "/" + node + "/device/capabilities/key");
+    std::vector<unsigned long> words;
+    std::string word;
+    while (in >> word) words.push_back(std::strtoul(word.c_str(), nullptr, 16));
+    if (words.empty()) return std::nullopt;
+    constexpr std::size_t kBits = sizeof(unsigned long) * 8;
+    KeyBits keys;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const unsigned long bits = words[words.size() - 1 - w];
+        for (std::size_t b = 0; b < kBits && w * kBits + b < kKeyCount; ++b) {
+            if ((bits >> b) & 1ul) keys.set(w * kBits + b);
+        }
+    }
+    return keys;
 }
 
 class DeviceKeyboard final : public Keyboard {
@@ -154,15 +181,21 @@ bool keyboard_readable(std::string& why, const std::string& directory, const std
     std::string refused;
     for (const std::string& node : event_nodes(directory)) {
         if (ours_by_sysfs(sysfs, node)) continue;
+        // A tablet, a mouse or a power button that we may not open is no
+        // reason to give: only keyboards are tried.
+        if (const auto keys = keys_by_sysfs(sysfs, node); keys && !reports_letters(*keys)) continue;
         const std::string path = directory + "/" + node;
         const int fd = open_keyboard(path);
         if (fd >= 0) {
             close(fd);
             return true;
         }
-        if (errno != 0 && refused.empty()) refused = path + ": " + std::strerror(errno);
+        if (errno == 0 || !refused.empty()) continue;
+        const std::string error = std::strerror(errno);
+        const std::string name = read_line(sysfs + "/" + node + "/device/name");
+        refused = "cannot open the keyboard " + path + (name.empty() ? "" : " (" + name + ")") + ": " + error;
     }
-    why = refused.empty() ? "no keyboard in " + directory : "cannot read the keyboards (" + refused + ")";
+    why = refused.empty() ? "no keyboard in " + directory : refused;
     return false;
 }
 

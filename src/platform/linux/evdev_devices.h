@@ -28,7 +28,9 @@ bool made_by_us(std::string_view name, std::uint16_t bustype) noexcept;
 std::unique_ptr<KeyboardSource> open_device_source(const std::string& directory = "/dev/input",
                                                    const std::string& sysfs = "/sys/class/input");
 
-// Whether a keyboard can be read here; the reason when not.
+// Whether a keyboard can be read here; the reason when not, which names the
+// first keyboard (by sysfs, which shows every device's keys to anyone) that
+// could not be opened.
 bool keyboard_readable(std::string& why, const std::string& directory = "/dev/input",
                        const std::string& sysfs = "/sys/class/input");
 

@@ -22,10 +22,11 @@ constexpr std::chrono::milliseconds kDrainGrace{50};
 class DeviceInjector final : public Injector, public InputGate::Member {
 public:
     DeviceInjector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes,
-                   std::shared_ptr<SpareDevices> spares)
+                   std::shared_ptr<SpareDevices> spares, Recode recode)
         : gate_(std::move(gate)),
           spares_(std::move(spares)),
           device_(std::move(device)),
+          recode_(std::move(recode)),
           press_(key_batch(codes.press, true)),
           release_(key_batch(codes.release, false)),
           held_(codes.held) {
@@ -47,6 +48,12 @@ public:
 
     void press() override {
         gate_->pass([&] {
+            if (recode_) {
+                if (const std::optional<RunCodes> codes = recode_()) {
+                    press_ = key_batch(codes->press, true);
+                    release_ = key_batch(codes->release, false);
+                }
+            }
             device_.write(press_);
             held_.pressed();
             wrote_ = true;
@@ -69,17 +76,19 @@ private:
     std::shared_ptr<InputGate> gate_;
     std::shared_ptr<SpareDevices> spares_;  // where the device goes when the run ends; none: destroyed
     Device device_;
-    const std::vector<input_event> press_;
-    const std::vector<input_event> release_;
-    HeldInput held_;  // guarded by the gate
+    const Recode recode_;
+    std::vector<input_event> press_;    // guarded by the gate
+    std::vector<input_event> release_;  // guarded by the gate
+    HeldInput held_;                    // guarded by the gate
     bool wrote_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes,
-                                        std::shared_ptr<SpareDevices> spares) {
-    return std::make_unique<DeviceInjector>(std::move(gate), std::move(device), codes, std::move(spares));
+                                        std::shared_ptr<SpareDevices> spares, Recode recode) {
+    return std::make_unique<DeviceInjector>(std::move(gate), std::move(device), codes, std::move(spares),
+                                            std::move(recode));
 }
 
 RunCodes run_codes(const InjectorRequest& request) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/common/input_gate.h"
@@ -25,6 +27,10 @@ struct RunCodes {
 // case. A key without a code is sent as nothing, Shift included.
 RunCodes run_codes(const InjectorRequest& request);
 
+// Asked before each press, with nothing held down: the run's codes again
+// when what its key means has changed (the X server's layout), else nothing.
+using Recode = std::function<std::optional<RunCodes>()>;
+
 // An injector that writes the press codes (down) at press and the release
 // codes (up) at release, each as one batch, to `device`. It belongs to
 // `gate` while it lives. Codes of 0 are sent as nothing. When it ends it
@@ -32,7 +38,7 @@ RunCodes run_codes(const InjectorRequest& request);
 // destroys it a moment after its last event when there are none. On the way
 // out of the process (the gate closing) the device is destroyed at once.
 std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes,
-                                        std::shared_ptr<SpareDevices> spares = nullptr);
+                                        std::shared_ptr<SpareDevices> spares = nullptr, Recode recode = {});
 
 // The injector of a run on a virtual device from `spares` (a keyboard for a
 // key run, a mouse otherwise), given back when the run ends; one that sends

@@ -20,6 +20,12 @@ public:
 
     KeySet held_keys() override { return gate_->held_keys(); }
     void release_held_input() override { gate_->close_and_release(); }
+    bool reads_cursor() const noexcept override { return false; }
+    InputFacts facts() const override {
+        InputFacts f;
+        f.kernel_input = true;
+        return f;
+    }
 
 private:
     std::shared_ptr<InputGate> gate_ = std::make_shared<InputGate>();

@@ -15,7 +15,7 @@ class WaylandInput final : public Input {
 public:
     // A device of each kind is made now, so that the compositor has taken it
     // before the first run.
-    WaylandInput() { spares_->prime(); }
+    explicit WaylandInput(bool keyboards_readable) : keyboards_readable_(keyboards_readable) { spares_->prime(); }
 
     std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<no_input::NoCursor>(); }
     std::unique_ptr<KeyStateReader> open_key_reader() override {
@@ -27,8 +27,16 @@ public:
     KeySet held_keys() override { return gate_->held_keys(); }
     void release_held_input() override { gate_->close_and_release(); }
     bool reads_cursor() const noexcept override { return false; }
+    InputFacts facts() const override {
+        InputFacts f;
+        f.hotkey_everywhere = keyboards_readable_;
+        f.hotkey_from_devices = true;
+        f.kernel_input = true;
+        return f;
+    }
 
 private:
+    const bool keyboards_readable_;
     std::shared_ptr<InputGate> gate_ = std::make_shared<InputGate>();
     std::shared_ptr<uinput::SpareDevices> spares_ = std::make_shared<uinput::SpareDevices>();
 };
@@ -36,8 +44,9 @@ private:
 }  // namespace
 
 std::shared_ptr<Input> create(std::string& why) {
-    if (!uinput::available(why) || !evdev::keyboard_readable(why)) return nullptr;
-    return std::make_shared<WaylandInput>();
+    if (!uinput::available(why)) return nullptr;
+    std::string keyboards_why;
+    return std::make_shared<WaylandInput>(evdev::keyboard_readable(keyboards_why));
 }
 
 }  // namespace strikeloom::wayland

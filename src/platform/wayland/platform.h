@@ -12,8 +12,9 @@
 
 namespace strikeloom::wayland {
 
-// Nothing (and the reason) when /dev/uinput cannot be written or no
-// keyboard can be read.
+// Nothing (and the reason) when /dev/uinput cannot be written. Without a
+// keyboard it can read it still clicks and types everywhere; only the hotkey
+// is not seen (the window's Start and `strikeloom --toggle` still work).
 std::shared_ptr<Input> create(std::string& why);
 
 }  // namespace strikeloom::wayland

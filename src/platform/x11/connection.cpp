@@ -1,6 +1,8 @@
 #include "platform/x11/connection.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/scrnsaver.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +26,26 @@ int end_with_the_server(Display* display) {
     _exit(kServerLostStatus);
 }
 
+// Held while a connection opens, with the extensions it may use, or
+// closes. XInitThreads makes each connection safe for threads, not the
+// setting up of several at once: the libraries' shared state (the lists of
+// displays their extensions keep) broke the heap now and then when a run
+// opened its connections while the hotkey watcher still set up its own.
+std::mutex& opening() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Sets up on `display` the extensions the backend uses, so that no thread
+// sets one up later beside another thread's opening. (XInput is set up where
+// it is used, under setting_up(): a connection announces its version once.)
+void set_up_extensions(Display* display) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    XTestQueryExtension(display, &event, &error, &major, &minor);
+    XRRQueryExtension(display, &event, &error);
+    XScreenSaverQueryExtension(display, &event, &error);
+}
+
 }  // namespace
 
 Connection Connection::open() {
@@ -34,13 +56,19 @@ Connection Connection::open() {
         XInitThreads();
         XSetIOErrorHandler(end_with_the_server);
     });
+    const std::lock_guard lock(opening());
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return {};
+    set_up_extensions(display);
     return Connection(display);
 }
 
+std::unique_lock<std::mutex> Connection::setting_up() { return std::unique_lock(opening()); }
+
 void Connection::reset() noexcept {
-    if (display_ != nullptr) XCloseDisplay(std::exchange(display_, nullptr));
+    if (display_ == nullptr) return;
+    const std::lock_guard lock(opening());
+    XCloseDisplay(std::exchange(display_, nullptr));
 }
 
 bool has_xtest(Display* display) {

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <mutex>
 #include <utility>
 
 namespace strikeloom::x11 {
@@ -31,6 +32,11 @@ public:
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+
+    // Held while the calling thread sets up an extension that cannot be set
+    // up as a connection opens (XInput, whose version a connection announces
+    // once): no connection opens or closes meanwhile.
+    [[nodiscard]] static std::unique_lock<std::mutex> setting_up();
 
     Display* get() const noexcept { return display_; }
     explicit operator bool() const noexcept { return display_ != nullptr; }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/x11/connection.h"
+
 namespace strikeloom::x11 {
 
 bool can_see_devices(Display* display) {
@@ -12,6 +14,7 @@ bool can_see_devices(Display* display) {
     if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) return false;
     if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return false;
     int major = 2, minor = 0;
+    const auto lock = Connection::setting_up();
     return XIQueryVersion(display, &major, &minor) == Success;
 }
 

@@ -2,10 +2,12 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/common/no_input.h"
+#include "platform/linux/evdev_codes.h"
 #include "platform/linux/key_strokes.h"
 #include "platform/linux/uinput_device.h"
 #include "platform/linux/uinput_injector.h"
@@ -17,6 +19,22 @@
 namespace strikeloom::x11 {
 namespace {
 
+// The keycodes of a key run through XTest on the server's layout as it is
+// now; a key without a keycode on this server is sent as nothing, Shift too.
+struct XTestKeys {
+    std::vector<FakeInput> press;
+    std::vector<FakeInput> release;
+};
+
+XTestKeys xtest_keys(const KeyMap& map, std::uint32_t vk, bool upper) {
+    XTestKeys keys;
+    if (map.keycode(vk) == 0) return keys;
+    const KeyStrokes strokes = key_strokes(vk, upper);
+    for (const std::uint32_t code : strokes.press_list()) keys.press.push_back({false, map.keycode(code)});
+    for (const std::uint32_t code : strokes.release_list()) keys.release.push_back({false, map.keycode(code)});
+    return keys;
+}
+
 class XTestInjector final : public Injector, public InputGate::Member {
 public:
     XTestInjector(std::shared_ptr<InputGate> gate, Connection connection, std::vector<FakeInput> press,
@@ -27,6 +45,18 @@ public:
           release_(std::move(release)),
           origin_(origin),
           held_(held_keys) {
+        gate_->join(*this);
+    }
+    // A key run whose keycodes follow the server's layout during the run.
+    XTestInjector(std::shared_ptr<InputGate> gate, Connection connection, std::uint32_t vk, bool upper,
+                  KeySet held_keys)
+        : gate_(std::move(gate)), connection_(std::move(connection)), origin_{}, held_(held_keys) {
+        layout_ = std::make_unique<KeyMap>(connection_.get());
+        key_vk_ = vk;
+        key_upper_ = upper;
+        XTestKeys keys = xtest_keys(*layout_, vk, upper);
+        press_ = std::move(keys.press);
+        release_ = std::move(keys.release);
         gate_->join(*this);
     }
     ~XTestInjector() override {
@@ -41,6 +71,13 @@ public:
 
     void press() override {
         gate_->pass([&] {
+            // Between clicks only, so a release always lets go of what its
+            // press pressed.
+            if (layout_ && layout_->take_changes()) {
+                XTestKeys keys = xtest_keys(*layout_, key_vk_, key_upper_);
+                press_ = std::move(keys.press);
+                release_ = std::move(keys.release);
+            }
             send(press_, True);
             held_.pressed();
         });
@@ -90,18 +127,32 @@ private:
 
     std::shared_ptr<InputGate> gate_;
     Connection connection_;
-    const std::vector<FakeInput> press_;
-    const std::vector<FakeInput> release_;
-    const ScreenPoint origin_;  // the primary monitor's top-left corner on the root window
-    HeldInput held_;            // guarded by the gate
+    // A key run's map of the layout on connection_, and its key.
+    std::unique_ptr<KeyMap> layout_;
+    std::uint32_t key_vk_ = 0;
+    bool key_upper_ = false;
+    std::vector<FakeInput> press_;    // guarded by the gate
+    std::vector<FakeInput> release_;  // guarded by the gate
+    const ScreenPoint origin_;        // the primary monitor's top-left corner on the root window
+    HeldInput held_;                  // guarded by the gate
+};
+
+// The server's layout on the run's connection, for a key run through the
+// kernel: the X server reads the virtual keyboard's codes through it.
+struct KernelLayout {
+    explicit KernelLayout(Connection c) : connection(std::move(c)), map(connection.get()) {}
+    Connection connection;
+    KeyMap map;
 };
 
 // The uinput keyboard for a key run, once the display server has taken it
 // up (or the wait timed out); nothing when /dev/uinput cannot be written.
-std::unique_ptr<Injector> kernel_key_injector(const std::shared_ptr<InputGate>& gate, Display* display,
+// Its codes follow the server's layout during the run.
+std::unique_ptr<Injector> kernel_key_injector(const std::shared_ptr<InputGate>& gate, Connection& connection,
                                               const InjectorRequest& request) {
     std::string why;
     if (!uinput::available(why)) return nullptr;
+    Display* display = connection.get();
     uinput::OpenWatch watch;  // before the device exists, so its first open is seen
     const std::string name = uinput::unique_device_name(uinput::DeviceKind::Keyboard);
     uinput::Device device = uinput::Device::create(uinput::DeviceKind::Keyboard, name, why);
@@ -111,12 +162,35 @@ std::unique_ptr<Injector> kernel_key_injector(const std::shared_ptr<InputGate>& 
     } else {
         watch.wait_for_open(device.event_node(), uinput::kPickupTimeout);
     }
-    return uinput::make_injector(gate, std::move(device), uinput::run_codes(request));
+    if (!connection) return uinput::make_injector(gate, std::move(device), uinput::run_codes(request));
+    auto layout = std::make_shared<KernelLayout>(std::move(connection));
+    const uinput::RunCodes codes = kernel_key_codes(layout->map, request);
+    return uinput::make_injector(gate, std::move(device), codes, nullptr,
+                                 [layout, request]() -> std::optional<uinput::RunCodes> {
+                                     if (!layout->map.take_changes()) return std::nullopt;
+                                     return kernel_key_codes(layout->map, request);
+                                 });
 }
 
 BuiltInjector nothing(InputPath path) { return {std::make_unique<no_input::NoInjector>(), path}; }
 
 }  // namespace
+
+uinput::RunCodes kernel_key_codes(const KeyMap& map, const InjectorRequest& request) {
+    uinput::RunCodes codes = uinput::run_codes(request);
+    if (!request.key || !map.evdev_keycodes()) return codes;
+    const auto code = [&](std::uint32_t vk) -> std::uint16_t {
+        const KeyCode key = map.keycode(vk);
+        return key > 8 ? static_cast<std::uint16_t>(key - 8) : uinput::key_code(vk);
+    };
+    const KeyStrokes strokes = key_strokes(request.key_vk, request.upper);
+    if (code(request.key_vk) == 0) return codes;
+    codes.press.clear();
+    codes.release.clear();
+    for (const std::uint32_t vk : strokes.press_list()) codes.press.push_back(code(vk));
+    for (const std::uint32_t vk : strokes.release_list()) codes.release.push_back(code(vk));
+    return codes;
+}
 
 unsigned int button_number(MouseButton button) noexcept {
     switch (button) {
@@ -154,23 +228,13 @@ BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const Injec
     }
 
     if (gate->closed()) return nothing(InputPath::Fallback);
-    if (auto kernel = kernel_key_injector(gate, connection.get(), request))
-        return {std::move(kernel), InputPath::Kernel};
+    if (auto kernel = kernel_key_injector(gate, connection, request)) return {std::move(kernel), InputPath::Kernel};
     if (!connection) return nothing(InputPath::Fallback);
 
-    // A key without a keycode on this server is sent as nothing, Shift too.
-    const KeyMap map(connection.get());
-    std::vector<FakeInput> press, release;
+    const KeyStrokes strokes = key_strokes(request.key_vk, request.upper);
     KeySet held;
-    if (map.keycode(request.key_vk) != 0) {
-        const KeyStrokes strokes = key_strokes(request.key_vk, request.upper);
-        for (const std::uint32_t vk : strokes.press_list()) {
-            press.push_back({false, map.keycode(vk)});
-            held.add(vk);
-        }
-        for (const std::uint32_t vk : strokes.release_list()) release.push_back({false, map.keycode(vk)});
-    }
-    return {make_xtest_injector(gate, std::move(connection), std::move(press), std::move(release), held),
+    for (const std::uint32_t vk : strokes.press_list()) held.add(vk);
+    return {std::make_unique<XTestInjector>(gate, std::move(connection), request.key_vk, request.upper, held),
             InputPath::Fallback};
 }
 

@@ -7,7 +7,9 @@
 
 #include "platform/common/input_gate.h"
 #include "platform/input.h"
+#include "platform/linux/uinput_injector.h"
 #include "platform/x11/connection.h"
+#include "platform/x11/keymap.h"
 
 namespace strikeloom::x11 {
 
@@ -33,5 +35,10 @@ std::unique_ptr<Injector> make_xtest_injector(std::shared_ptr<InputGate> gate, C
 
 // The pointer button's number.
 unsigned int button_number(MouseButton button) noexcept;
+
+// The Linux key codes of a key run through the kernel on an X server: those
+// of the keys the server's layout (`map`, as it is now) types the run's key
+// with, since the server reads a virtual keyboard's codes through it.
+uinput::RunCodes kernel_key_codes(const KeyMap& map, const InjectorRequest& request);
 
 }  // namespace strikeloom::x11

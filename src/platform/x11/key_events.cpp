@@ -142,8 +142,7 @@ private:
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MappingNotify) {
-                keys_.mapping_changed(event.xmapping);
+            if (keys_.note(event)) {
                 changed = true;
                 continue;
             }
@@ -201,6 +200,7 @@ std::unique_ptr<KeyStateReader> open_key_event_reader(Connection& connection) {
     // 2.2 announced on this connection: the server then sends raw events to
     // a client that does not grab the keyboard.
     int major = 2, minor = 2;
+    const auto lock = Connection::setting_up();
     if (XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2)) return nullptr;
     return std::make_unique<KeyEventReader>(std::move(connection), opcode);
 }

@@ -28,7 +28,7 @@ public:
         while (XEventsQueued(display, QueuedAlready) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MappingNotify) keys_.mapping_changed(event.xmapping);
+            keys_.note(event);
         }
         XQueryKeymap(display, state_.data());
     }

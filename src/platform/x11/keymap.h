@@ -1,5 +1,8 @@
 // Virtual-key codes to the keycodes of the running X server, through the
-// key table's keysyms and the server's keyboard mapping.
+// key table's keysyms and the keys' keysyms in the keyboard's active group
+// (the layout in use: with "us,de" and the second group active, Z is the key
+// that types z there). It follows the server's changes: a new keymap
+// (setxkbmap), a changed mapping (xmodmap) and a switch of the group.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -11,10 +14,23 @@ namespace strikeloom::x11 {
 
 class KeyMap {
 public:
+    // Reads the mapping and the group, and asks the server to tell this
+    // connection of their changes (see note() and take_changes()).
     explicit KeyMap(Display* display);
+    KeyMap(const KeyMap&) = delete;
+    KeyMap& operator=(const KeyMap&) = delete;
 
-    // Reads the server's mapping again (after a MappingNotify).
+    // Reads the server's mapping and the active group again.
     void refresh();
+
+    // Whether `event`, read from this map's connection, changed the mapping
+    // or the active group; the map follows it. The readers that take every
+    // event of their connection hand each one here.
+    bool note(XEvent& event);
+    // Takes every event the server has sent on this connection, without
+    // waiting (for a connection that gets no others); whether any changed
+    // the mapping or the group.
+    bool take_changes();
 
     // The keycode to press for a virtual-key code; 0 when the code has no
     // key on this server.
@@ -32,12 +48,17 @@ public:
 private:
     KeyCode keycode_for(std::uint32_t keysym, std::uint16_t linux_key) const;
     bool carries(KeyCode code, std::uint32_t keysym, int levels) const;
+    void read_core_mapping();
+    void read_group_levels(int group);
 
     Display* display_;
+    int xkb_event_ = -1;  // the XKB extension's event number; -1 without it
+    int group_ = 0;       // the active group
     int min_ = 0;
     int max_ = -1;
-    int per_code_ = 0;
-    std::vector<KeySym> syms_;
+    // For each keycode from min_ on: its keysyms by level in the active group
+    // (without XKB: all its keysyms, as the core mapping lists them).
+    std::vector<std::vector<KeySym>> levels_;
     bool evdev_ = false;
 };
 

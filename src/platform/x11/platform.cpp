@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/common/input_gate.h"
+#include "platform/linux/uinput_device.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/connection_pool.h"
 #include "platform/x11/cursor.h"
@@ -38,6 +39,8 @@ private:
 
 class X11Input final : public Input {
 public:
+    X11Input(bool through_xwayland, bool kernel_keys) : xwayland_(through_xwayland), kernel_keys_(kernel_keys) {}
+
     std::unique_ptr<CursorProbe> open_cursor_probe() override { return x11::open_cursor_probe(pool_->take()); }
     // On the watcher's thread at start-up: the first run's connections are
     // opened there too.
@@ -49,6 +52,8 @@ public:
     BuiltInjector build_injector(const InjectorRequest& request) override {
         BuiltInjector built = x11::build_injector(gate_, request, pool_->take());
         built.injector = std::make_unique<RefillingInjector>(std::move(built.injector), pool_);
+        // Kernel input reaches the whole desktop; XTest only the server's own windows.
+        if (built.path != InputPath::Kernel && xwayland_) built.reach = Reach::X11Windows;
         return built;
     }
     KeySet held_keys() override { return gate_->held_keys(); }
@@ -62,14 +67,27 @@ public:
     // handler (the shell calls it from its main loop).
     void release_held_input() override { gate_->close_and_release(); }
 
+    // Through XWayland the server sees the pointer and the keys only while
+    // they are over or in one of its own windows.
+    bool reads_cursor() const noexcept override { return !xwayland_; }
+    InputFacts facts() const override {
+        InputFacts f;
+        f.hotkey_everywhere = !xwayland_;
+        f.kernel_input = kernel_keys_;
+        f.reach = xwayland_ ? Reach::X11Windows : Reach::Desktop;
+        return f;
+    }
+
 private:
+    const bool xwayland_;
+    const bool kernel_keys_;  // /dev/uinput could be written when the backend started
     std::shared_ptr<InputGate> gate_ = std::make_shared<InputGate>();
     std::shared_ptr<ConnectionPool> pool_ = std::make_shared<ConnectionPool>();
 };
 
 }  // namespace
 
-std::shared_ptr<Input> create(std::string& why) {
+std::shared_ptr<Input> create(std::string& why, bool through_xwayland) {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
         why = "no display (DISPLAY is not set)";
@@ -84,7 +102,8 @@ std::shared_ptr<Input> create(std::string& why) {
         why = std::string("display ") + name + " has no XTest extension";
         return nullptr;
     }
-    return std::make_shared<X11Input>();
+    std::string no_kernel_keys;
+    return std::make_shared<X11Input>(through_xwayland, uinput::available(no_kernel_keys));
 }
 
 }  // namespace strikeloom::x11

@@ -12,6 +12,9 @@
 namespace strikeloom::x11 {
 
 // Nothing (and the reason) when no display can be opened or it lacks XTest.
-std::shared_ptr<Input> create(std::string& why);
+// `through_xwayland`: the display is XWayland on a Wayland desktop, whose
+// other windows XTest does not reach and whose pointer and keys it sees only
+// over its own windows.
+std::shared_ptr<Input> create(std::string& why, bool through_xwayland = false);
 
 }  // namespace strikeloom::x11

@@ -14,13 +14,12 @@ const std::vector<KeyCode>& WatchedKeys::codes_for(std::uint32_t vk) {
     return cache_.back().second;
 }
 
-// The server tells every client when the keyboard mapping changes (a new
-// layout); the keycodes of the watched keys are worked out again then.
-void WatchedKeys::mapping_changed(XMappingEvent& event) {
-    if (event.request == MappingPointer) return;
-    XRefreshKeyboardMapping(&event);
-    map_.refresh();
+// The server tells the map when the layout changes; the keycodes of the
+// watched keys are worked out again then.
+bool WatchedKeys::note(XEvent& event) {
+    if (!map_.note(event)) return false;
     cache_.clear();
+    return true;
 }
 
 }  // namespace strikeloom::x11

@@ -1,5 +1,6 @@
 // Which keycodes the hotkey's virtual-key codes stand for on this server,
-// worked out once per code and again after the keyboard mapping changes.
+// worked out once per code and again after the keyboard's mapping or its
+// active group changes.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -20,8 +21,9 @@ public:
     // which are never read (a hotkey with the Windows key held still counts).
     const std::vector<KeyCode>& codes_for(std::uint32_t vk);
 
-    // A MappingNotify that came in on the reader's connection.
-    void mapping_changed(XMappingEvent& event);
+    // An event that came in on the reader's connection; whether it changed
+    // the mapping or the group (the keycodes are then worked out again).
+    bool note(XEvent& event);
 
 private:
     KeyMap map_;

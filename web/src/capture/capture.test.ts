@@ -125,3 +125,27 @@ describe('presses that record nothing', () => {
     expect(captureOutcome(keys, 'key')).toEqual({ kind });
   });
 });
+
+describe('letters in the layout in force', () => {
+  // Ctrl + Z and Ctrl + Q are warned of as editing shortcuts: by the letter
+  // the key types, as the applications see them.
+  it.each([
+    ['German: the key that types z', press('KeyY', { key: 'z', ctrlKey: true }), 90, 'Ctrl + Z', 'warn'],
+    ['Dvorak: the key that types k', press('KeyV', { key: 'k', altKey: true }), 75, 'Alt + K', 'record'],
+    ['Dvorak: a letter on the place of a sign', press('Slash', { key: 'z', altKey: true }), 90, 'Alt + Z', 'record'],
+    ['Shift gives the capital', press('KeyQ', { key: 'A', ctrlKey: true, shiftKey: true }), 65, 'Ctrl + Shift + A', 'record'],
+    ['another script: by its place', press('KeyK', { key: '\u043b', ctrlKey: true }), 75, 'Ctrl + K', 'record'],
+    ['a sign on a letter key: by its place', press('KeyQ', { key: ';', altKey: true }), 81, 'Alt + Q', 'record'],
+  ])('%s', (_name, keys, vk, label, kind) => {
+    const outcome = captureOutcome(keys, 'hotkey');
+    expect(outcome.kind).toBe(kind);
+    expect('change' in outcome && outcome.change).toMatchObject({ hotkeyVk: vk, hotkeyLabel: label });
+  });
+
+  it('records the key of a run the same way', () => {
+    expect(captureOutcome(press('KeyY', { key: 'z' }), 'key')).toEqual({
+      kind: 'record',
+      change: { keyVk: 90, keyLabel: 'Z', keyUpper: false },
+    });
+  });
+});

@@ -1,11 +1,13 @@
 // What one key press does to a capture under way.
 import type { Config } from '../state/config';
-import { keyFromEvent, modifierCodes } from './keys';
+import { keyFromEvent, modifierCodes, recordedCode } from './keys';
 
 export type CaptureTarget = 'hotkey' | 'key';
 
 export interface KeyPress {
   code: string;
+  /** What the key types in the layout in force (the event's `key`). */
+  key?: string;
   ctrlKey: boolean;
   shiftKey: boolean;
   altKey: boolean;
@@ -107,7 +109,7 @@ export function hotkeyLabel(press: KeyPress, keyLabel: string): string {
 export function captureOutcome(press: KeyPress, target: CaptureTarget): CaptureOutcome {
   if (modifierCodes.has(press.code)) return { kind: 'continue' };
   if (press.code === 'Escape') return { kind: 'cancel' };
-  const key = keyFromEvent(press.code);
+  const key = keyFromEvent(recordedCode(press));
   if (!key) return { kind: 'continue' };
   if (target === 'key') return { kind: 'record', change: { keyVk: key.vk, keyLabel: key.label, keyUpper: false } };
   const label = hotkeyLabel(press, key.label);

@@ -71,6 +71,16 @@ export const modifierCodes: ReadonlySet<string> = new Set([
   'OSRight',
 ]);
 
+/**
+ * The code a press is recorded by: a key that types a letter A to Z by that
+ * letter in the layout in force (the native side presses and watches the key
+ * that types it, as the layout changes too), any other key by its place.
+ */
+export function recordedCode(press: { code: string; key?: string }): string {
+  const letter = press.key?.length === 1 ? press.key.toUpperCase() : '';
+  return letter >= 'A' && letter <= 'Z' && keyTable.has(press.code) ? `Key${letter}` : press.code;
+}
+
 /** The mapping of a physical key code, or null for a key the page does not record. */
 export function keyFromEvent(code: string): MappedKey | null {
   const key = keyTable.get(code);

@@ -14,7 +14,10 @@ const missing = [
 
 describe('PlatformNotice', () => {
   it('shows what is missing and the two steps that mend it, on every tab', async () => {
-    const app = startApp({}, { backend: 'null', session: 'wayland', hotkey: false, kernelInput: false, missing });
+    const app = startApp({}, {
+      backend: 'null', session: 'wayland', hotkey: false, kernelInput: false, missing,
+      uinputWritable: false, keyboardsReadable: false,
+    });
     await app.settle();
     app.finishLoader();
     for (const tab of ['Simple', 'Zones', 'Settings'] as const) {
@@ -31,6 +34,36 @@ describe('PlatformNotice', () => {
     }
   });
 
+  it('gives only the step still missing: the keyboards, when /dev/uinput is writable', async () => {
+    const keyboards = [
+      'The hotkey cannot be read from the keyboards: cannot open the keyboard /dev/input/event3 (AT Translated Set 2 keyboard): Permission denied.',
+    ];
+    const app = startApp({}, {
+      backend: 'wayland', session: 'wayland', hotkey: false, kernelInput: true, missing: keyboards,
+      uinputWritable: true, keyboardsReadable: false,
+    });
+    await app.settle();
+    app.finishLoader();
+    const notice = app.q('.platform-notice');
+    expect([...notice!.querySelectorAll('p')].map((p) => p.textContent)[0]).toBe(keyboards[0]);
+    const steps = [...notice!.querySelectorAll('li')].map((li) => li.textContent);
+    expect(steps).toHaveLength(1);
+    expect(steps[0]).toContain('sudo usermod -aG input $USER');
+    expect(notice!.textContent).not.toContain('udevadm');
+  });
+
+  it('gives only the udev step when the keyboards can be read', async () => {
+    const app = startApp({}, {
+      backend: 'x11', session: 'wayland', hotkey: false, kernelInput: false, missing: missing.slice(0, 1),
+      uinputWritable: false, keyboardsReadable: true,
+    });
+    await app.settle();
+    app.finishLoader();
+    const steps = [...app.q('.platform-notice')!.querySelectorAll('li')].map((li) => li.textContent);
+    expect(steps).toHaveLength(1);
+    expect(steps[0]).toContain('udevadm');
+  });
+
   it('shows nothing where nothing is missing', async () => {
     const app = startApp();
     await app.settle();
@@ -41,10 +74,15 @@ describe('PlatformNotice', () => {
 
 describe('parsePlatform', () => {
   it('reads the record and refuses what is not one', () => {
-    const record = { backend: 'wayland', session: 'wayland', hotkey: true, kernelInput: true, failsafes: false, missing: [] };
+    const record = {
+      backend: 'wayland', session: 'wayland', hotkey: false, kernelInput: true, failsafes: false, missing: [],
+      uinputWritable: true, keyboardsReadable: false,
+    };
     expect(parsePlatform(JSON.stringify(record))).toEqual(record);
+    // Without the permissions' members, neither is taken as given.
     expect(parsePlatform({ backend: 'x11' })).toEqual({
       backend: 'x11', session: '', hotkey: false, kernelInput: false, failsafes: false, missing: [],
+      uinputWritable: false, keyboardsReadable: false,
     });
     // An older native side answers get_platform with the status record.
     expect(() => parsePlatform('{"running":false,"message":"Ready"}')).toThrow();

@@ -13,6 +13,10 @@ export interface PlatformInfo {
   failsafes: boolean;
   /** Sentences saying what does not work and why; empty when nothing is missing. */
   missing: string[];
+  /** /dev/uinput can be written (false when the answer does not say). */
+  uinputWritable: boolean;
+  /** A keyboard in /dev/input can be read, for the hotkey (false when the answer does not say). */
+  keyboardsReadable: boolean;
 }
 
 /** The platform record from get_platform's answer (JSON text or an object already decoded). */
@@ -30,5 +34,7 @@ export function parsePlatform(answer: unknown): PlatformInfo {
     kernelInput: record.kernelInput === true,
     failsafes: record.failsafes === true,
     missing: Array.isArray(record.missing) ? record.missing.map(String) : [],
+    uinputWritable: record.uinputWritable === true,
+    keyboardsReadable: record.keyboardsReadable === true,
   };
 }

@@ -47,7 +47,10 @@ export function fakeBridge(): FakeBridge {
     picks: [],
     restored: null,
     windowOps: [],
-    platform: { backend: 'x11', session: 'x11', hotkey: true, kernelInput: true, failsafes: true, missing: [] },
+    platform: {
+      backend: 'x11', session: 'x11', hotkey: true, kernelInput: true, failsafes: true, missing: [],
+      uinputWritable: true, keyboardsReadable: true,
+    },
     log: [],
     setConfig(cfg) {
       bridge.configs.push(cfg);
