@@ -3,7 +3,8 @@
 # native tests in a release build, the engine's tests under ThreadSanitizer
 # and under AddressSanitizer with UndefinedBehaviorSanitizer, the command
 # fuzzer, the page's tests, the formatter and the linters). Installs what is
-# missing first (tools/setup.sh).
+# missing first (tools/setup.sh), with the packages of the chosen steps' own
+# lists (tools/test.d/STEP.packages).
 #
 # The steps are independent of each other and run side by side, at most
 # STRIKELOOM_TEST_STEPS (default 2) at once, started in the order of their
@@ -16,11 +17,6 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-
-if ! tools/setup.sh; then
-  echo "==== the set-up failed (tools/setup.sh)" >&2
-  exit 1
-fi
 
 steps=()
 for step in tools/test.d/*.sh; do
@@ -39,6 +35,20 @@ done
 if ((${#steps[@]} == 0)); then
   echo "==== no step matches: $*" >&2
   exit 2
+fi
+
+# A step that needs packages of its own (a cross compiler, a desktop) names
+# them in tools/test.d/STEP.packages, in the form of tools/apt-packages.txt:
+# they are installed only when that step runs.
+lists=()
+for step in "${steps[@]}"; do
+  if [[ -f ${step%.sh}.packages ]]; then
+    lists+=("${step%.sh}.packages")
+  fi
+done
+if ! tools/setup.sh "${lists[@]}"; then
+  echo "==== the set-up failed (tools/setup.sh)" >&2
+  exit 1
 fi
 
 logs=build/test-logs
