@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
     // (its connection ends the console, see the x11 backend), standard
     // output when its reader has gone (the console ends as at the end of
     // its input).
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
 
     strikeloom::BackendChoice choice = strikeloom::open_backend(backend);
     if (!choice.platform) {

@@ -20,6 +20,8 @@ inline constexpr std::string_view kClicking = "Clicking";
 inline constexpr std::string_view kClickingKernel = "Clicking (kernel input)";
 // Keys through XTest because /dev/uinput cannot be written.
 inline constexpr std::string_view kClickingXTest = "Clicking (XTest — enable uinput for kernel input)";
+// Keys through SendInput because the Interception driver is not installed.
+inline constexpr std::string_view kClickingSendInput = "Clicking (SendInput — install Interception driver)";
 // A run with a failsafe on where the cursor cannot be read.
 inline constexpr std::string_view kClickingNoFailsafe = "Clicking (failsafes unavailable on this desktop)";
 inline constexpr std::string_view kClickingKernelNoFailsafe =
@@ -53,6 +55,8 @@ constexpr std::string_view clicking(InputPath path, bool failsafes_blind = false
         return kClickingKernel;
     case InputPath::Fallback:
         return kClickingXTest;
+    case InputPath::DriverMissing:
+        return kClickingSendInput;
     case InputPath::Normal:
         break;
     }

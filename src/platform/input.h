@@ -142,9 +142,10 @@ public:
 };
 
 // Which way a run's input goes: the backend's ordinary way, kernel input
-// (a virtual device), or the fallback for keys when kernel input cannot be
-// had.
-enum class InputPath { Normal, Kernel, Fallback };
+// (a virtual device, or a filter driver), or the fallback for keys when
+// kernel input cannot be had: because the kernel's device cannot be written
+// (Fallback), or because no filter driver is installed (DriverMissing).
+enum class InputPath { Normal, Kernel, Fallback, DriverMissing };
 
 // Which windows a run's input arrives at.
 enum class Reach {
