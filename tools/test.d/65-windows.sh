@@ -1,0 +1,32 @@
+# The Windows programs, cross-built with mingw-w64 (build/windows/), and
+# their tests under Wine: the engine's tests, the console, and the Windows
+# backend's input counted at a Win32 window, on a private Xvfb with a Wine
+# prefix of this run's own. Wine passes input only among its own windows and
+# shows the hotkey only while one of them has the focus: facts of Wine, not
+# of the programs.
+set -euo pipefail
+tools/build.sh windows
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/strikeloom-wine.XXXXXX")
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+xvfb=
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null || true; fi
+  wait
+  rm -rf "$work"
+}
+trap cleanup EXIT
+PATH=/usr/lib/wine:$PATH
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+until [[ -s $work/display ]]; do
+  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
+  sleep 0.1
+done
+read -r number <"$work/display"
+export DISPLAY=:$number
+
+wine64 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
+ctest --preset windows
