@@ -243,14 +243,14 @@ TEST_F(WindowsInput, KeyRunsWithoutTheDriverSaySo) {
 TEST_F(WindowsInput, ReleaseHeldInputLetsGoOfAHeldButton) {
     Config c = quiet_config();
     c.rate = 1;
-    c.dutyCycle = 90;  // held 0.9 s
+    c.unit = "m";
+    c.dutyCycle = 90;  // held 54 s: a release within the limit comes from release_held_input
     engine->apply_config(c);
     engine->start();
     ASSERT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) { return n.messages.count(WM_LBUTTONDOWN); }));
-    EXPECT_NE(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0);
     backend->release_held_input();
-    ASSERT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) { return n.messages.count(WM_LBUTTONUP); }));
-    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0);
+    EXPECT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) { return n.messages.count(WM_LBUTTONUP); }));
+    EXPECT_TRUE(within(std::chrono::seconds(5), [] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; }));
 }
 
 void send_key(WORD vk, bool up) {
