@@ -18,8 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# ctest starts the test programs through Wine.
+# ctest starts the test programs through Wine (tools/wine-run.sh).
 find_program(STRIKELOOM_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(STRIKELOOM_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${STRIKELOOM_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh)
 endif()
