@@ -14,8 +14,8 @@
 #include <functional>
 #include <string>
 
-#include "app/atomic_file.h"
-#include "app/settings_file.h"
+#include "app/storage/atomic_file.h"
+#include "app/storage/settings_file.h"
 #include "support/files.h"
 #include "support/small_disk.h"
 
