@@ -16,8 +16,8 @@
 
 #include "app/storage/atomic_file.h"
 #include "app/storage/settings_file.h"
-#include "support/files.h"
-#include "support/small_disk.h"
+#include "app/support/files.h"
+#include "app/support/small_disk.h"
 
 namespace {
 

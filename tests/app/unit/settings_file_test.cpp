@@ -10,7 +10,7 @@
 
 #include "app/storage/atomic_file.h"
 #include "app/storage/settings_file.h"
-#include "support/files.h"
+#include "app/support/files.h"
 
 namespace {
 
