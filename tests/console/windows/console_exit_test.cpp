@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "../../platform/windows/listener_window.h"
+#include "support/listener_window.h"
 
 namespace strikeloom::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "engine/engine.h"
-#include "listener_window.h"
+#include "support/listener_window.h"
 #include "platform/backends.h"
 #include "platform/windows/input_records.h"
 #include "platform/windows/key_entries.h"
