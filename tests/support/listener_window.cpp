@@ -42,9 +42,11 @@ void ListenerWindow::run() {
 
 LRESULT CALLBACK ListenerWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 passes the creation record as an integer
+        const auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the pointer stored at creation
     auto* self = reinterpret_cast<ListenerWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self != nullptr) {
         const auto scan = static_cast<std::uint32_t>((static_cast<std::uint64_t>(lparam) >> 16) & 0x1FF);

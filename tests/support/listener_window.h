@@ -26,8 +26,8 @@ public:
         bool operator==(const Key&) const = default;
     };
     struct Counts {
-        std::map<UINT, int> messages;  // by message (WM_LBUTTONDOWN, ...)
-        std::map<wchar_t, int> chars;  // WM_CHAR
+        std::map<UINT, int> messages;            // by message (WM_LBUTTONDOWN, ...)
+        std::map<wchar_t, int> chars;            // WM_CHAR
         std::map<std::uint32_t, int> key_downs;  // by scan code, with 0x100 for an extended key
         std::map<std::uint32_t, int> key_ups;
         std::vector<Key> keys;  // in order

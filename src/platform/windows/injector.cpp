@@ -70,7 +70,7 @@ private:
 // has, and in every new run.
 class DriverInjector final : public Injector, public InputGate::Member {
 public:
-    DriverInjector(std::shared_ptr<InputGate> gate, std::unique_ptr<DriverContext> context, KeyEntries entries)
+    DriverInjector(std::shared_ptr<InputGate> gate, std::unique_ptr<DriverContext> context, const KeyEntries& entries)
         : gate_(std::move(gate)),
           context_(std::move(context)),
           press_(strokes(entries.press, false)),
@@ -145,9 +145,9 @@ BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const Injec
                 InputPath::Normal};
     }
     if (gate->closed()) return {std::make_unique<no_input::NoInjector>(), InputPath::DriverMissing};
-    KeyEntries entries = key_entries(request.key_vk, request.upper);
+    const KeyEntries entries = key_entries(request.key_vk, request.upper);
     if (auto context = DriverContext::open()) {
-        return {std::make_unique<DriverInjector>(gate, std::move(context), std::move(entries)), InputPath::Kernel};
+        return {std::make_unique<DriverInjector>(gate, std::move(context), entries), InputPath::Kernel};
     }
     return {std::make_unique<SendInputInjector>(gate, key_records(entries.press, false),
                                                 key_records(entries.release, true), entries.held),

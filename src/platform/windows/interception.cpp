@@ -47,7 +47,9 @@ public:
     LibraryContext(const LibraryContext&) = delete;
     LibraryContext& operator=(const LibraryContext&) = delete;
 
-    bool send(int device, const DriverKeyStroke& stroke) override { return lib_.send(context_, device, &stroke, 1) > 0; }
+    bool send(int device, const DriverKeyStroke& stroke) override {
+        return lib_.send(context_, device, &stroke, 1) > 0;
+    }
 
 private:
     const Library& lib_;

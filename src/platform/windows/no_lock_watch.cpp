@@ -11,6 +11,7 @@ struct LockWatch::State {};
 std::optional<LockSources> lock_sources(const InputFacts&, std::string_view) { return std::nullopt; }
 std::optional<LockSources> lock_sources(const Platform&) { return std::nullopt; }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the declaration shared with Linux takes it by value
 std::unique_ptr<LockWatch> LockWatch::start(const LockSources&, OnChange) { return nullptr; }
 
 LockWatch::~LockWatch() = default;

@@ -15,7 +15,8 @@ public:
 };
 
 BOOL CALLBACK add_monitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
-    auto* rects = reinterpret_cast<std::vector<ScreenRect>*>(data);
+    auto* rects =
+        reinterpret_cast<std::vector<ScreenRect>*>(data);  // NOLINT(performance-no-int-to-ptr): the caller's pointer
     rects->push_back({rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top});
     return TRUE;
 }

@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <bcrypt.h>
 #include <mmsystem.h>
-#include <process.h>
 #include <immintrin.h>
 // clang-format on
 
@@ -52,7 +51,7 @@ HANDLE thread_timer() {
     return timer.get();
 }
 
-unsigned __stdcall thread_main(void* arg) {
+DWORD WINAPI thread_main(void* arg) {
     std::unique_ptr<std::function<void()>> task(static_cast<std::function<void()>*>(arg));
     (*task)();
     return 0;
@@ -98,14 +97,13 @@ void WindowsSystem::sleep_until(Instant deadline) { sleep_for(deadline - now());
 
 void WindowsSystem::spin_hint() { _mm_pause(); }
 
-// _beginthreadex, not std::thread: a thread that cannot be created is
+// CreateThread, not std::thread: a thread that cannot be created is
 // reported, not thrown.
 bool WindowsSystem::spawn_detached(std::function<void()> task) {
     auto owned = std::make_unique<std::function<void()>>(std::move(task));
-    const std::uintptr_t thread = _beginthreadex(nullptr, 0, thread_main, owned.get(), 0, nullptr);
-    if (thread == 0) return false;
+    const Handle thread(CreateThread(nullptr, 0, thread_main, owned.get(), 0, nullptr));
+    if (!thread) return false;
     static_cast<void>(owned.release());  // the thread owns it now
-    CloseHandle(reinterpret_cast<HANDLE>(thread));
     return true;
 }
 

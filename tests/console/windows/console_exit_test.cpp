@@ -22,7 +22,7 @@ constexpr std::uint32_t kScanQ = 0x10;
 // A console started with pipes for its standard input and output.
 class ConsoleProcess {
 public:
-    explicit ConsoleProcess(std::wstring args, DWORD flags = 0) {
+    explicit ConsoleProcess(const std::wstring& args, DWORD flags = 0) {
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         HANDLE in_read = nullptr;
         HANDLE out_write = nullptr;
@@ -37,7 +37,8 @@ public:
         si.hStdOutput = out_write;
         si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         std::wstring line = L"\"" STRIKELOOM_CONSOLE L"\" " + args;
-        started_ = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &si, &pi_) != 0;
+        started_ = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &si, &pi_) !=
+                   0;
         CloseHandle(in_read);
         CloseHandle(out_write);
     }
@@ -95,9 +96,8 @@ TEST(WindowsConsole, AnswersLineByLine) {
     ASSERT_TRUE(console.started());
     console.write("{\"cmd\":\"get_status\"}\r\n\r\n{\"cmd\":\"nope\"}\n{\"cmd\":\"toggle\"}\n{\"cmd\":\"toggle\"}\n");
     console.close_input();
-    EXPECT_EQ(console.read_line(),
-              R"({"running":false,"count":0,"elapsed":0.0,"actualCps":0.0,"targetCps":9.8,)"
-              R"("intervalMs":102.0408163265306,"message":"Ready"})");
+    EXPECT_EQ(console.read_line(), R"({"running":false,"count":0,"elapsed":0.0,"actualCps":0.0,"targetCps":9.8,)"
+                                   R"("intervalMs":102.0408163265306,"message":"Ready"})");
     EXPECT_EQ(console.read_line().rfind("error: ", 0), 0u);
     EXPECT_EQ(console.read_line().rfind(R"({"running":true,)", 0), 0u);
     const std::string stopped = console.read_line();
@@ -135,16 +135,12 @@ protected:
                       R"("keyUpper":false,"failsafeCorner":false,"failsafeEdge":false}}})"
                       "\n{\"cmd\":\"start\"}\n");
         const std::string configured = console.read_line();
-        ASSERT_EQ(configured.rfind("{", 0), 0u) << configured;
+        ASSERT_EQ(configured.rfind('{', 0), 0u) << configured;
         console.read_line();
-        ASSERT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) {
-            return n.key_downs.count(kScanQ) != 0;
-        }));
+        ASSERT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) { return n.key_downs.contains(kScanQ); }));
     }
     void expect_released() {
-        EXPECT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) {
-            return n.key_ups.count(kScanQ) != 0;
-        }));
+        EXPECT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) { return n.key_ups.contains(kScanQ); }));
     }
 
     ListenerWindow listener;
@@ -161,8 +157,9 @@ void send_console_event(DWORD pid, DWORD event) {
     ASSERT_NE(routine, nullptr);
     HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
     ASSERT_NE(process, nullptr);
-    HANDLE thread = CreateRemoteThread(process, nullptr, 0, routine, reinterpret_cast<void*>(std::uintptr_t{event}), 0,
-                                       nullptr);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the event is the thread's argument
+    void* const argument = reinterpret_cast<void*>(std::uintptr_t{event});
+    HANDLE thread = CreateRemoteThread(process, nullptr, 0, routine, argument, 0, nullptr);
     EXPECT_NE(thread, nullptr) << GetLastError();
     if (thread != nullptr) CloseHandle(thread);
     CloseHandle(process);

@@ -15,11 +15,11 @@
 #include <thread>
 
 #include "engine/engine.h"
-#include "support/listener_window.h"
 #include "platform/backends.h"
 #include "platform/windows/input_records.h"
 #include "platform/windows/key_entries.h"
 #include "support/engine_fixture.h"
+#include "support/listener_window.h"
 #include "support/poll_counting.h"
 
 namespace strikeloom::testing {
@@ -42,8 +42,8 @@ TEST(WindowsKeyEntries, ShiftAroundUpperCaseLettersOnly) {
     const Case cases[] = {
         {0x41, true, {{kScanShift, false}, {kScanA, false}}, {{kScanA, false}, {kScanShift, false}}},
         {0x41, false, {{kScanA, false}}, {{kScanA, false}}},
-        {0x31, true, {{0x02, false}}, {{0x02, false}}},                // the digit 1: no Shift
-        {0x27, false, {{0x4D, true}}, {{0x4D, true}}},                 // Right arrow: extended
+        {0x31, true, {{0x02, false}}, {{0x02, false}}},  // the digit 1: no Shift
+        {0x27, false, {{0x4D, true}}, {{0x4D, true}}},   // Right arrow: extended
         {0x10041, true, {{kScanShift, false}, {kScanA, false}}, {{kScanA, false}, {kScanShift, false}}},  // low 16 bits
     };
     for (const Case& c : cases) {
@@ -160,10 +160,10 @@ TEST_F(WindowsInput, ClickLimitOfEachButtonDeliversExactlyThatMany) {
         EXPECT_EQ(s.count, 25u) << k.button;
         EXPECT_EQ(s.message, "Reached 25 clicks");
         ASSERT_TRUE(listener.wait_until([&](const ListenerWindow::Counts& n) {
-            return n.messages.count(k.up) != 0 && n.messages.at(k.up) >= 25;
+            return n.messages.contains(k.up) && n.messages.at(k.up) >= 25;
         })) << k.button;
         const auto n = listener.counts();
-        const auto get = [&](UINT m) { return n.messages.count(m) != 0 ? n.messages.at(m) : 0; };
+        const auto get = [&](UINT m) { return n.messages.contains(m) ? n.messages.at(m) : 0; };
         EXPECT_EQ(get(k.down) + get(k.down + 2), 25) << k.button << ": presses, plain and double";
         EXPECT_EQ(get(k.up), 25) << k.button;
         EXPECT_EQ(n.messages.size(), k.down + 2 <= WM_MBUTTONDBLCLK && get(k.down + 2) != 0 ? 3u : 2u) << k.button;
@@ -177,7 +177,7 @@ TEST_F(WindowsInput, DoubleClicksArriveAsDoubleClicks) {
     c.clickLimit = 3;
     EXPECT_EQ(run_to_end(c).count, 3u);
     ASSERT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) {
-        return n.messages.count(WM_LBUTTONUP) != 0 && n.messages.at(WM_LBUTTONUP) >= 6;
+        return n.messages.contains(WM_LBUTTONUP) && n.messages.at(WM_LBUTTONUP) >= 6;
     }));
     const auto n = listener.counts();
     EXPECT_EQ(n.messages.at(WM_LBUTTONDOWN), 3);
@@ -202,7 +202,7 @@ TEST_F(WindowsInput, UpperCaseKeyRunsAt100And1000PerSecond) {
         EXPECT_EQ(s.count, 200u);
         EXPECT_EQ(s.message, "Reached 200 clicks");
         ASSERT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) {
-            return n.key_ups.count(kScanShift) != 0 && n.key_ups.at(kScanShift) >= 200;
+            return n.key_ups.contains(kScanShift) && n.key_ups.at(kScanShift) >= 200;
         })) << rate;
         const auto n = listener.counts();
         // Shift down, A down, A up, Shift up, for every click.
@@ -232,7 +232,7 @@ TEST_F(WindowsInput, KeyRunsWithoutTheDriverSaySo) {
     EXPECT_EQ(engine->status().message, "Clicking (SendInput — install Interception driver)");
     EXPECT_TRUE(within(std::chrono::seconds(60), [&] { return !engine->status().running; }));
     ASSERT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) {
-        return n.key_ups.count(0x4D | kExtended) != 0 && n.key_ups.at(0x4D | kExtended) >= 2;
+        return n.key_ups.contains(0x4D | kExtended) && n.key_ups.at(0x4D | kExtended) >= 2;
     }));
     EXPECT_EQ(listener.counts().key_downs.at(0x4D | kExtended), 2);
     EXPECT_FALSE(backend->report().kernel_input);
@@ -247,9 +247,10 @@ TEST_F(WindowsInput, ReleaseHeldInputLetsGoOfAHeldButton) {
     c.dutyCycle = 90;  // held 54 s: a release within the limit comes from release_held_input
     engine->apply_config(c);
     engine->start();
-    ASSERT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) { return n.messages.count(WM_LBUTTONDOWN); }));
+    ASSERT_TRUE(
+        listener.wait_until([](const ListenerWindow::Counts& n) { return n.messages.contains(WM_LBUTTONDOWN); }));
     backend->release_held_input();
-    EXPECT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) { return n.messages.count(WM_LBUTTONUP); }));
+    EXPECT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) { return n.messages.contains(WM_LBUTTONUP); }));
     EXPECT_TRUE(within(std::chrono::seconds(5), [] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; }));
 }
 
@@ -301,13 +302,13 @@ TEST_F(WindowsInput, AnUpperCaseRunsShiftCountsAsItsOwn) {
     c.dutyCycle = 90;  // held 0.45 s
     engine->apply_config(c);
     engine->start();
-    ASSERT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) { return n.key_downs.count(kScanA) != 0; }));
+    ASSERT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) { return n.key_downs.contains(kScanA); }));
     const KeySet held = backend->input().held_keys();
     EXPECT_TRUE(held.contains(0x10));
     EXPECT_TRUE(held.contains(0x41));
     engine->stop();
     EXPECT_TRUE(workers_ended(*engine));
-    ASSERT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) { return n.key_ups.count(kScanShift) != 0; }));
+    ASSERT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) { return n.key_ups.contains(kScanShift); }));
 }
 
 // Moves the cursor from another Wine process, as the user's mouse would.
@@ -365,7 +366,7 @@ TEST_F(WindowsInput, ClicksAtPointsLandThere) {
     EXPECT_EQ(p.x, 450);
     EXPECT_EQ(p.y, 350);
     ASSERT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) {
-        return n.messages.count(WM_LBUTTONUP) != 0 && n.messages.at(WM_LBUTTONUP) >= 2;
+        return n.messages.contains(WM_LBUTTONUP) && n.messages.at(WM_LBUTTONUP) >= 2;
     }));
 }
 
