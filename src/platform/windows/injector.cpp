@@ -13,31 +13,32 @@
 namespace strikeloom::windows_input {
 namespace {
 
-// One SendInput call per press and per release, so Shift and its letter
-// arrive as one batch that no other input can split.
-class SendInputInjector final : public Injector, public InputGate::Member {
+// What a run's injector does on Windows, whichever way its input goes: every
+// press and release passes the gate, and what a press holds is known to it
+// and let go of on the way out. `Way` sends the press and the release.
+template <class Way>
+class GatedInjector final : public Injector, public InputGate::Member {
 public:
-    SendInputInjector(std::shared_ptr<InputGate> gate, std::vector<INPUT> press, std::vector<INPUT> release,
-                      KeySet held_keys)
-        : gate_(std::move(gate)), press_(std::move(press)), release_(std::move(release)), held_(held_keys) {
+    GatedInjector(std::shared_ptr<InputGate> gate, Way way, KeySet held_keys)
+        : gate_(std::move(gate)), way_(std::move(way)), held_(held_keys) {
         gate_->join(*this);
     }
-    ~SendInputInjector() override {
+    ~GatedInjector() override {
         gate_->leave(*this);
-        if (held_.down()) send(release_);
+        if (held_.down()) way_.release();
     }
-    SendInputInjector(const SendInputInjector&) = delete;
-    SendInputInjector& operator=(const SendInputInjector&) = delete;
+    GatedInjector(const GatedInjector&) = delete;
+    GatedInjector& operator=(const GatedInjector&) = delete;
 
     void press() override {
         gate_->pass([&] {
-            send(press_);
+            way_.press();
             held_.pressed();
         });
     }
     void release() override {
         gate_->pass([&] {
-            send(release_);
+            way_.release();
             held_.released(HeldInput::Clock::now());
         });
     }
@@ -49,59 +50,45 @@ public:
     }
 
     void release_held() override {
-        if (held_.down()) send(release_);
+        if (held_.down()) way_.release();
         held_.released(HeldInput::Clock::now());
     }
     void add_held_keys(KeySet& keys, HeldInput::Clock::time_point now) const override { held_.add_keys(keys, now); }
 
 private:
-    void send(std::vector<INPUT>& records) {
+    std::shared_ptr<InputGate> gate_;
+    Way way_;         // guarded by the gate
+    HeldInput held_;  // guarded by the gate
+};
+
+// One SendInput call per press and per release, so Shift and its letter
+// arrive as one batch that no other input can split.
+class SendInputWay {
+public:
+    SendInputWay(std::vector<INPUT> press, std::vector<INPUT> release)
+        : press_(std::move(press)), release_(std::move(release)) {}
+    void press() { send(press_); }
+    void release() { send(release_); }
+
+private:
+    static void send(std::vector<INPUT>& records) {
         SendInput(static_cast<UINT>(records.size()), records.data(), sizeof(INPUT));
     }
-
-    std::shared_ptr<InputGate> gate_;
     std::vector<INPUT> press_;
     std::vector<INPUT> release_;
-    HeldInput held_;  // guarded by the gate
 };
 
 // Keys through the driver, one stroke per call, to the keyboard device that
 // first accepts one; the search starts again at the next stroke while none
 // has, and in every new run.
-class DriverInjector final : public Injector, public InputGate::Member {
+class DriverWay {
 public:
-    DriverInjector(std::shared_ptr<InputGate> gate, std::unique_ptr<DriverContext> context, const KeyEntries& entries)
-        : gate_(std::move(gate)),
-          context_(std::move(context)),
+    DriverWay(std::unique_ptr<DriverContext> context, const KeyEntries& entries)
+        : context_(std::move(context)),
           press_(strokes(entries.press, false)),
-          release_(strokes(entries.release, true)),
-          held_(entries.held) {
-        gate_->join(*this);
-    }
-    ~DriverInjector() override {
-        gate_->leave(*this);
-        if (held_.down()) send(release_);
-    }
-    DriverInjector(const DriverInjector&) = delete;
-    DriverInjector& operator=(const DriverInjector&) = delete;
-
-    void press() override {
-        gate_->pass([&] {
-            send(press_);
-            held_.pressed();
-        });
-    }
-    void release() override {
-        gate_->pass([&] {
-            send(release_);
-            held_.released(HeldInput::Clock::now());
-        });
-    }
-    void release_held() override {
-        if (held_.down()) send(release_);
-        held_.released(HeldInput::Clock::now());
-    }
-    void add_held_keys(KeySet& keys, HeldInput::Clock::time_point now) const override { held_.add_keys(keys, now); }
+          release_(strokes(entries.release, true)) {}
+    void press() { send(press_); }
+    void release() { send(release_); }
 
 private:
     static std::vector<DriverKeyStroke> strokes(const std::vector<KeyEntry>& entries, bool up) {
@@ -127,31 +114,31 @@ private:
         }
     }
 
-    std::shared_ptr<InputGate> gate_;
     std::unique_ptr<DriverContext> context_;
-    const std::vector<DriverKeyStroke> press_;
-    const std::vector<DriverKeyStroke> release_;
+    std::vector<DriverKeyStroke> press_;
+    std::vector<DriverKeyStroke> release_;
     int device_ = 0;  // 0 until a keyboard has accepted a stroke
-    HeldInput held_;  // guarded by the gate
 };
+
+using SendInputInjector = GatedInjector<SendInputWay>;
+using DriverInjector = GatedInjector<DriverWay>;
 
 }  // namespace
 
 BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorRequest& request) {
     if (!request.key) {
         if (gate->closed()) return {std::make_unique<no_input::NoInjector>(), InputPath::Normal};
-        return {std::make_unique<SendInputInjector>(gate, std::vector<INPUT>{mouse_record(request.button, true)},
-                                                    std::vector<INPUT>{mouse_record(request.button, false)}, KeySet{}),
-                InputPath::Normal};
+        SendInputWay clicks({mouse_record(request.button, true)}, {mouse_record(request.button, false)});
+        return {std::make_unique<SendInputInjector>(gate, std::move(clicks), KeySet{}), InputPath::Normal};
     }
     if (gate->closed()) return {std::make_unique<no_input::NoInjector>(), InputPath::DriverMissing};
     const KeyEntries entries = key_entries(request.key_vk, request.upper);
     if (auto context = DriverContext::open()) {
-        return {std::make_unique<DriverInjector>(gate, std::move(context), entries), InputPath::Kernel};
+        return {std::make_unique<DriverInjector>(gate, DriverWay(std::move(context), entries), entries.held),
+                InputPath::Kernel};
     }
-    return {std::make_unique<SendInputInjector>(gate, key_records(entries.press, false),
-                                                key_records(entries.release, true), entries.held),
-            InputPath::DriverMissing};
+    SendInputWay keys(key_records(entries.press, false), key_records(entries.release, true));
+    return {std::make_unique<SendInputInjector>(gate, std::move(keys), entries.held), InputPath::DriverMissing};
 }
 
 }  // namespace strikeloom::windows_input

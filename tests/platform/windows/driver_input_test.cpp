@@ -34,12 +34,12 @@ Fn fake(const char* name) {
 
 std::vector<Sent> sent() {
     const auto read = fake<int (*)(int*, int)>("fake_interception_sent");
-    std::vector<int> raw(4 * 1024);
-    const int n = read(raw.data(), 1024);
+    constexpr std::size_t kMost = 1024;
+    std::vector<int> raw(4 * kMost);
+    const auto n = static_cast<std::size_t>(read(raw.data(), static_cast<int>(kMost)));
     std::vector<Sent> out;
-    for (int i = 0; i < n && i < 1024; ++i) {
-        const auto at = static_cast<std::size_t>(4 * i);
-        out.push_back({raw[at], raw[at + 1], raw[at + 2], raw[at + 3] != 0});
+    for (std::size_t i = 0; i < n && i < kMost; ++i) {
+        out.push_back({raw[4 * i], raw[4 * i + 1], raw[4 * i + 2], raw[4 * i + 3] != 0});
     }
     return out;
 }

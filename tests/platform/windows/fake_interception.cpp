@@ -59,15 +59,15 @@ __declspec(dllexport) int interception_send(void* context, int device, const voi
 // accepted) into `out` and returns how many there are; the two counts.
 __declspec(dllexport) int fake_interception_sent(int* out, int max) {
     std::lock_guard lock(log().mutex);
-    const int n = static_cast<int>(log().sent.size());
-    for (int i = 0; i < n && i < max; ++i) {
-        const Sent& s = log().sent[static_cast<std::size_t>(i)];
+    const std::size_t n = log().sent.size();
+    for (std::size_t i = 0; i < n && i < static_cast<std::size_t>(max); ++i) {
+        const Sent& s = log().sent[i];
         out[4 * i] = s.device;
         out[4 * i + 1] = s.code;
         out[4 * i + 2] = s.state;
         out[4 * i + 3] = s.accepted ? 1 : 0;
     }
-    return n;
+    return static_cast<int>(n);
 }
 
 __declspec(dllexport) void fake_interception_contexts(int* created, int* destroyed) {

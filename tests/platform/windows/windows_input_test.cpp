@@ -326,6 +326,8 @@ void move_cursor_elsewhere(int x, int y) {
     EXPECT_EQ(code, 0u);
 }
 
+// Each point lies in one zone alone: a pass reads the cursor once for each
+// failsafe, and a move between the two reads may be seen by the second only.
 TEST_F(WindowsInput, FailsafesSeeTheCursorMovedByAnotherProcess) {
     struct Case {
         bool corner;
@@ -335,7 +337,7 @@ TEST_F(WindowsInput, FailsafesSeeTheCursorMovedByAnotherProcess) {
     };
     const int w = GetSystemMetrics(SM_CXSCREEN);
     const int h = GetSystemMetrics(SM_CYSCREEN);
-    for (const Case& k : {Case{true, true, {0, 0}, "Failsafe: cursor in corner"},
+    for (const Case& k : {Case{true, true, {5, 5}, "Failsafe: cursor in corner"},
                           Case{true, false, {w - 8, h - 8}, "Failsafe: cursor in corner"},
                           Case{false, true, {w / 2, h - 2}, "Failsafe: cursor at edge"},
                           Case{false, true, {2, h / 2}, "Failsafe: cursor at edge"}}) {
