@@ -85,6 +85,10 @@ public:
         inner_->press();
     }
     void release() override { inner_->release(); }
+    void click() override {
+        log_.add(clock_.now());
+        inner_->click();
+    }
 
 private:
     PressLog& log_;

@@ -27,7 +27,7 @@ public:
     static constexpr Nanos kFloor = std::chrono::microseconds(10);
     static constexpr Nanos kCeiling = std::chrono::milliseconds(2);
     // The spin that each wake-up may cost on average.
-    static constexpr Nanos kSpinBudget = std::chrono::microseconds(10);
+    static constexpr Nanos kSpinBudget = std::chrono::microseconds(5);
     // Overshoots remembered, and how many it takes before the margin leaves
     // the ceiling (a few lucky wake-ups say little).
     static constexpr std::size_t kWindow = 64;
