@@ -24,7 +24,7 @@ namespace strikeloom {
 
 class SpinMargin {
 public:
-    static constexpr Nanos kFloor = std::chrono::microseconds(10);
+    static constexpr Nanos kFloor = std::chrono::microseconds(5);
     static constexpr Nanos kCeiling = std::chrono::milliseconds(2);
     // The spin that each wake-up may cost on average.
     static constexpr Nanos kSpinBudget = std::chrono::microseconds(5);

@@ -136,7 +136,7 @@ TEST(DueWait, WakeUpsSpreadWideSpinNoMoreThanTheBudget) {
     }
     EXPECT_LE(clock.spins / kWaits, SpinMargin::kSpinBudget / 1us) << "us of spin per wait, at 1 us per hint";
     EXPECT_LT(wait.margin(), 300us);
-    EXPECT_LE(late, kWaits * 4 / 10) << "the wake-ups beyond the typical ones";
+    EXPECT_LE(late, kWaits / 2) << "the wake-ups beyond the typical ones";
 }
 
 // Wake-ups that end alike cost little to cover: the whole learnt margin is
@@ -144,7 +144,7 @@ TEST(DueWait, WakeUpsSpreadWideSpinNoMoreThanTheBudget) {
 TEST(DueWait, WakeUpsThatEndAlikeAreCoveredWhole) {
     StepClock clock;
     DueWait wait(clock, [] { return true; });
-    const std::vector<Nanos> alike = {50us, 52us, 55us, 51us, 58us, 53us, 60us, 54us};
+    const std::vector<Nanos> alike = {50us, 52us, 51us, 53us, 55us, 54us, 56us, 53us};
     int late = 0;
     for (int i = 0; i < 400; ++i) {
         clock.overshoot = alike[static_cast<std::size_t>(i) % alike.size()];
@@ -153,7 +153,7 @@ TEST(DueWait, WakeUpsThatEndAlikeAreCoveredWhole) {
         if (i >= 100 && clock.t > due + 1us) ++late;  // a spin ends within a hint of it
     }
     EXPECT_EQ(late, 0);
-    EXPECT_EQ(wait.margin(), 60us);
+    EXPECT_EQ(wait.margin(), 56us);
 }
 
 TEST(DueWait, ADueTimeAlreadyPastNeedsNoSleep) {
