@@ -1,6 +1,7 @@
 // The root component: it owns every piece of state the page keeps (some of it
 // through the hooks it calls) and hands it down; every other component is
 // drawn from what it is given.
+import { memo } from 'preact/compat';
 import { useCallback, useMemo, useState } from 'preact/hooks';
 import { type Bridge, nativeBridge, quietly } from '../bridge';
 import { browserClock, type FrameClock } from '../anim/clock';
@@ -32,6 +33,19 @@ import { useRunLevel } from './useRunLevel';
 import { useStartup } from './useStartup';
 import { useStatusPoll } from './useStatusPoll';
 import { useTabWrap } from './useTabWrap';
+
+// Each status (ten a second while a run goes on) draws the root again: the
+// parts it does not reach are drawn again only when what they are given
+// changes, so a run's figures cost the deck alone.
+const Simple = memo(SimpleTab);
+const Advanced = memo(AdvancedTab);
+const Zones = memo(ZonesTab);
+const Settings = memo(SettingsTab);
+const Title = memo(TitleBar);
+const Buttons = memo(WindowButtons);
+const Unsaved = memo(UnsavedSettings);
+const Refused = memo(RefusedSettings);
+const Notice = memo(PlatformNotice);
 
 export interface AppProps {
   bridge?: Bridge;
@@ -119,21 +133,21 @@ export function App({ bridge: given = nativeBridge, clock = browserClock, storag
   return (
     <div class={growing ? 'root revealed growing' : 'root revealed'}
       style={growing ? { width: `${size.width}px`, height: `${size.height}px` } : undefined}>
-      <TitleBar tab={tab} setTab={onTab} running={status.running} />
+      <Title tab={tab} setTab={onTab} running={status.running} />
       <main class="body">
         <div class="col col-left" key={tab}>
           <div class="panel-anim">
-            <UnsavedSettings reason={unsaved} />
-            <RefusedSettings reason={configRefusal} />
-            <PlatformNotice platform={platform} />
+            <Unsaved reason={unsaved} />
+            <Refused reason={configRefusal} />
+            <Notice platform={platform} />
             {tab === 'simple' && (
-              <SimpleTab {...configInputs} inputs={inputs} setInputs={setInputs} capture={capture}
+              <Simple {...configInputs} inputs={inputs} setInputs={setInputs} capture={capture}
                 pickPoint={pickPoint} />
             )}
-            {tab === 'advanced' && <AdvancedTab {...configInputs} inputs={inputs} setInputs={setInputs} />}
-            {tab === 'zones' && <ZonesTab {...configInputs} failsafes={platform?.failsafes ?? true} />}
+            {tab === 'advanced' && <Advanced {...configInputs} inputs={inputs} setInputs={setInputs} />}
+            {tab === 'zones' && <Zones {...configInputs} failsafes={platform?.failsafes ?? true} />}
             {tab === 'settings' && (
-              <SettingsTab ui={ui} setUi={setUi} presets={presets} onSavePreset={onSavePreset}
+              <Settings ui={ui} setUi={setUi} presets={presets} onSavePreset={onSavePreset}
                 onApplyPreset={onApplyPreset} onDeletePreset={onDeletePreset} onReset={onReset} />
             )}
           </div>
@@ -150,7 +164,7 @@ export function App({ bridge: given = nativeBridge, clock = browserClock, storag
             rateLine={rateLine(status)} onRun={onRun} />
         </div>
       </main>
-      <WindowButtons pinned={pinned} onPin={onPin} onMinimize={onMinimize} onClose={onClose} />
+      <Buttons pinned={pinned} onPin={onPin} onMinimize={onMinimize} onClose={onClose} />
     </div>
   );
 }
