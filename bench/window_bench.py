@@ -40,7 +40,7 @@ import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(TOP, "build", "main")
-PROGRAM = os.path.join(BUILD, "src", "app", "strikeloom")
+PROGRAM = os.path.join(BUILD, "src", "main", "strikeloom")
 FLOOR = os.path.join(BUILD, "bench", "webkit_floor")
 READY = b"the page has its first status"
 FLOOR_READY = b"the page has sent its first message"
