@@ -35,9 +35,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "support/x_listener.h"
@@ -319,6 +321,52 @@ std::vector<double> hotkey_latencies(Console& console, Listener& listener, Displ
     return ms;
 }
 
+struct Key {
+    std::string who, when;
+    double rate;
+    bool operator<(const Key& o) const { return std::tie(who, when, rate) < std::tie(o.who, o.when, o.rate); }
+};
+using Results = std::map<Key, Figures>;
+
+// One line per target: the target, our figure, and xdotool's beside it.
+void print_targets(const Results& r, const std::vector<double>& hotkey_ms) {
+    const auto get = [&](const char* who, const char* when, double rate) -> const Figures* {
+        const auto it = r.find({who, when, rate});
+        return it == r.end() ? nullptr : &it->second;
+    };
+    const auto line = [](const char* what, const char* target, const std::string& figure, const std::string& beside) {
+        std::printf("target %-44s %-16s %-12s %s\n", what, target, figure.c_str(), beside.c_str());
+    };
+    const auto fmt = [](const char* form, double v) {
+        char text[48];
+        std::snprintf(text, sizeof text, form, v);
+        return std::string(text);
+    };
+    std::printf("\n%-51s %-16s %-12s %s\n", "targets at the X server", "target", "ours", "beside");
+    for (const double rate : {100.0, 1000.0}) {
+        const Figures* q = get("ours", "quiet", rate);
+        const Figures* x = get("xdotool", "quiet", rate);
+        if (q == nullptr) continue;
+        const std::string at = fmt("%.0f/s", rate);
+        line(("CPU s per 1000 clicks, quiet, " + at).c_str(), rate == 100 ? "<= 0.060" : "<= 0.040",
+             fmt("%.4f", q->cpu_per_1000), x ? fmt("xdotool %.4f", x->cpu_per_1000) : "");
+        if (const Figures* l = get("ours", "loaded", rate)) {
+            const Figures* xl = get("xdotool", "loaded", rate);
+            line(("CPU s per 1000 clicks, loaded, " + at).c_str(), "<= 1.5 x quiet",
+                 fmt("%.2f x", l->cpu_per_1000 / q->cpu_per_1000),
+                 fmt("%.4f s", l->cpu_per_1000) + (xl ? fmt("; xdotool %.4f", xl->cpu_per_1000) : ""));
+        }
+        line(("rate error, quiet, " + at).c_str(), "within 0.01 %", fmt("%+.4f %%", 100 * (q->rate / rate - 1)),
+             x ? fmt("xdotool %+.2f %%", 100 * (x->rate / rate - 1)) : "");
+        line(("p99 lateness at the server, quiet, " + at).c_str(), "<= 0.25 ms", fmt("%.3f ms", q->late_p99_ms), "");
+    }
+    if (const Figures* f = get("ours", "quiet", 10000)) {
+        line("rate at 10000/s", ">= 99.9 %", fmt("%.3f %%", 100 * f->rate / 10000), "");
+    }
+    line("hotkey key-down to first press, median", "<= 1.5 ms", fmt("%.2f ms", percentile(hotkey_ms, 0.5)), "");
+    line("hotkey key-down to first press, p95", "<= 3 ms", fmt("%.2f ms", percentile(hotkey_ms, 0.95)), "");
+}
+
 std::string load_average() {
     char text[64] = "?";
     if (FILE* f = std::fopen("/proc/loadavg", "r")) {
@@ -366,18 +414,23 @@ int main(int argc, char** argv) {
         STRIKELOOM_CONSOLE);
     std::printf("%-8s %-6s %9s %7s %8s %12s %12s %9s %9s %9s %12s\n", "who", "when", "target", "clicks", "received",
                 "measured/s", "error", "late med", "late p99", "late max", "cpu s/1000");
+    Results results;
+    const auto measured = [&](const char* who, const char* when, double rate, int clicks, const Figures& f) {
+        print_row(who, when, rate, clicks, f);
+        results[{who, when, rate}] = f;
+    };
     for (double rate : {10.0, 100.0, 1000.0, 10000.0}) {
         const int clicks = static_cast<int>(rate * seconds);
-        print_row("ours", "quiet", rate, clicks, ours(console, listener, rate, clicks));
-        if (rate <= 1000) print_row("xdotool", "quiet", rate, clicks, xdotool(listener, rate, clicks));
+        measured("ours", "quiet", rate, clicks, ours(console, listener, rate, clicks));
+        if (rate <= 1000) measured("xdotool", "quiet", rate, clicks, xdotool(listener, rate, clicks));
     }
     if (load > 0) {
         const Load busy(load);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         for (double rate : {100.0, 1000.0}) {
             const int clicks = static_cast<int>(rate * seconds);
-            print_row("ours", "loaded", rate, clicks, ours(console, listener, rate, clicks));
-            print_row("xdotool", "loaded", rate, clicks, xdotool(listener, rate, clicks));
+            measured("ours", "loaded", rate, clicks, ours(console, listener, rate, clicks));
+            measured("xdotool", "loaded", rate, clicks, xdotool(listener, rate, clicks));
         }
         std::printf("(loaded: beside %d busy loops; load average then %s)\n", load, load_average().c_str());
     }
@@ -385,6 +438,7 @@ int main(int argc, char** argv) {
     const std::vector<double> ms = hotkey_latencies(console, listener, control, quick ? 10 : 50);
     std::printf("\nhotkey key-down to first press: %zu trials, median %.2f ms, p95 %.2f ms, max %.2f ms\n", ms.size(),
                 percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 1.0));
+    print_targets(results, ms);
     std::printf("load average at the end: %s\n", load_average().c_str());
     XCloseDisplay(control);
     return 0;

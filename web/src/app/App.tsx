@@ -2,7 +2,7 @@
 // through the hooks it calls) and hands it down; every other component is
 // drawn from what it is given.
 import { memo } from 'preact/compat';
-import { useCallback, useMemo, useState } from 'preact/hooks';
+import { useCallback, useMemo, useRef, useState } from 'preact/hooks';
 import { type Bridge, nativeBridge, quietly } from '../bridge';
 import { browserClock, type FrameClock } from '../anim/clock';
 import type { CaptureTarget } from '../capture/capture';
@@ -75,6 +75,12 @@ export function App({ bridge: given = nativeBridge, clock = browserClock, storag
   const { refusal: configRefusal, unsaved } = usePersistence(storage, bridge, { cfg, ui, presets });
   const status = useStatusPoll(bridge);
   const runLevel = useRunLevel(clock, status.running);
+  // When the run shown began, on the frame clock: the running dot's blink
+  // is drawn from it with every status.
+  const runSince = useRef<number | null>(null);
+  if (!status.running) runSince.current = null;
+  else runSince.current ??= clock.now();
+  const blinkAt = runSince.current === null ? undefined : clock.now() - runSince.current;
   const refusalMark = useRefusalMark(status.message, cfg);
   const capture = useKeyCapture(bridge, capturing, setCapturing, patch);
   const platform = usePlatform(bridge);
@@ -161,7 +167,7 @@ export function App({ bridge: given = nativeBridge, clock = browserClock, storag
               keyless: cfg.inputType === 'keyboard' && !cfg.keyVk ? cfg.button : null,
               refusalCurrent: refusalMark.current,
             })}
-            rateLine={rateLine(status)} onRun={onRun} />
+            rateLine={rateLine(status)} onRun={onRun} blinkAt={blinkAt} />
         </div>
       </main>
       <Buttons pinned={pinned} onPin={onPin} onMinimize={onMinimize} onClose={onClose} />
