@@ -12,13 +12,13 @@ void SpinMargin::woke(Instant asked, Instant woke) noexcept {
     slept_ = true;
     // The sorted copy loses the overshoot that the window forgets and
     // takes the new one in its place.
-    auto end = sorted_.begin() + static_cast<std::ptrdiff_t>(count_);
+    auto* end = sorted_.begin() + static_cast<std::ptrdiff_t>(count_);
     if (count_ == kWindow) {
-        const auto gone = std::lower_bound(sorted_.begin(), end, overshoots_[next_]);
+        auto* const gone = std::lower_bound(sorted_.begin(), end, overshoots_[next_]);
         std::move(gone + 1, end, gone);
         --end;
     }
-    const auto at = std::upper_bound(sorted_.begin(), end, overshoot);
+    auto* const at = std::upper_bound(sorted_.begin(), end, overshoot);
     std::move_backward(at, end, end + 1);
     *at = overshoot;
     overshoots_[next_] = overshoot;
