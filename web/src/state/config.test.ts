@@ -2,7 +2,8 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
-import { defaultConfig, derivedCps, unitCodes, unitLabels, unitSeconds } from './config';
+import { derivedCps } from './cadence';
+import { defaultConfig, unitCodes, unitLabels, unitSeconds } from './config';
 
 describe('derivedCps', () => {
   it.each([

@@ -3,9 +3,9 @@ import { Dropdown } from '../controls/Dropdown';
 import { SectionHead } from '../controls/SectionHead';
 import { type Option, SegmentedSwitch } from '../controls/SegmentedSwitch';
 import { useState } from 'preact/hooks';
-import { fastestCps, heldAtFastest } from '../state/ceiling';
-import { secondsOfUnit, unitCodes, unitLabels } from '../state/config';
-import { formatDuration, leadingNumber } from '../state/format';
+import { cadenceOf, fastestCps, heldAtFastest } from '../state/cadence';
+import { unitCodes, unitLabels } from '../state/config';
+import { formatDuration } from '../state/format';
 import type { SimpleTabProps } from './panelProps';
 import { info } from './infoTexts';
 import { PointList } from './PointList';
@@ -39,14 +39,11 @@ const clickTypes: readonly Option[] = [
   { v: 'double', label: 'Double' },
 ];
 
-/** Milliseconds between clicks as the boxes stand, or 0 without a valid cadence. */
-export function intervalMs(rateMode: string, delayText: string, rate: number, unit: string): number {
-  if (rateMode === 'delay') return leadingNumber(delayText);
-  return rate > 0 ? (secondsOfUnit(unit) / rate) * 1000 : 0;
-}
-
 export interface CadenceNoteProps {
+  /** Milliseconds between clicks (cadence.ts), or 0 without a valid cadence. */
   interval: number;
+  /** Clicks per second at that interval. */
+  cps: number;
   /** The engine runs the cadence at its fastest rate instead. */
   held: boolean;
   /** Why the box refused what was typed, or empty. */
@@ -54,7 +51,7 @@ export interface CadenceNoteProps {
 }
 
 /** Under the cadence box: the interval and rate it stands for, the fastest rate when it is held there, or why a typing was refused. */
-export function CadenceNote({ interval, held, refused }: CadenceNoteProps) {
+export function CadenceNote({ interval, cps, held, refused }: CadenceNoteProps) {
   if (refused) {
     return (
       <div class="cad-note refused" role="alert">
@@ -75,7 +72,7 @@ export function CadenceNote({ interval, held, refused }: CadenceNoteProps) {
       {interval > 0 && (
         <>
           {' \u00a0 / \u00a0 '}
-          <b>{(1000 / interval).toFixed(2)}</b> CPS
+          <b>{cps.toFixed(2)}</b> CPS
         </>
       )}
     </div>
@@ -97,6 +94,7 @@ export function SimpleTab(props: SimpleTabProps) {
   const delayMode = cfg.rateMode === 'delay';
   const keyboard = cfg.inputType === 'keyboard';
   const letterKey = cfg.keyVk >= 65 && cfg.keyVk <= 90;
+  const cadence = cadenceOf(cfg);
 
   const onRate = (event: Event): void => {
     const taken = takeNumber(event.currentTarget as HTMLInputElement, rateText);
@@ -138,7 +136,7 @@ export function SimpleTab(props: SimpleTabProps) {
             <Dropdown value={cfg.unit} options={unitOptions} label="Rate unit" onChange={(unit) => patch({ unit })} />
           </div>
         )}
-        <CadenceNote interval={intervalMs(cfg.rateMode, delayText, cfg.rate, cfg.unit)} held={heldAtFastest(cfg)}
+        <CadenceNote interval={cadence.intervalMs} cps={cadence.cps} held={heldAtFastest(cfg)}
           refused={refused} />
         <div class="row2">
           <div class="field">
