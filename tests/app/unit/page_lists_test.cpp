@@ -1,0 +1,49 @@
+// The window operations the page sends (web/src/bridgeLists.json, written
+// from web/src/bridge.ts) against the shell's: the same names in the same
+// order, and each one read as that operation.
+#include <gtest/gtest.h>
+
+#include <jsc/jsc.h>
+
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/glib_ptr.h"
+#include "app/message_decoding.h"
+
+namespace {
+
+using namespace strikeloom::app;
+
+std::vector<std::string> page_window_ops() {
+    std::ifstream file(STRIKELOOM_PAGE_LISTS);
+    EXPECT_TRUE(file) << STRIKELOOM_PAGE_LISTS;
+    const nlohmann::json lists = nlohmann::json::parse(file, nullptr, false);
+    EXPECT_TRUE(lists.contains("windowOps")) << STRIKELOOM_PAGE_LISTS;
+    return lists.is_object() ? lists.value("windowOps", std::vector<std::string>{}) : std::vector<std::string>{};
+}
+
+TEST(PageLists, TheWindowOperationsAreTheShellsInTheSameOrder) {
+    const std::vector<std::string> page = page_window_ops();
+    std::vector<std::string> shell;
+    for (const std::string_view name : window_op_names()) shell.emplace_back(name);
+    EXPECT_EQ(shell, page);
+
+    // Each is read as the operation at its place (with every member one of
+    // them needs).
+    const GObjectPtr<JSCContext> context = adopt(jsc_context_new());
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const std::string code = "({op: '" + page[i] + "', width: 10, height: 10, value: true})";
+        const GObjectPtr<JSCValue> message =
+            adopt(jsc_context_evaluate(context.get(), code.c_str(), static_cast<gssize>(code.size())));
+        const Decoded<WindowRequest> decoded = decode_window_message(message.get());
+        ASSERT_TRUE(decoded.message) << page[i] << ": " << decoded.error;
+        EXPECT_EQ(static_cast<std::size_t>(decoded.message->op), i) << page[i];
+    }
+}
+
+}  // namespace
