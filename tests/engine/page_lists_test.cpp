@@ -1,6 +1,6 @@
 // The page's lists (web/src/bridgeLists.json, written from the page's own
-// sources) against the engine's: the command names, the configuration's
-// defaults, the rate units' lengths and the cadences a configuration asks for.
+// sources) against the engine's: the command names, the of the status and platform records, the defaults, the rate
+// units' lengths and the cadences a configuration asks for.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -48,6 +48,20 @@ TEST_F(PageLists, TheCommandsAreTheEnginesInTheSameOrder) {
     EXPECT_EQ(native, lists["commands"].get<std::vector<std::string>>());
 }
 
+// The members of the two records the page reads, in the order the engine
+// writes them.
+TEST_F(PageLists, TheRecordsHoldThePagesMembersInTheSameOrder) {
+    const auto members = [](const CommandResult& r) {
+        const Json record = Json::parse(r.text);
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : record.items()) keys.push_back(key);
+        return keys;
+    };
+    EXPECT_EQ(members(run_command(engine, "get_status", "")), lists["statusMembers"].get<std::vector<std::string>>());
+    EXPECT_EQ(members(run_command(engine, "get_platform", "")),
+              lists["platformMembers"].get<std::vector<std::string>>());
+}
+
 TEST_F(PageLists, ThePagesDefaultsDecodeToTheEnginesInitialRecord) {
     const ConfigDecoding decoded = decode_config(lists["defaults"]);
     ASSERT_TRUE(decoded.ok) << decoded.error;
@@ -58,8 +72,7 @@ TEST_F(PageLists, EveryRateUnitLastsAsLongForTheEngine) {
     ASSERT_FALSE(lists["rateUnits"].empty());
     for (const Json& unit : lists["rateUnits"]) {
         const Json change = {{"rate", 1}, {"unit", unit["code"]}, {"cpsOffsetEnabled", false}};
-        EXPECT_EQ(status_with(change)["intervalMs"].get<double>(), 1000 * unit["seconds"].get<double>())
-            << unit.dump();
+        EXPECT_EQ(status_with(change)["intervalMs"].get<double>(), 1000 * unit["seconds"].get<double>()) << unit.dump();
     }
 }
 

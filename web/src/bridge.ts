@@ -51,7 +51,9 @@ interface MessageHandler {
   postMessage(message: unknown): unknown;
 }
 
-type ChannelName = 'strikeloom' | 'strikeloomWindow' | 'strikeloomStorage';
+/** The message handlers: the engine's commands, the window's operations, the stored records. */
+export const channelNames = ['strikeloom', 'strikeloomWindow', 'strikeloomStorage'] as const;
+type ChannelName = (typeof channelNames)[number];
 
 function handler(name: ChannelName): MessageHandler | undefined {
   const webkit = (globalThis as { webkit?: { messageHandlers?: Record<string, MessageHandler | undefined> } }).webkit;

@@ -1,6 +1,6 @@
-// The window operations the page sends (web/src/bridgeLists.json, written
-// from web/src/bridge.ts) against the shell's: the same names in the same
-// order, and each one read as that operation.
+// The channels and the window operations the page uses (web/src/bridgeLists.json,
+// written from web/src/bridge.ts) against the shell's: the same names in the
+// same order, and each operation read as that operation.
 #include <gtest/gtest.h>
 
 #include <jsc/jsc.h>
@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/channel_names.h"
 #include "app/glib_ptr.h"
 #include "app/message_decoding.h"
 
@@ -19,16 +20,22 @@ namespace {
 
 using namespace strikeloom::app;
 
-std::vector<std::string> page_window_ops() {
+// One list of web/src/bridgeLists.json; empty (and a failure) when it has none.
+std::vector<std::string> page_list(const char* name) {
     std::ifstream file(STRIKELOOM_PAGE_LISTS);
     EXPECT_TRUE(file) << STRIKELOOM_PAGE_LISTS;
     const nlohmann::json lists = nlohmann::json::parse(file, nullptr, false);
-    EXPECT_TRUE(lists.contains("windowOps")) << STRIKELOOM_PAGE_LISTS;
-    return lists.is_object() ? lists.value("windowOps", std::vector<std::string>{}) : std::vector<std::string>{};
+    EXPECT_TRUE(lists.is_object() && lists.contains(name)) << STRIKELOOM_PAGE_LISTS << " has no " << name;
+    return lists.is_object() ? lists.value(name, std::vector<std::string>{}) : std::vector<std::string>{};
+}
+
+TEST(PageLists, TheChannelsAreTheShellsInTheSameOrder) {
+    const std::vector<std::string> shell = {kCommandChannel, kWindowChannel, kStorageChannel};
+    EXPECT_EQ(shell, page_list("channels"));
 }
 
 TEST(PageLists, TheWindowOperationsAreTheShellsInTheSameOrder) {
-    const std::vector<std::string> page = page_window_ops();
+    const std::vector<std::string> page = page_list("windowOps");
     std::vector<std::string> shell;
     for (const std::string_view name : window_op_names()) shell.emplace_back(name);
     EXPECT_EQ(shell, page);
