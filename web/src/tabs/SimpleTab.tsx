@@ -42,8 +42,6 @@ const clickTypes: readonly Option[] = [
 export interface CadenceNoteProps {
   /** Milliseconds between clicks (cadence.ts), or 0 without a valid cadence. */
   interval: number;
-  /** Clicks per second at that interval. */
-  cps: number;
   /** The engine runs the cadence at its fastest rate instead. */
   held: boolean;
   /** Why the box refused what was typed, or empty. */
@@ -51,7 +49,7 @@ export interface CadenceNoteProps {
 }
 
 /** Under the cadence box: the interval and rate it stands for, the fastest rate when it is held there, or why a typing was refused. */
-export function CadenceNote({ interval, cps, held, refused }: CadenceNoteProps) {
+export function CadenceNote({ interval, held, refused }: CadenceNoteProps) {
   if (refused) {
     return (
       <div class="cad-note refused" role="alert">
@@ -72,7 +70,7 @@ export function CadenceNote({ interval, cps, held, refused }: CadenceNoteProps) 
       {interval > 0 && (
         <>
           {' \u00a0 / \u00a0 '}
-          <b>{cps.toFixed(2)}</b> CPS
+          <b>{(1000 / interval).toFixed(2)}</b> CPS
         </>
       )}
     </div>
@@ -94,7 +92,6 @@ export function SimpleTab(props: SimpleTabProps) {
   const delayMode = cfg.rateMode === 'delay';
   const keyboard = cfg.inputType === 'keyboard';
   const letterKey = cfg.keyVk >= 65 && cfg.keyVk <= 90;
-  const cadence = cadenceOf(cfg);
 
   const onRate = (event: Event): void => {
     const taken = takeNumber(event.currentTarget as HTMLInputElement, rateText);
@@ -136,7 +133,7 @@ export function SimpleTab(props: SimpleTabProps) {
             <Dropdown value={cfg.unit} options={unitOptions} label="Rate unit" onChange={(unit) => patch({ unit })} />
           </div>
         )}
-        <CadenceNote interval={cadence.intervalMs} cps={cadence.cps} held={heldAtFastest(cfg)}
+        <CadenceNote interval={cadenceOf(cfg).intervalMs} held={heldAtFastest(cfg)}
           refused={refused} />
         <div class="row2">
           <div class="field">
