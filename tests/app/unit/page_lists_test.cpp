@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/channel_names.h"
-#include "app/glib_ptr.h"
-#include "app/message_decoding.h"
+#include "app/bridge/channel_names.h"
+#include "app/bridge/message_decoding.h"
+#include "app/shell/glib_ptr.h"
 
 namespace {
 
