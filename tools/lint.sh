@@ -105,9 +105,7 @@ for step in "${what[@]}"; do
       ;;
     shell)
       command -v shellcheck >/dev/null || { echo "shell: shellcheck is not installed (tools/setup.sh)"; exit 1; }
-      # tools/bench.sh still quotes its paths loosely; it is left out until
-      # that is mended.
-      mapfile -t files < <(shell_files | grep -vx 'tools/bench.sh')
+      mapfile -t files < <(shell_files)
       if shellcheck "${files[@]}"; then
         echo "shell: ${#files[@]} scripts pass shellcheck"
       else
