@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "hotkey/hotkey_watcher.h"
 #include "platform/backends.h"
 #include "support/xvfb.h"
 
@@ -170,6 +171,8 @@ int main(int argc, char** argv) {
     XTestFakeMotionEvent(control, 0, 960, 540, CurrentTime);
     XSync(control, False);
     auto engine = Engine::create(x11.platform);
+    // The hotkey watcher runs beside the runs, as in the programs.
+    strikeloom::HotkeyWatcher::launch(engine);
     engine->apply_config(quiet_config());
 
     std::printf("x11_bench on Xvfb %s, %.0f s per measurement\n\n", server.display().c_str(), seconds);

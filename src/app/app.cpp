@@ -28,6 +28,7 @@
 #include "commands/commands.h"
 #include "engine/engine.h"
 #include "engine/messages.h"
+#include "hotkey/hotkey_watcher.h"
 #include "platform/backends.h"
 #include "platform/lock/lock_watch.h"
 
@@ -55,7 +56,7 @@ int run_page(Shell& shell, const AppOptions& options) {
     }
     g_debug("using the %s backend", backend.name.c_str());
     const std::shared_ptr<Engine> engine = Engine::create(backend.platform);
-    if (!engine) {
+    if (!HotkeyWatcher::launch(engine)) {
         std::fprintf(stderr, "strikeloom: the hotkey watcher thread could not be started\n");
         return 1;
     }

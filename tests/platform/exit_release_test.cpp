@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "hotkey/hotkey_watcher.h"
 #include "platform/common/input_gate.h"
 #include "platform/common/no_input.h"
 #include "platform/linux/linux_system.h"
@@ -84,7 +85,7 @@ TEST(ExitRelease, ReleaseFromAnotherThreadWhileTheWorkerPressesLeavesNothingDown
         PipeReader reader(fds[0]);
         auto platform = linux_system::platform_with(std::make_shared<PipeInput>(fds[1]));
         auto engine = Engine::create(platform);
-        ASSERT_TRUE(engine);
+        ASSERT_TRUE(HotkeyWatcher::launch(engine));
         Config c;
         c.hotkeyVk = 0;
         c.rate = 2000;

@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "engine/messages.h"
+#include "hotkey/hotkey_watcher.h"
 #include "platform/backends.h"
 #include "support/engine_fixture.h"
 
@@ -53,7 +54,7 @@ TEST_F(ThroughXWayland, FactsReportAndEveryRunSayWhereTheInputGoes) {
     EXPECT_NE(report.missing.back().find("XWayland"), std::string::npos);
 
     const auto engine = Engine::create(choice.platform);
-    ASSERT_TRUE(engine);
+    ASSERT_TRUE(HotkeyWatcher::launch(engine));
     struct Case {
         bool key;
         bool corner;
