@@ -255,7 +255,7 @@ Engine::Controls Engine::controls() const noexcept {
         c.hotkey_ctrl = config_.hotkeyCtrl;
         c.hotkey_shift = config_.hotkeyShift;
         c.hotkey_alt = config_.hotkeyAlt;
-        c.hold_mode = config_.mode == "hold";
+        c.hold_mode = config_.mode == HotkeyMode::Hold;
         c.capturing = capturing_;
         c.version = settings_version_;
         c.configs = configs_;

@@ -34,7 +34,7 @@ TEST_F(EngineControl, FreshEngineReportsReadyAndTheInitialCadence) {
 TEST_F(EngineControl, StartWithoutValidIntervalIsRefusedAndReportsZeroCadence) {
     for (const Config& c : {with_rate(0), with_rate(0.1), [] {
                                 Config d;
-                                d.rateMode = "delay";
+                                d.rateMode = RateMode::Delay;
                                 d.delayMs = 0;
                                 return d;
                             }()}) {
@@ -56,7 +56,7 @@ TEST_F(EngineControl, StartWithoutValidIntervalIsRefusedAndReportsZeroCadence) {
 
 TEST_F(EngineControl, ShortestDelayGivesTenThousandPerSecond) {
     Config c;
-    c.rateMode = "delay";
+    c.rateMode = RateMode::Delay;
     c.delayMs = 0.05;
     engine->apply_config(c);
     EXPECT_DOUBLE_EQ(engine->status().targetCps, 10000);
@@ -182,7 +182,7 @@ TEST_F(EngineRuns, AStoppedEngineKeepsTheLastRunsFigures) {
 TEST_F(EngineRuns, ElapsedIsLiveWhileRunning) {
     Config c;
     c.rate = 1;
-    c.unit = "h";  // one click, then an hour's wait in 20 ms slices
+    c.unit = RateUnit::Hour;  // one click, then an hour's wait in 20 ms slices
     engine->apply_config(c);
     engine->start();
     ASSERT_TRUE(eventually([&] { return engine->status().elapsed > 60; }));

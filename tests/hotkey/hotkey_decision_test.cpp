@@ -5,8 +5,7 @@
 namespace strikeloom {
 namespace {
 
-constexpr HotkeyAction N = HotkeyAction::None, A = HotkeyAction::Arm, Go = HotkeyAction::Start,
-                       St = HotkeyAction::Stop;
+constexpr HotkeyAction N = HotkeyAction::None, A = HotkeyAction::Arm, Go = HotkeyAction::Start, St = HotkeyAction::Stop;
 
 // Every reading, in both modes: what the combination, its reading before,
 // the run and the arming make of it.
@@ -39,9 +38,8 @@ TEST(HotkeyDecision, EveryReadingInBothModes) {
     };
     for (const Row& r : rows) {
         const HotkeyReading reading{r.hold, false, r.pressed, r.previous, r.running, r.armed};
-        EXPECT_EQ(decide_hotkey(reading), r.want)
-            << "hold " << r.hold << ", pressed " << r.pressed << ", previous " << r.previous << ", running "
-            << r.running << ", armed " << r.armed;
+        EXPECT_EQ(decide_hotkey(reading), r.want) << "hold " << r.hold << ", pressed " << r.pressed << ", previous "
+                                                  << r.previous << ", running " << r.running << ", armed " << r.armed;
         HotkeyReading capturing = reading;
         capturing.capturing = true;
         EXPECT_EQ(decide_hotkey(capturing), N) << "a capture silences every reading";

@@ -1,4 +1,5 @@
 #include "hotkey/hotkey_watcher.h"
+#include "config/config_json.h"
 
 #include <atomic>
 #include <functional>
@@ -52,7 +53,7 @@ protected:
         c.hotkeyCtrl = ctrl;
         c.hotkeyShift = shift;
         c.hotkeyAlt = alt;
-        c.mode = mode;
+        c.mode = choice_named<HotkeyMode>(mode);
         engine->apply_config(c);
         poll({});  // seen released: armed again
     }
@@ -142,7 +143,7 @@ TEST_F(Hotkey, InHoldModeAConfigurationChangeWhileHeldKeepsAStoppedRunStopped) {
     poll({kF6});
     ASSERT_TRUE(running());
     Config c;
-    c.mode = "hold";
+    c.mode = HotkeyMode::Hold;
     engine->apply_config(c);  // the same hotkey, e.g. a slider moved while F6 is held
     engine->stop();
     poll({kF6});
@@ -283,7 +284,7 @@ TEST_F(Hotkey, PreviousStateIsHeldReleasedThroughACapture) {
 TEST_F(Hotkey, HoldWithARefusedStartKeepsTryingAndStaysStopped) {
     Config c;
     c.rate = 0;
-    c.mode = "hold";
+    c.mode = HotkeyMode::Hold;
     engine->apply_config(c);
     poll({});
     for (int i = 0; i < 3; ++i) {

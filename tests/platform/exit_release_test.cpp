@@ -90,7 +90,7 @@ TEST(ExitRelease, ReleaseFromAnotherThreadWhileTheWorkerPressesLeavesNothingDown
         c.hotkeyVk = 0;
         c.rate = 2000;
         c.cpsOffsetEnabled = false;
-        c.inputType = "keyboard";
+        c.inputType = InputType::Keyboard;
         c.keyVk = 0x41;
         c.keyUpper = true;
         c.dutyCycle = 40 + round;  // the release lands at other moments of a click

@@ -21,7 +21,7 @@ protected:
         Config c = quiet_config();
         c.rate = 100;
         c.clickLimit = 2;
-        c.clickAt = "points";
+        c.clickAt = ClickAt::Points;
         c.points = std::move(points);
         return c;
     }

@@ -72,7 +72,7 @@ TEST_F(ThroughXWayland, FactsReportAndEveryRunSayWhereTheInputGoes) {
         config.rate = 20;
         config.failsafeCorner = c.corner;
         if (c.key) {
-            config.inputType = "keyboard";
+            config.inputType = InputType::Keyboard;
             config.keyVk = 0x7C;  // F13: nothing a test window reacts to
         }
         engine->apply_config(config);
