@@ -51,7 +51,7 @@ TEST_F(ThroughXWayland, FactsReportAndEveryRunSayWhereTheInputGoes) {
     EXPECT_FALSE(report.hotkey);
     EXPECT_FALSE(report.failsafes);
     ASSERT_FALSE(report.missing.empty());
-    EXPECT_NE(report.missing.back().find("XWayland"), std::string::npos);
+    EXPECT_EQ(report.missing.back().what, Shortfall::What::OnlyX11Windows);
 
     const auto engine = Engine::create(choice.platform);
     ASSERT_TRUE(HotkeyWatcher::launch(engine));
