@@ -48,10 +48,6 @@ public:
             nothing.refused = request.key ? "the desktop allowed no keyboard" : "the desktop allowed no pointer";
             return nothing;
         }
-        // GNOME takes a session's clicks only once its pointer has moved (by
-        // a whole pixel on later versions): over and back, so it stays put.
-        desktop_->motion(1, 0);
-        desktop_->motion(-1, 0);
         return {make_injector(gate_, desktop_, run_strokes(request)), InputPath::Portal};
     }
     KeySet held_keys() override { return gate_->held_keys(); }

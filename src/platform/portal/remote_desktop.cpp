@@ -13,6 +13,12 @@ constexpr const char* kRemoteDesktop = "org.freedesktop.portal.RemoteDesktop";
 // How long a call that the portal answers at once may take (the first may
 // start the portal's service).
 constexpr int kCallTimeoutMs = 25000;
+// How long one event may wait for the portal's answer.
+constexpr int kEventTimeoutMs = 1000;
+// How long the compositor may take to make a session's devices.
+constexpr std::chrono::milliseconds kDevicesSettle{250};
+// KEY_LEFTSHIFT of <linux/input-event-codes.h>.
+constexpr std::uint16_t kShiftKey = 42;
 
 struct VariantUnref {
     void operator()(GVariant* v) const noexcept { g_variant_unref(v); }
@@ -303,15 +309,38 @@ void RemoteDesktop::open() {
         std::lock_guard lock(mutex_);
         devices_ = devices;
     }
+    prime(session, devices);
     settled(State::Ready, {});
 }
 
+// The compositor makes a session's virtual pointer and keyboard as their
+// first events arrive, and drops what comes while it does (mutter 43: the
+// first press of a run, seen as a release without a press). GNOME also takes
+// a session's clicks only once its pointer has moved (by a whole pixel on
+// later versions). So each device gets an event that changes nothing, the
+// pointer over and back and a release of Shift, and the session is ready a
+// moment later.
+void RemoteDesktop::prime(const std::string& session, std::uint32_t devices) {
+    if ((devices & kPointer) != 0) {
+        notify("NotifyPointerMotion", g_variant_new("(o@a{sv}dd)", session.c_str(), no_options(), 1.0, 0.0));
+        notify("NotifyPointerMotion", g_variant_new("(o@a{sv}dd)", session.c_str(), no_options(), -1.0, 0.0));
+    }
+    if ((devices & kKeyboard) != 0) {
+        notify("NotifyKeyboardKeycode",
+               g_variant_new("(o@a{sv}iu)", session.c_str(), no_options(), static_cast<gint32>(kShiftKey), 0U));
+    }
+    flush();
+    std::this_thread::sleep_for(kDevicesSettle);
+}
+
+// Each event waits for the portal's answer before the next goes: the portal
+// handles its calls on threads of a pool, so a press and its release sent
+// at once can reach the compositor the other way round (mutter then drops
+// both as a second release and a second press).
 void RemoteDesktop::notify(const char* method, GVariant* parameters) {
-    GDBusMessage* message = g_dbus_message_new_method_call(kPortal, kPortalPath, kRemoteDesktop, method);
-    g_dbus_message_set_body(message, parameters);
-    g_dbus_message_set_flags(message, G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED);
-    g_dbus_connection_send_message(bus_.get(), message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
-    g_object_unref(message);
+    GVariant* reply = g_dbus_connection_call_sync(bus_.get(), kPortal, kPortalPath, kRemoteDesktop, method, parameters,
+                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, kEventTimeoutMs, nullptr, nullptr);
+    if (reply != nullptr) g_variant_unref(reply);
 }
 
 std::string RemoteDesktop::live_session() const {

@@ -2,7 +2,8 @@
 // the session bus): pointer and keyboard events into the Wayland session,
 // once the user has allowed it in the desktop's own dialog. The session is
 // opened on a thread of its own, which also hears the portal close it; the
-// events are sent from any thread, in order, without waiting for replies.
+// events are sent from any thread, each after the portal has taken the one
+// before.
 #pragma once
 
 #include <gio/gio.h>
@@ -57,7 +58,8 @@ public:
     // Asks again after a refusal or a closing: a new session, a new dialog.
     void reopen();
 
-    // Events, each one message to the portal. `button` and `key` are Linux
+    // Events, each one call of the portal, which returns once the portal has
+    // taken it. `button` and `key` are Linux
     // input event codes (BTN_*, KEY_*); `keysym` an X keysym.
     void button(std::uint16_t button, bool down);
     void key(std::uint16_t key, bool down);
@@ -71,6 +73,7 @@ private:
     void open();
     bool wait_response(const std::string& token, std::uint32_t& response, GVariant*& results);
     void settled(State state, std::string why);
+    void prime(const std::string& session, std::uint32_t devices);
     void notify(const char* method, GVariant* parameters);
     // The session's path while it is ready, else empty.
     std::string live_session() const;
