@@ -17,9 +17,9 @@ namespace {
 
 // How a backend was chosen, for the few that state their facts from it.
 struct Choosing {
-    std::string_view session;  // "x11", "wayland", "none"
-    bool named = false;        // the user asked for this backend
-    std::string declined;      // why the backends tried before it declined
+    std::string_view session;   // "x11", "wayland", "none"
+    bool named = false;         // the user asked for this backend
+    std::string declined;       // why the backends tried before it declined
     bool hotkey_first = false;  // this try asks for the hotkey too (see default_order)
 };
 
@@ -45,11 +45,8 @@ std::shared_ptr<Input> create_null(const Choosing& choosing, std::string&) {
 // session; the uinput backend clicks blind (no cursor, no hotkey), so it
 // runs only when named.
 const Backend kBackends[] = {
-    {"x11", create_x11},
-    {"wayland", create_wayland},
-    {"portal", create_portal},
-    {"uinput", create_uinput},
-    {"null", create_null},
+    {"x11", create_x11},       {"wayland", create_wayland}, {"portal", create_portal},
+    {"uinput", create_uinput}, {"null", create_null},
 };
 
 const Backend* find_backend(std::string_view name) {

@@ -68,7 +68,8 @@ private:
 // A key by its Linux code, or by its keysym where it has none.
 std::optional<Stroke> key_stroke(std::uint32_t vk) {
     if (const std::uint16_t code = uinput::key_code(vk); code != 0) return Stroke{Stroke::Kind::Key, code};
-    if (const std::uint32_t keysym = linux_keys::keysym_of(vk); keysym != 0) return Stroke{Stroke::Kind::Keysym, keysym};
+    if (const std::uint32_t keysym = linux_keys::keysym_of(vk); keysym != 0)
+        return Stroke{Stroke::Kind::Keysym, keysym};
     return std::nullopt;
 }
 

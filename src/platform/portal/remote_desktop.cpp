@@ -180,9 +180,9 @@ void RemoteDesktop::run() {
     if (closed_subscription_ != 0) g_dbus_connection_signal_unsubscribe(bus_.get(), closed_subscription_);
     if (!session.empty()) {
         // The portal also ends it when the connection goes.
-        Variant reply(g_dbus_connection_call_sync(bus_.get(), kPortal, session.c_str(), "org.freedesktop.portal.Session",
-                                                  "Close", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, 1000, nullptr,
-                                                  nullptr));
+        Variant reply(g_dbus_connection_call_sync(bus_.get(), kPortal, session.c_str(),
+                                                  "org.freedesktop.portal.Session", "Close", nullptr, nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr));
     }
     g_main_context_pop_thread_default(context_);
 }
@@ -208,8 +208,8 @@ bool RemoteDesktop::wait_response(const std::string& token, std::uint32_t& code,
     Response response;
     const std::string path = request_path(token);
     const unsigned id = g_dbus_connection_signal_subscribe(bus_.get(), kPortal, "org.freedesktop.portal.Request",
-                                                           "Response", path.c_str(), nullptr,
-                                                           G_DBUS_SIGNAL_FLAGS_NONE, on_response, &response, nullptr);
+                                                           "Response", path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                           on_response, &response, nullptr);
     auto ending = [this] {
         std::lock_guard lock(mutex_);
         return ending_;
@@ -276,8 +276,7 @@ void RemoteDesktop::open() {
     // that persists until the user revokes it.
     handle = next_token();
     GVariantBuilder select = options(handle);
-    g_variant_builder_add(&select, "{sv}", "types",
-                          g_variant_new_uint32(offer_.device_types & (kKeyboard | kPointer)));
+    g_variant_builder_add(&select, "{sv}", "types", g_variant_new_uint32(offer_.device_types & (kKeyboard | kPointer)));
     if (offer_.version >= 2) {
         g_variant_builder_add(&select, "{sv}", "persist_mode", g_variant_new_uint32(2));
         if (const std::string stored = token_.load(); !stored.empty()) {

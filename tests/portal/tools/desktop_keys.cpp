@@ -24,9 +24,9 @@ namespace {
 constexpr const char* kMutter = "org.gnome.Mutter.RemoteDesktop";
 
 const std::pair<std::string_view, unsigned> kKeys[] = {
-    {"tab", KEY_TAB},     {"space", KEY_SPACE}, {"return", KEY_ENTER}, {"escape", KEY_ESC},
-    {"alt", KEY_LEFTALT}, {"shift", KEY_LEFTSHIFT}, {"left", KEY_LEFT}, {"right", KEY_RIGHT},
-    {"up", KEY_UP},       {"down", KEY_DOWN},   {"s", KEY_S},          {"a", KEY_A},
+    {"tab", KEY_TAB},     {"space", KEY_SPACE},     {"return", KEY_ENTER}, {"escape", KEY_ESC},
+    {"alt", KEY_LEFTALT}, {"shift", KEY_LEFTSHIFT}, {"left", KEY_LEFT},    {"right", KEY_RIGHT},
+    {"up", KEY_UP},       {"down", KEY_DOWN},       {"s", KEY_S},          {"a", KEY_A},
 };
 
 bool code_of(std::string_view name, unsigned& code) {
