@@ -64,14 +64,13 @@ public:
     void button(std::uint16_t button, bool down);
     void key(std::uint16_t key, bool down);
     void keysym(std::uint32_t keysym, bool down);
-    void motion(double dx, double dy);
     // Sends what is queued now (on the way out of the process).
     void flush();
 
 private:
     void run();
     void open();
-    bool wait_response(const std::string& token, std::uint32_t& response, GVariant*& results);
+    bool wait_response(const std::string& token, std::uint32_t& code, GVariant*& results);
     void settled(State state, std::string why);
     void prime(const std::string& session, std::uint32_t devices);
     void notify(const char* method, GVariant* parameters);
