@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The headless GNOME session's test (gnome-session.sh) inside a Debian
 # system of its own, as root:
-#   tests/portal/run.sh SUITE CONSOLE TOOLS ARTIFACTS
+#   tests/portal/run.sh SUITE CONSOLE TOOLS ARTIFACTS [SCRIPT]
+# SCRIPT (gnome-session.sh by default) runs there with CONSOLE TOOLS
+# ARTIFACTS, in the session that tests/portal/session-lib.sh makes.
 # The desktop's packages (tests/portal/packages.txt) go into that system,
 # never onto the machine: installed there, xdg-desktop-portal would be
 # started on every private session bus the other tests make, and mount its
@@ -13,7 +15,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd -P)
 # shellcheck source=../../tools/debian-system.sh
 source "$top/tools/debian-system.sh"
-suite=$1 console=$2 tools=$3
+suite=$1 console=$2 tools=$3 script=${5:-$top/tests/portal/gnome-session.sh}
 mkdir -p "$4"
 out=$(realpath "$4")
 rm -rf "${out:?}"/*
@@ -45,4 +47,4 @@ else
 fi
 mkdir -p "$root$top"
 mount --bind "$top" "$root$top"
-in_debian "$root" bash "$top/tests/portal/gnome-session.sh" "$console" "$tools" "$out"
+in_debian "$root" bash "$script" "$console" "$tools" "$out"
