@@ -7,12 +7,4 @@
 # 100 and 1000 per second arrive whole at a native GTK Wayland window
 # (tests/portal/gnome-session.sh). Logs land in test-artifacts/portal/debian-12/.
 set -euo pipefail
-# The console and the test's own programs, in trees of their own.
-cmake -S . -B build/portal -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIKELOOM_TESTS=OFF >/dev/null
-cmake --build build/portal --target strikeloom-console | { grep -v -e '^\[' -e '^ninja: no work to do' || true; }
-cmake -S tests/portal/tools -B build/portal-tools -G Ninja >/dev/null
-cmake --build build/portal-tools | { grep -v -e '^\[' -e '^ninja: no work to do' || true; }
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-"${sudo[@]}" tests/portal/run.sh bookworm "$PWD/build/portal/src/strikeloom-console" "$PWD/build/portal-tools" \
-  test-artifacts/portal/debian-12
+exec tests/portal/start.sh test-artifacts/portal/debian-12
