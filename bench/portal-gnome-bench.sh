@@ -12,7 +12,7 @@ console_program=${1:?the strikeloom-console to run}
 tools=${2:?the folder of portal-listener and desktop-keys}
 out=${3:?the folder for the logs}
 mkdir -p "$out"
-# shellcheck source=../tests/portal/session-lib.sh
+# shellcheck source-path=SCRIPTDIR source=../tests/portal/session-lib.sh
 source "$(dirname "$0")/../tests/portal/session-lib.sh"
 
 ticks=$(getconf CLK_TCK)
@@ -23,7 +23,7 @@ cpu_of() {  # processor time of the processes, in clock ticks
   done
   echo "$sum"
 }
-desktop_pids=("${pids[2]}" "${pids[3]}" $(pgrep -f -x /usr/libexec/xdg-desktop-portal-gnome))
+mapfile -t desktop_pids < <(printf '%s\n' "${pids[2]}" "${pids[3]}"; pgrep -f -x /usr/libexec/xdg-desktop-portal-gnome)
 
 echo "kind rate clicks arrived rate_at_window error_% console_us_per_click desktop_us_per_click"
 measure() {  # KIND NAME RATE CLICKS CHANGES...

@@ -17,9 +17,10 @@ console_program=${1:?the strikeloom-console to run}
 tools=${2:?the folder of portal-listener and desktop-keys}
 out=${3:?the folder for the logs}
 mkdir -p "$out"
-# shellcheck source=session-lib.sh
+# shellcheck source-path=SCRIPTDIR source=session-lib.sh
 source "$(dirname "$0")/session-lib.sh"
 
+shifts_before=$(count 'key-press Shift_L')
 platform=$(ask '{"cmd":"get_platform"}')
 note "get_platform: $platform"
 check "get_platform answers the portal backend" grep -q '^{"backend":"portal","session":"wayland",' <<<"$platform"

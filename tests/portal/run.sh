@@ -13,7 +13,7 @@
 # into memory for every run; the checkout is seen there at its own path.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd -P)
-# shellcheck source=../../tools/debian-system.sh
+# shellcheck source-path=SCRIPTDIR source=../../tools/debian-system.sh
 source "$top/tools/debian-system.sh"
 suite=$1 console=$2 tools=$3 script=${5:-$top/tests/portal/gnome-session.sh}
 mkdir -p "$4"
@@ -24,7 +24,7 @@ root=$cache/$suite
 tarball=$cache/$suite-desktop.tar
 key="$(debian_name "$suite") $(sha256sum "$top/tests/portal/packages.txt" | cut -d' ' -f1)"
 mkdir -p "$cache"
-trap "debian_release '$root'" EXIT
+trap 'debian_release "$root"' EXIT
 
 if [[ -f $tarball && $(cat "$tarball.key" 2>/dev/null) == "$key" ]]; then
   debian_fresh_folder "$root"

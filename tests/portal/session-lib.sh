@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2154 # $console_program, $tools and $out: set by the script that sources it
 # The headless GNOME session of the portal tests, for scripts that source it
 # inside the Debian system of tests/portal/run.sh, with $console_program,
 # $tools and $out set: mutter (--headless, one virtual monitor),
@@ -105,6 +105,7 @@ config() {  # rate per second, then fields to change as "key":value pairs
 "hotkeyCtrl":false,"hotkeyShift":false,"hotkeyAlt":false,"clickLimit":0,"timeLimit":0,"dutyCycle":0,"variation":0,
 "cpsOffset":0,"cpsOffsetEnabled":false,"failsafeCorner":false,"failsafeEdge":false' change
   shift
+  # shellcheck disable=SC2001 # a pattern per change
   for change in "$@"; do fields=$(sed "s/${change%%:*}:[^,]*/$change/" <<<"$fields"); done
   ask "{\"cmd\":\"set_config\",\"args\":{\"config\":{$(tr -d '\n' <<<"$fields")}}}" >/dev/null
 }
@@ -131,5 +132,4 @@ config 100 '"inputType":"keyboard"' '"keyVk":16' '"clickLimit":2'
 ask '{"cmd":"start"}' >/dev/null
 wait_for "the Shift run to end" stopped || abort "the Shift run ended"
 wait_for "the listener to have the focus" focused || abort "the listener got the focus"
-shifts_before=$(count 'key-press Shift_L')
 
