@@ -5,4 +5,4 @@
 # benchmark's (bench/wayland-vm.sh). Logs land in test-artifacts/bench/portal/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec tests/portal/start.sh test-artifacts/bench/portal "$PWD/bench/portal-gnome-bench.sh"
+exec tests/portal/start.sh bookworm test-artifacts/bench/portal "$PWD/bench/portal-gnome-bench.sh"

@@ -72,9 +72,34 @@ ask '{"cmd":"stop"}' >/dev/null
 buttons_up() { (($(count button-release) == $(count button-press))); }
 check "every press was released after the stop" wait_for "the releases" buttons_up
 
-# This portal (version 1) keeps no permission: nothing is stored.
-check "no permission token is kept on a portal of version 1" \
-  test ! -e "$HOME/.local/state/strikeloom/portal-restore-token"
+# A portal of version 1 keeps no permission: nothing is stored. One of
+# version 2 hands back a token for the next start, kept for the user alone.
+token=$HOME/.local/state/strikeloom/portal-restore-token
+version=$(gdbus call --session -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop \
+  -m org.freedesktop.DBus.Properties.Get org.freedesktop.portal.RemoteDesktop version | sed -n 's/.*uint32 \([0-9]*\).*/\1/p')
+note "the RemoteDesktop portal's version: $version"
+if ((version >= 2)); then
+  check "the desktop's token is kept for the next start, for the user alone" \
+    test "$(stat -c %a "$token" 2>/dev/null)" = 600
+else
+  check "no permission token is kept on a portal of version 1" test ! -e "$token"
+fi
+
+# On version 2 the next start of the program is allowed by the kept
+# token: no dialog, and its runs click (and type) at once.
+if ((version >= 2)); then
+  exec {console_fd}>&-
+  wait "$console_pid"
+  : >"$answers"
+  asked=0
+  exec {console_fd}<>"$work/console-in"
+  "$console_program" <"$work/console-in" >"$answers" 2>>"$out/console.log" &
+  console_pid=$!
+  pids+=("$console_pid")
+  note "the program started again"
+  run button-press 1 100 100 '"clickLimit":100'
+  run key-press a 100 100 '"inputType":"keyboard"' '"keyVk":65' '"clickLimit":100'
+fi
 
 echo "$((checks - failures)) passed, $failures failed"
 ((failures == 0))

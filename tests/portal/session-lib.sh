@@ -81,6 +81,23 @@ start listener.log env GDK_BACKEND=wayland "$tools/portal-listener" "$events" Li
 focused() { [[ $(grep -E '^focus-(in|out) ' "$events" | tail -n 1 | cut -d' ' -f1) == focus-in ]]; }
 wait_for "the listener to draw" grep -q '^ready ' "$events" || abort "the listener window came up"
 
+# A typist through Mutter's own API that stays: the seat has a keyboard from
+# now on (the first key gives the listener the focus), so the desktop's
+# dialog is seen to take the focus when it comes.
+mkfifo "$work/keys-in"
+exec {keys_fd}<>"$work/keys-in"
+"$tools/desktop-keys" <"$work/keys-in" >"$work/keys-out" 2>"$out/desktop-keys.log" &
+pids+=($!)
+typed=0
+type_keys() {
+  echo "$*" >&"$keys_fd"
+  typed=$((typed + 1))
+  keys_typed() { (($(grep -c '^done' "$work/keys-out") >= typed)); }
+  wait_for "desktop-keys to type $*" keys_typed || abort "desktop-keys typed $*"
+}
+type_keys shift shift
+wait_for "the listener to have the focus" focused || abort "the listener got the focus"
+
 # The console; each answer is one line of $answers.
 answers=$out/console-answers.txt
 : >"$answers"
@@ -111,21 +128,24 @@ config() {  # rate per second, then fields to change as "key":value pairs
 }
 
 # The desktop asks as the console starts, and a run waits for the answer.
-# The dialog has the focus: Tab to the switch that allows remote
-# interaction, Space to turn it on, Alt+S for Share. Typed again while the
-# run still waits (the dialog may not have been up yet).
+# The dialog has the focus, on its Cancel button: Tab to the switch that
+# allows remote interaction (GNOME 48 has "Remember This Selection" before
+# it, ticked already when the program asks for the permission to persist),
+# Space to turn it on, Alt+S for Share.
+dialog_keys=(tab space alt+s)
+if dpkg --compare-versions "$(dpkg-query -W -f '${Version}' xdg-desktop-portal-gnome)" ge 44; then
+  dialog_keys=(tab tab space alt+s)
+fi
 config 100 '"clickLimit":1'
 ask '{"cmd":"start"}' >/dev/null
+dialog_up() { ! focused; }
+wait_for "the desktop's dialog to take the focus" dialog_up || abort "the desktop showed its dialog"
+type_keys "${dialog_keys[@]}"
 allowed() { [[ $(status_field message) == '"Reached 1 clicks"' ]]; }
-for try in 1 2 3 4 5 6; do
-  "$tools/desktop-keys" tab space alt+s || abort "desktop-keys typed"
-  give_up=$((SECONDS + 5))
-  until allowed || ((SECONDS > give_up)); do sleep 0.1; done
-  allowed && break
-done
-allowed || abort "the desktop's dialog was answered (the console: $(tail -n 1 "$answers"))"
-note "the desktop's dialog answered (typed $try times)"
-check "the first run's click arrived at the listener" wait_for "the first click" test "$(count 'button-press 1')" -eq 1
+wait_for "the run to click once allowed" allowed || abort "the desktop's dialog was answered"
+note "the desktop's dialog answered"
+first_click() { (($(count 'button-press 1') == 1)); }
+check "the first run's click arrived at the listener" wait_for "the first click" first_click
 # The seat has had no keyboard: the first key that comes gives the
 # listener the focus. A run of two Shift presses brings it.
 config 100 '"inputType":"keyboard"' '"keyVk":16' '"clickLimit":2'

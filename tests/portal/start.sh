@@ -2,7 +2,7 @@
 # Builds strikeloom-console and the test's own programs (in trees of their
 # own: build/portal/, build/portal-tools/), then runs SCRIPT in the headless
 # GNOME session's Debian system (run.sh, as root):
-#   tests/portal/start.sh ARTIFACTS [SCRIPT]
+#   tests/portal/start.sh SUITE ARTIFACTS [SCRIPT]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build/portal -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIKELOOM_TESTS=OFF >/dev/null
@@ -11,4 +11,6 @@ cmake -S tests/portal/tools -B build/portal-tools -G Ninja >/dev/null
 cmake --build build/portal-tools | { grep -v -e '^\[' -e '^ninja: no work to do' || true; }
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-"${sudo[@]}" tests/portal/run.sh bookworm "$PWD/build/portal/src/strikeloom-console" "$PWD/build/portal-tools" "$@"
+suite=$1
+shift
+"${sudo[@]}" tests/portal/run.sh "$suite" "$PWD/build/portal/src/strikeloom-console" "$PWD/build/portal-tools" "$@"

@@ -7,4 +7,4 @@
 # 100 and 1000 per second arrive whole at a native GTK Wayland window
 # (tests/portal/gnome-session.sh). Logs land in test-artifacts/portal/debian-12/.
 set -euo pipefail
-exec tests/portal/start.sh test-artifacts/portal/debian-12
+exec tests/portal/start.sh bookworm test-artifacts/portal/debian-12

@@ -48,6 +48,12 @@ public:
             nothing.refused = request.key ? "the desktop allowed no keyboard" : "the desktop allowed no pointer";
             return nothing;
         }
+        // GNOME takes a session's clicks only once its pointer has moved by a
+        // whole pixel (mutter 48: none at all otherwise; the session's own
+        // first motion may be lost as the compositor makes its pointer): over
+        // and back before every run, so the pointer stays put.
+        desktop_->motion(1, 0);
+        desktop_->motion(-1, 0);
         return {make_injector(gate_, desktop_, run_strokes(request)), InputPath::Portal};
     }
     KeySet held_keys() override { return gate_->held_keys(); }

@@ -368,6 +368,12 @@ void RemoteDesktop::keysym(std::uint32_t keysym, bool down) {
     }
 }
 
+void RemoteDesktop::motion(double dx, double dy) {
+    if (const std::string s = live_session(); !s.empty()) {
+        notify("NotifyPointerMotion", g_variant_new("(o@a{sv}dd)", s.c_str(), no_options(), dx, dy));
+    }
+}
+
 void RemoteDesktop::flush() { g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr); }
 
 }  // namespace strikeloom::portal

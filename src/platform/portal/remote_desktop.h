@@ -64,6 +64,7 @@ public:
     void button(std::uint16_t button, bool down);
     void key(std::uint16_t key, bool down);
     void keysym(std::uint32_t keysym, bool down);
+    void motion(double dx, double dy);
     // Sends what is queued now (on the way out of the process).
     void flush();
 

@@ -4,6 +4,8 @@
 // permission dialog with it, and put the pointer and the focus on a window.
 //
 //   desktop-keys STEP...
+//   desktop-keys < STEPS      one line of steps at a time, until the input
+//                            ends: its keyboard stays for as long
 //
 // Each STEP is a key name from the table below, NAME+NAME for keys held
 // together (alt+s), "at:X,Y" to put the pointer at X,Y (pixels of the
@@ -14,6 +16,9 @@
 #include <linux/input-event-codes.h>
 
 #include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,12 +65,10 @@ struct Step {
     double y = 0;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<Step> steps;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
+// The steps of `words`; false (and a message) for one it does not know.
+bool parse(const std::vector<std::string>& words, std::vector<Step>& steps) {
+    for (const std::string& word : words) {
+        std::string_view arg = word;
         if (arg == "click") {
             steps.push_back({{}, true});
             continue;
@@ -73,9 +76,9 @@ int main(int argc, char** argv) {
         if (arg.starts_with("at:")) {
             Step s;
             s.move = true;
-            if (std::sscanf(argv[i] + 3, "%lf,%lf", &s.x, &s.y) != 2) {
-                std::fprintf(stderr, "desktop-keys: not a point: %s\n", argv[i]);
-                return 2;
+            if (std::sscanf(word.c_str() + 3, "%lf,%lf", &s.x, &s.y) != 2) {
+                std::fprintf(stderr, "desktop-keys: not a point: %s\n", word.c_str());
+                return false;
             }
             steps.push_back(s);
             continue;
@@ -87,7 +90,7 @@ int main(int argc, char** argv) {
             unsigned code = 0;
             if (!code_of(name, code)) {
                 std::fprintf(stderr, "desktop-keys: no key \"%.*s\"\n", static_cast<int>(name.size()), name.data());
-                return 2;
+                return false;
             }
             held.push_back(code);
             if (plus == std::string_view::npos) break;
@@ -95,6 +98,15 @@ int main(int argc, char** argv) {
         }
         steps.push_back({std::move(held)});
     }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<Step> steps;
+    if (!parse(std::vector<std::string>(argv + 1, argv + argc), steps)) return 2;
+    const bool from_input = argc == 1;
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (bus == nullptr) {
@@ -118,20 +130,32 @@ int main(int argc, char** argv) {
     auto send = [&](const char* method, GVariant* args) {
         if (GVariant* r = call(bus, path.c_str(), interface.c_str(), method, args)) g_variant_unref(r);
     };
-    for (const Step& step : steps) {
-        if (step.move) {
-            send("NotifyPointerMotionRelative", g_variant_new("(dd)", -100000.0, -100000.0));
-            send("NotifyPointerMotionRelative", g_variant_new("(dd)", step.x, step.y));
-        } else if (step.click) {
-            send("NotifyPointerButton", g_variant_new("(ib)", BTN_LEFT, TRUE));
-            pause_ms(30);
-            send("NotifyPointerButton", g_variant_new("(ib)", BTN_LEFT, FALSE));
-        } else {
-            for (const unsigned code : step.keys) key(code, true);
-            pause_ms(30);
-            for (auto it = step.keys.rbegin(); it != step.keys.rend(); ++it) key(*it, false);
+    auto perform = [&](const std::vector<Step>& todo) {
+        for (const Step& step : todo) {
+            if (step.move) {
+                send("NotifyPointerMotionRelative", g_variant_new("(dd)", -100000.0, -100000.0));
+                send("NotifyPointerMotionRelative", g_variant_new("(dd)", step.x, step.y));
+            } else if (step.click) {
+                send("NotifyPointerButton", g_variant_new("(ib)", BTN_LEFT, TRUE));
+                pause_ms(30);
+                send("NotifyPointerButton", g_variant_new("(ib)", BTN_LEFT, FALSE));
+            } else {
+                for (const unsigned code : step.keys) key(code, true);
+                pause_ms(30);
+                for (auto it = step.keys.rbegin(); it != step.keys.rend(); ++it) key(*it, false);
+            }
+            pause_ms(200);
         }
-        pause_ms(200);
+    };
+    perform(steps);
+    // Steps from the input, a line at a time; "done" is printed after each.
+    for (std::string line; from_input && std::getline(std::cin, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> list{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+        std::vector<Step> more;
+        if (parse(list, more)) perform(more);
+        std::printf("done\n");
+        std::fflush(stdout);
     }
     if (GVariant* r = call(bus, path.c_str(), interface.c_str(), "Stop", nullptr)) g_variant_unref(r);
     g_object_unref(bus);
