@@ -131,6 +131,13 @@ public:
     virtual ~Injector() = default;
     virtual void press() = 0;
     virtual void release() = 0;
+    // A press and its release with nothing between them: sent together
+    // where the backend can (one write to the server instead of two, and
+    // one wake-up of it).
+    virtual void click() {
+        press();
+        release();
+    }
     // Puts the pointer on `point` for the next press. False when this
     // injector cannot place the pointer (the run then ends before it
     // clicks anywhere else); an injector that can moves the real pointer,
@@ -215,6 +222,12 @@ public:
     // kernel input alone, which places no pointer). Called on a run's
     // thread, before a run at points clicks.
     virtual std::optional<std::vector<ScreenRect>> monitors() { return std::nullopt; }
+
+    // Where the origin of ScreenPoint (the primary monitor's top-left
+    // corner) lies on the whole screen, in the display's own pixels: for a
+    // point picked on the screen to be clicked where it was picked. Nothing
+    // where this backend has no screen to read.
+    virtual std::optional<ScreenPoint> primary_corner() { return std::nullopt; }
 
     // Whether the cursor can be read at all on this desktop (a Wayland
     // client cannot read the global cursor): without it the failsafes

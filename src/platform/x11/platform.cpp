@@ -30,6 +30,7 @@ public:
 
     void press() override { inner_->press(); }
     void release() override { inner_->release(); }
+    void click() override { inner_->click(); }
     bool move_to(const ScreenPoint& point) override { return inner_->move_to(point); }
 
 private:
@@ -62,6 +63,12 @@ public:
         const Connection connection = Connection::open();
         if (!connection) return std::nullopt;
         return x11::monitors(connection.get(), connection.root());
+    }
+    // On a connection opened for the question, as monitors().
+    std::optional<ScreenPoint> primary_corner() override {
+        const Connection connection = Connection::open();
+        if (!connection) return std::nullopt;
+        return x11::primary_corner(connection.get(), connection.root());
     }
     // Opens no connection of its own and must not be called from a signal
     // handler (the shell calls it from its main loop).
