@@ -38,7 +38,8 @@ PlatformReport describe_platform(std::string_view backend, std::string_view sess
     if (session != "wayland") return r;
 
     // The desktop's portal needs no kernel device.
-    if (!access.uinput && !facts.desktop_portal) r.missing.push_back({Shortfall::What::UinputNotWritable, access.uinput_why});
+    if (!access.uinput && !facts.desktop_portal)
+        r.missing.push_back({Shortfall::What::UinputNotWritable, access.uinput_why});
     if (!access.keyboard) r.missing.push_back({Shortfall::What::KeyboardsUnreadable, access.keyboard_why});
     switch (facts.reach) {
     case Reach::X11Windows:
