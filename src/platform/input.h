@@ -149,9 +149,9 @@ public:
 };
 
 // Which way a run's input goes: the backend's ordinary way, kernel input
-// (a virtual device), or the fallback for keys when kernel input cannot be
-// had.
-enum class InputPath { Normal, Kernel, Fallback };
+// (a virtual device), the fallback for keys when kernel input cannot be
+// had, or the desktop's RemoteDesktop portal.
+enum class InputPath { Normal, Kernel, Fallback, Portal };
 
 // Which windows a run's input arrives at.
 enum class Reach {
@@ -164,6 +164,9 @@ struct BuiltInjector {
     std::unique_ptr<Injector> injector;
     InputPath path = InputPath::Normal;
     Reach reach = Reach::Desktop;
+    // Why the run cannot click after all (the desktop refused it); empty
+    // when it can. The run then ends at once with this reason.
+    std::string refused = {};
 };
 
 // What a backend offers on this desktop, as the backend itself states it
@@ -180,6 +183,9 @@ struct InputFacts {
     bool kernel_input = false;
     // Where the input of its ordinary path (not kernel input) arrives.
     Reach reach = Reach::Desktop;
+    // The input goes through the desktop's RemoteDesktop portal, which asks
+    // the user's permission.
+    bool desktop_portal = false;
     // With Reach::Nowhere: whether the user asked for that (a dry run),
     // and otherwise what could not be used, for the refusal of a start.
     bool dry_run = false;

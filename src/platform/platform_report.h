@@ -27,7 +27,7 @@ struct Shortfall {
 };
 
 struct PlatformReport {
-    std::string backend;        // "x11", "wayland", "uinput", "null"
+    std::string backend;        // "x11", "wayland", "portal", "uinput", "null"
     std::string session;        // "x11", "wayland", or "none" (no graphical session)
     bool hotkey = false;        // the global hotkey is seen in every application
     bool kernel_input = false;  // clicks and keys can go through the kernel (/dev/uinput)

@@ -30,7 +30,10 @@ TEST(Session, KindFromTheEnvironment) {
         EXPECT_EQ(session_type(c.xdg, c.wayland, c.display), c.kind)
             << (c.xdg ? c.xdg : "-") << " " << (c.wayland ? c.wayland : "-") << " " << (c.display ? c.display : "-");
     }
-    EXPECT_EQ(default_order("wayland"), (std::vector<std::string_view>{"wayland", "x11", "null"}));
+    // Kernel input with the hotkey, the desktop's portal, kernel input
+    // without the hotkey, XWayland, nothing.
+    EXPECT_EQ(default_order("wayland"),
+              (std::vector<std::string_view>{kWaylandWithHotkey, "portal", "wayland", "x11", "null"}));
     EXPECT_EQ(default_order("x11"), (std::vector<std::string_view>{"x11", "null"}));
     EXPECT_EQ(default_order("none"), (std::vector<std::string_view>{"x11", "null"}));
 }
@@ -68,6 +71,20 @@ TEST(Session, ReportSaysWhatWorksAndWhatIsMissing) {
               (std::vector<Shortfall>{{Shortfall::What::KeyboardsUnreadable,
                                        "cannot open the keyboard /dev/input/event3 (AT Translated Set 2 keyboard): "
                                        "Permission denied"}}));
+
+    // The desktop's portal needs no /dev/uinput: only the hotkey's keyboards
+    // are missing, when they are.
+    InputFacts portal;
+    portal.hotkey_from_devices = true;
+    portal.desktop_portal = true;
+    const KernelAccess nothing_open{false, "cannot open /dev/uinput: Permission denied", false, "no keyboard"};
+    const PlatformReport remote = describe_platform("portal", "wayland", portal, false, nothing_open);
+    EXPECT_EQ(remote.backend, "portal");
+    EXPECT_FALSE(remote.hotkey || remote.kernel_input || remote.failsafes);
+    ASSERT_EQ(remote.missing.size(), 1u);
+    EXPECT_EQ(remote.missing[0], (Shortfall{Shortfall::What::KeyboardsUnreadable, "no keyboard"}));
+    portal.hotkey_everywhere = true;
+    EXPECT_TRUE(describe_platform("portal", "wayland", portal, false, no_uinput).missing.empty());
 
     InputFacts x_server;  // the x11 backend on its own X11 session, without uinput
     x_server.hotkey_everywhere = true;

@@ -192,13 +192,15 @@ std::unique_ptr<KeyStateReader> FakePlatform::open_key_reader() {
 }
 
 BuiltInjector FakePlatform::build_injector(const InjectorRequest& request) {
+    std::string refused;
     {
         std::lock_guard lock(mutex_);
         request_ = request;
+        refused = refused_;
     }
     injectors_built.fetch_add(1);
     return {std::make_unique<RecordingInjector>(shared_from_this(), request),
-            request.key ? InputPath::Kernel : InputPath::Normal};
+            request.key ? InputPath::Kernel : InputPath::Normal, Reach::Desktop, std::move(refused)};
 }
 
 KeySet FakePlatform::held_keys() {

@@ -105,6 +105,11 @@ public:
     BuiltInjector build_injector(const InjectorRequest& request) override;
     KeySet held_keys() override;
     void release_held_input() override { release_held_calls_.fetch_add(1); }
+    // Set: the injectors built say the run is refused with this reason.
+    void refuse_runs(std::string why) {
+        std::lock_guard lock(mutex_);
+        refused_ = std::move(why);
+    }
     // Whether the desktop lets the cursor be read at all (not on Wayland).
     std::atomic<bool> cursor_readable{true};
     bool reads_cursor() const noexcept override { return cursor_readable.load(); }
@@ -118,6 +123,7 @@ private:
     std::vector<InputEvent> events_;
     std::set<std::uint32_t> keys_down_;
     InjectorRequest request_;
+    std::string refused_;
     KeySet held_;
     std::vector<Instant> probe_attempts_;
     std::vector<std::function<void()>> parked_;
