@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Checks the C++ sources with the formatter and the linter, or applies them.
+# Checks the C++ sources with the formatter and the linter, and the shell
+# scripts with shellcheck, or applies the first two.
 #
-# Usage: tools/lint.sh [--fix] [format] [tidy]     (neither names both)
+# Usage: tools/lint.sh [--fix] [format] [tidy] [shell]     (none names all)
 #   format  clang-format (.clang-format) over our C++ files in src/, tests/,
 #           bench/ and tools/: fails on any file it would change
 #   tidy    clang-tidy (.clang-tidy) over our .cpp files with build/main's
 #           compile database (tools/tidy.py; configures build/main first)
+#   shell   shellcheck (.shellcheckrc) over every shell script of the tree:
+#           the .sh files and the files that start with a shell's #! line
 #   --fix   rewrites the files instead: clang-format -i, clang-tidy's fixes
+#           (shellcheck only checks)
 #
-# Both run at the version the sources are kept to (tools/llvm-tool.sh); where
-# this system cannot have it, the check says so and is left out, and the
-# exit status is 77 unless another check failed.
+# The first two run at the version the sources are kept to
+# (tools/llvm-tool.sh); where this system cannot have it, the check says so
+# and is left out, and the exit status is 77 unless another check failed.
 # STRIKELOOM_JOBS sets how many files clang-tidy checks at once (default: the
 # number of processors).
 set -euo pipefail
@@ -22,11 +26,11 @@ what=()
 for arg in "$@"; do
   case $arg in
     --fix) fix=1 ;;
-    format | tidy) what+=("$arg") ;;
-    *) echo "usage: tools/lint.sh [--fix] [format] [tidy]" >&2; exit 2 ;;
+    format | tidy | shell) what+=("$arg") ;;
+    *) echo "usage: tools/lint.sh [--fix] [format] [tidy] [shell]" >&2; exit 2 ;;
   esac
 done
-((${#what[@]})) || what=(format tidy)
+((${#what[@]})) || what=(format tidy shell)
 
 # The tool at the version the sources are kept to (tools/llvm-tool.sh), or
 # nothing when this system cannot have it: that check is then left out.
@@ -45,6 +49,28 @@ cpp_files() {
   else
     find src tests bench tools -name '*.cpp' -o -name '*.h' | sort
   fi
+}
+
+# The project's shell scripts: files named *.sh, and files whose first line
+# is a #! line of sh, bash or dash (tracked ones in a checkout, else all).
+shell_files() {
+  local file first
+  while IFS= read -r file; do
+    [[ -f $file ]] || continue
+    if [[ $file == *.sh ]]; then
+      printf '%s\n' "$file"
+      continue
+    fi
+    IFS= read -r first <"$file" || true
+    [[ $first =~ ^\#!.*[/\ ](sh|bash|dash)([[:space:]]|$) ]] && printf '%s\n' "$file"
+  done < <(
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+      git ls-files -- ':!:web/node_modules' ':!:build'
+    else
+      find . \( -path ./.git -o -path ./build -o -path ./test-artifacts -o -path ./web/node_modules \) -prune -o \
+        -type f -print | sed 's|^\./||' | sort
+    fi
+  )
 }
 
 status=0
@@ -76,6 +102,16 @@ for step in "${what[@]}"; do
       cmake --preset main >/dev/null
       tools/tidy.py build/main --clang-tidy "$clang_tidy" --jobs "${STRIKELOOM_JOBS:-$(nproc)}" ${fix:+--fix} ||
         status=1
+      ;;
+    shell)
+      command -v shellcheck >/dev/null || { echo "shell: shellcheck is not installed (tools/setup.sh)"; exit 1; }
+      mapfile -t files < <(shell_files)
+      if shellcheck "${files[@]}"; then
+        echo "shell: ${#files[@]} scripts pass shellcheck"
+      else
+        echo "shell: shellcheck finds the faults above in the ${#files[@]} scripts"
+        status=1
+      fi
       ;;
   esac
 done

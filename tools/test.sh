@@ -16,7 +16,7 @@
 #                                  one of the words (e.g. tsan page)
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-cd "$top"
+cd "$top" || exit 1
 
 steps=()
 for step in tools/test.d/*.sh; do

@@ -103,6 +103,12 @@ CommandResult could_not(std::string_view name) {
 
 bool is_command_name(std::string_view name) noexcept { return find_command(name) != nullptr; }
 
+std::vector<std::string_view> command_names() {
+    std::vector<std::string_view> names;
+    for (const Command& c : kCommands) names.push_back(c.name);
+    return names;
+}
+
 CommandResult run_command(const std::shared_ptr<Engine>& engine, const CommandCall& call) noexcept {
     try {
         const Command* command = find_command(call.name);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/command_call.h"
 
@@ -32,5 +33,8 @@ CommandResult run_command(const std::shared_ptr<Engine>& engine, std::string_vie
 
 // Whether `name` is exactly one of the commands' names.
 bool is_command_name(std::string_view name) noexcept;
+
+// Every command's name, in the order of the list above.
+std::vector<std::string_view> command_names();
 
 }  // namespace strikeloom

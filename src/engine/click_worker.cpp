@@ -5,6 +5,7 @@
 
 #include "engine/cursor_guard.h"
 #include "engine/engine.h"
+#include "engine/messages.h"
 #include "engine/run_plan.h"
 #include "engine/safety.h"
 #include "engine/time_math.h"
@@ -53,6 +54,10 @@ void run_click_worker(Engine& engine, const Config& config, std::uint64_t genera
     std::optional<std::string> off_screen;
     if (!plan.input.points.empty()) off_screen = point_off_screen(plan.input.points, input.monitors());
     if (!engine.begin_run(generation, system.now(), built.path, blind, built.reach)) return;  // stopped before it began
+    if (!built.refused.empty()) {
+        engine.end_run(generation, 0, messages::run_refused(built.refused));
+        return;
+    }
     if (off_screen) {
         engine.end_run(generation, 0, std::move(off_screen));
         return;

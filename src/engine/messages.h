@@ -30,6 +30,10 @@ inline constexpr std::string_view kClickingKernelNoFailsafe =
 inline constexpr std::string_view kClickingX11Only = "Clicking (XWayland: only X11 windows get the clicks)";
 inline constexpr std::string_view kClickingX11OnlyNoFailsafe =
     "Clicking (XWayland: only X11 windows get the clicks — failsafes unavailable on this desktop)";
+// Through the desktop's RemoteDesktop portal.
+inline constexpr std::string_view kClickingPortal = "Clicking (desktop portal)";
+inline constexpr std::string_view kClickingPortalNoFailsafe =
+    "Clicking (desktop portal — failsafes unavailable on this desktop)";
 // The null backend, named: the engine runs, nothing is sent.
 inline constexpr std::string_view kClickingDryRun = "Clicking (dry run: nothing is sent)";
 // Runs stopped, and kept from starting, from outside the engine.
@@ -49,6 +53,7 @@ constexpr std::string_view clicking(InputPath path, bool failsafes_blind = false
                                     Reach reach = Reach::Desktop) noexcept {
     if (reach == Reach::Nowhere) return kClickingDryRun;
     if (reach == Reach::X11Windows) return failsafes_blind ? kClickingX11OnlyNoFailsafe : kClickingX11Only;
+    if (path == InputPath::Portal) return failsafes_blind ? kClickingPortalNoFailsafe : kClickingPortal;
     if (failsafes_blind) return path == InputPath::Kernel ? kClickingKernelNoFailsafe : kClickingNoFailsafe;
     switch (path) {
     case InputPath::Kernel:
@@ -58,6 +63,7 @@ constexpr std::string_view clicking(InputPath path, bool failsafes_blind = false
     case InputPath::DriverMissing:
         return kClickingSendInput;
     case InputPath::Normal:
+    case InputPath::Portal:
         break;
     }
     return kClicking;
@@ -82,6 +88,9 @@ inline std::string nothing_reached(std::string_view why) {
     return "Could not start clicking: no input can reach this desktop" +
            (why.empty() ? std::string() : " (" + std::string(why) + ")");
 }
+
+// A run the platform could not give input to after all (the desktop refused it).
+inline std::string run_refused(std::string_view why) { return "Could not start clicking: " + std::string(why); }
 
 inline std::string click_limit_reached(std::uint64_t limit) { return "Reached " + std::to_string(limit) + " clicks"; }
 

@@ -6,6 +6,7 @@
 #include "platform/linux/linux_system.h"
 #include "platform/linux/uinput_device.h"
 #include "platform/null/platform.h"
+#include "platform/portal/platform.h"
 #include "platform/session.h"
 #include "platform/uinput/platform.h"
 #include "platform/wayland/platform.h"
@@ -16,9 +17,10 @@ namespace {
 
 // How a backend was chosen, for the few that state their facts from it.
 struct Choosing {
-    std::string_view session;  // "x11", "wayland", "none"
-    bool named = false;        // the user asked for this backend
-    std::string declined;      // why the backends tried before it declined
+    std::string_view session;   // "x11", "wayland", "none"
+    bool named = false;         // the user asked for this backend
+    std::string declined;       // why the backends tried before it declined
+    bool hotkey_first = false;  // this try asks for the hotkey too (see default_order)
 };
 
 struct Backend {
@@ -30,7 +32,10 @@ struct Backend {
 std::shared_ptr<Input> create_x11(const Choosing& choosing, std::string& why) {
     return x11::create(why, choosing.session == "wayland");
 }
-std::shared_ptr<Input> create_wayland(const Choosing&, std::string& why) { return wayland::create(why); }
+std::shared_ptr<Input> create_wayland(const Choosing& choosing, std::string& why) {
+    return wayland::create(why, choosing.hotkey_first);
+}
+std::shared_ptr<Input> create_portal(const Choosing&, std::string& why) { return portal::create(why); }
 std::shared_ptr<Input> create_uinput(const Choosing&, std::string& why) { return uinput_backend::create(why); }
 std::shared_ptr<Input> create_null(const Choosing& choosing, std::string&) {
     return null_backend::create(choosing.named, choosing.declined);
@@ -40,10 +45,8 @@ std::shared_ptr<Input> create_null(const Choosing& choosing, std::string&) {
 // session; the uinput backend clicks blind (no cursor, no hotkey), so it
 // runs only when named.
 const Backend kBackends[] = {
-    {"x11", create_x11},
-    {"wayland", create_wayland},
-    {"uinput", create_uinput},
-    {"null", create_null},
+    {"x11", create_x11},       {"wayland", create_wayland}, {"portal", create_portal},
+    {"uinput", create_uinput}, {"null", create_null},
 };
 
 const Backend* find_backend(std::string_view name) {
@@ -74,7 +77,9 @@ BackendChoice open_backend(std::string_view name) {
     const std::vector<std::string_view> candidates = name.empty() ? default_order(session)
                                                                   : std::vector<std::string_view>{name};
     Choosing choosing{session, !name.empty(), {}};
-    for (const std::string_view candidate : candidates) {
+    for (std::string_view candidate : candidates) {
+        choosing.hotkey_first = candidate == kWaylandWithHotkey;
+        if (choosing.hotkey_first) candidate = "wayland";
         const Backend* b = find_backend(candidate);
         if (b == nullptr) return {nullptr, {}, "unknown backend \"" + std::string(name) + "\""};
         std::string why;
@@ -86,8 +91,11 @@ BackendChoice open_backend(std::string_view name) {
             return {std::move(platform), std::string(b->name), {}};
         }
         if (!name.empty()) return {nullptr, std::string(b->name), why};
+        // The wayland backend may be tried twice, and decline twice alike.
+        const std::string entry = std::string(b->name) + ": " + why;
+        if (choosing.declined.find(entry) != std::string::npos) continue;
         if (!choosing.declined.empty()) choosing.declined += "; ";
-        choosing.declined += std::string(b->name) + ": " + why;
+        choosing.declined += entry;
     }
     return {nullptr, {}, "no backend can run here"};
 }

@@ -149,10 +149,11 @@ public:
 };
 
 // Which way a run's input goes: the backend's ordinary way, kernel input
-// (a virtual device, or a filter driver), or the fallback for keys when
-// kernel input cannot be had: because the kernel's device cannot be written
-// (Fallback), or because no filter driver is installed (DriverMissing).
-enum class InputPath { Normal, Kernel, Fallback, DriverMissing };
+// (a virtual device, or a filter driver), the fallback for keys when kernel
+// input cannot be had: because the kernel's device cannot be written
+// (Fallback), or because no filter driver is installed (DriverMissing), or
+// the desktop's RemoteDesktop portal.
+enum class InputPath { Normal, Kernel, Fallback, DriverMissing, Portal };
 
 // Which windows a run's input arrives at.
 enum class Reach {
@@ -165,6 +166,9 @@ struct BuiltInjector {
     std::unique_ptr<Injector> injector;
     InputPath path = InputPath::Normal;
     Reach reach = Reach::Desktop;
+    // Why the run cannot click after all (the desktop refused it); empty
+    // when it can. The run then ends at once with this reason.
+    std::string refused = {};
 };
 
 // What a backend offers on this desktop, as the backend itself states it
@@ -181,6 +185,9 @@ struct InputFacts {
     bool kernel_input = false;
     // Where the input of its ordinary path (not kernel input) arrives.
     Reach reach = Reach::Desktop;
+    // The input goes through the desktop's RemoteDesktop portal, which asks
+    // the user's permission.
+    bool desktop_portal = false;
     // With Reach::Nowhere: whether the user asked for that (a dry run),
     // and otherwise what could not be used, for the refusal of a start.
     bool dry_run = false;
@@ -217,6 +224,12 @@ public:
     // kernel input alone, which places no pointer). Called on a run's
     // thread, before a run at points clicks.
     virtual std::optional<std::vector<ScreenRect>> monitors() { return std::nullopt; }
+
+    // Where the origin of ScreenPoint (the primary monitor's top-left
+    // corner) lies on the whole screen, in the display's own pixels: for a
+    // point picked on the screen to be clicked where it was picked. Nothing
+    // where this backend has no screen to read.
+    virtual std::optional<ScreenPoint> primary_corner() { return std::nullopt; }
 
     // Whether the cursor can be read at all on this desktop (a Wayland
     // client cannot read the global cursor): without it the failsafes

@@ -17,7 +17,9 @@ namespace strikeloom {
 // without it a Wayland socket means Wayland (DISPLAY is then XWayland's).
 std::string session_type(const char* xdg_session_type, const char* wayland_display, const char* display);
 
-// The backends the default choice tries, best first.
+// The backends the default choice tries, best first. kWaylandWithHotkey is
+// the wayland backend where it can read the hotkey too.
+inline constexpr std::string_view kWaylandWithHotkey = "wayland+hotkey";
 std::vector<std::string_view> default_order(std::string_view session);
 
 // Whether the kernel's input can be used here, and why not.
@@ -29,7 +31,9 @@ struct KernelAccess {
 };
 
 // The report of a backend from what it states of itself (`facts`, and
-// whether it reads the cursor) and what the kernel allows.
+// whether it reads the cursor) and what the kernel allows. What is missing
+// is told on a Wayland session only: elsewhere the backend needs nothing
+// more.
 PlatformReport describe_platform(std::string_view backend, std::string_view session, const InputFacts& facts,
                                  bool reads_cursor, const KernelAccess& access);
 

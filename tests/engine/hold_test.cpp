@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "config/config_json.h"
 #include "engine/messages.h"
 #include "hotkey/hotkey_watcher.h"
 #include "support/engine_fixture.h"
@@ -23,7 +24,7 @@ protected:
     static Config keys_at(double rate) {
         Config c;
         c.rate = rate;
-        c.inputType = "keyboard";
+        c.inputType = InputType::Keyboard;
         c.keyVk = 0x41;
         c.dutyCycle = 50;
         return c;
@@ -75,7 +76,7 @@ protected:
         watcher = std::make_unique<HotkeyWatcher>(engine, fake->open_key_reader(), *fake);
         Config c;
         c.hotkeyVk = kF6;
-        c.mode = mode();
+        c.mode = choice_named<HotkeyMode>(mode());
         engine->apply_config(c);
         tap(false);  // seen released: armed
     }
@@ -126,6 +127,25 @@ TEST_F(HoldHotkeyHeld, AHeldHotkeyStartsOnlyOnceTheHoldIsLifted) {
     EXPECT_FALSE(running());
 }
 
+// The platform finds, as the run's input is built, that it cannot give it
+// input (the desktop refused its permission): the run ends at once with the
+// reason, nothing is sent or counted, and a later run tries again.
+TEST_F(Hold, ARunTheDesktopRefusesEndsAtOnceWithTheReason) {
+    fake->refuse_runs("the permission was refused");
+    engine->apply_config(keys_at(20));
+    engine->start();
+    ASSERT_TRUE(eventually([&] { return !running() && fake->injectors_built.load() == 1; }));
+    ASSERT_TRUE(testing::workers_ended(*engine));
+    EXPECT_EQ(engine->status().message, "Could not start clicking: the permission was refused");
+    EXPECT_EQ(engine->status().count, 0u);
+    EXPECT_TRUE(fake->events().empty());
+
+    fake->refuse_runs({});
+    engine->start();
+    ASSERT_TRUE(eventually([&] { return engine->status().count >= 1; }));
+    EXPECT_EQ(fake->injectors_built.load(), 2);
+}
+
 TEST(RunMessage, ByPathReachAndFailsafes) {
     struct Row {
         InputPath path;
@@ -144,6 +164,8 @@ TEST(RunMessage, ByPathReachAndFailsafes) {
         {InputPath::Normal, Reach::X11Windows, true,
          "Clicking (XWayland: only X11 windows get the clicks — failsafes unavailable on this desktop)"},
         {InputPath::Normal, Reach::Nowhere, false, "Clicking (dry run: nothing is sent)"},
+        {InputPath::Portal, Reach::Desktop, false, "Clicking (desktop portal)"},
+        {InputPath::Portal, Reach::Desktop, true, "Clicking (desktop portal — failsafes unavailable on this desktop)"},
     };
     for (const Row& r : rows) EXPECT_EQ(messages::clicking(r.path, r.blind, r.reach), r.message) << r.message;
 }

@@ -128,8 +128,7 @@ void FakePlatform::spin_hint() {
 bool FakePlatform::spawn_detached(std::function<void()> task) {
     if (refuse_threads.load()) return false;
     threads_started.fetch_add(1);
-    if (!watcher_spawned_.exchange(true)) {
-        if (!run_watcher) return true;  // parked: the test polls by hand
+    if (run_watcher && !watcher_spawned_.exchange(true)) {
         std::thread([task = std::move(task)] {
             on_watcher_thread = true;
             task();
@@ -193,13 +192,15 @@ std::unique_ptr<KeyStateReader> FakePlatform::open_key_reader() {
 }
 
 BuiltInjector FakePlatform::build_injector(const InjectorRequest& request) {
+    std::string refused;
     {
         std::lock_guard lock(mutex_);
         request_ = request;
+        refused = refused_;
     }
     injectors_built.fetch_add(1);
     return {std::make_unique<RecordingInjector>(shared_from_this(), request),
-            request.key ? InputPath::Kernel : InputPath::Normal};
+            request.key ? InputPath::Kernel : InputPath::Normal, Reach::Desktop, std::move(refused)};
 }
 
 KeySet FakePlatform::held_keys() {

@@ -40,9 +40,9 @@ public:
     // The longest sleep a click worker asked for.
     std::atomic<std::int64_t> longest_worker_sleep_ns{0};
 
-    // Threads. The first thread asked for is the hotkey watcher's; it is
-    // parked (never run) unless run_watcher is set, so tests drive the
-    // watcher's polls themselves. Click workers run on real threads unless
+    // Threads. With run_watcher set, the first thread asked for is the
+    // hotkey watcher's (the test starts it); other tests drive a watcher's
+    // polls themselves. Click workers run on real threads unless
     // park_workers is set: then they wait, as threads that have not been
     // scheduled yet, until released.
     bool run_watcher = false;
@@ -105,6 +105,11 @@ public:
     BuiltInjector build_injector(const InjectorRequest& request) override;
     KeySet held_keys() override;
     void release_held_input() override { release_held_calls_.fetch_add(1); }
+    // Set: the injectors built say the run is refused with this reason.
+    void refuse_runs(std::string why) {
+        std::lock_guard lock(mutex_);
+        refused_ = std::move(why);
+    }
     // Whether the desktop lets the cursor be read at all (not on Wayland).
     std::atomic<bool> cursor_readable{true};
     bool reads_cursor() const noexcept override { return cursor_readable.load(); }
@@ -118,6 +123,7 @@ private:
     std::vector<InputEvent> events_;
     std::set<std::uint32_t> keys_down_;
     InjectorRequest request_;
+    std::string refused_;
     KeySet held_;
     std::vector<Instant> probe_attempts_;
     std::vector<std::function<void()>> parked_;

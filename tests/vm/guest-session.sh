@@ -118,7 +118,7 @@ while [[ -n $path ]]; do
   folders+=("$path")
   path=${path%/*}
 done
-chmod o+x "${folders[@]}" / && chmod o+r "$top" || fail "cannot open the way to $top"
+{ chmod o+x "${folders[@]}" / && chmod o+r "$top"; } || fail "cannot open the way to $top"
 
 # The user may run at real-time priority, as desktops grant for audio:
 # vm-input holds short taps that way.

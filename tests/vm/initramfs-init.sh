@@ -21,12 +21,13 @@ mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 
-for module in $(cat /lib/modules/load-order); do
+while read -r module; do
   insmod "/lib/modules/$module" || fail "cannot load $module"
-done
+done </lib/modules/load-order
 
 session=
-for word in $(cat /proc/cmdline); do
+read -r cmdline </proc/cmdline
+for word in $cmdline; do
   case $word in vm_session=*) session=${word#vm_session=} ;; esac
 done
 [ -n "$session" ] || fail "no vm_session= on the kernel's command line"

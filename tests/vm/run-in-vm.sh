@@ -86,6 +86,7 @@ touch "$artifacts/.vm-artifacts"
 console=$artifacts/vm-console.log
 : >"$console"
 qemu_pid=
+# shellcheck disable=SC2317 # run by the EXIT trap below
 cleanup() {
   if [[ -n $qemu_pid ]] && kill -0 "$qemu_pid" 2>/dev/null; then
     kill "$qemu_pid" 2>/dev/null

@@ -68,6 +68,7 @@ config() {  # rate per second, then fields to change as "key":value pairs
 "cpsOffset":0,"cpsOffsetEnabled":false,"failsafeCorner":false,"failsafeEdge":false'
   local change
   for change in "$@"; do
+    # shellcheck disable=SC2001 # a pattern ([^,]*), which ${fields//...} cannot hold
     fields=$(sed "s/${change%%:*}:[^,]*/$change/" <<<"$fields")
   done
   ask "{\"cmd\":\"set_config\",\"args\":{\"config\":{$(tr -d '\n' <<<"$fields")}}}" >/dev/null

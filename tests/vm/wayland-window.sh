@@ -56,6 +56,7 @@ vm_input_start keyboard keyboard "vm-test-keyboard" || vm_abort "a uinput keyboa
 
 log=$VM_ARTIFACTS/strikeloom-output.txt
 : >"$log"
+# shellcheck disable=SC2016 # expanded by the inner shell, from its arguments
 vm_start "strikeloom" bash -c 'exec env WEBKIT_DISABLE_COMPOSITING_MODE=1 G_MESSAGES_DEBUG=strikeloom "$0" >"$1" 2>&1' \
   "$program" "$log"
 pid=$vm_last_pid

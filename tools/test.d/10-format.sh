@@ -1,5 +1,7 @@
+#!/usr/bin/env bash
 # The C++ sources as clang-format (.clang-format) writes them, at the version
-# the sources are kept to: where this system cannot have it, the step says
-# so and is skipped (tools/llvm-tool.sh).
+# the sources are kept to: where this system cannot have it, that check says
+# so and the step is skipped (tools/llvm-tool.sh). And every shell script
+# passes shellcheck (.shellcheckrc).
 set -euo pipefail
-tools/lint.sh format
+tools/lint.sh format shell

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # clang-tidy's checks (.clang-tidy) over the .cpp files of the program, the
 # benchmarks and the tools (`tools/lint.sh tidy` also checks the tests'
 # files; they are left out here, where they would take as long again), with

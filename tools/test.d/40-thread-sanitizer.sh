@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The engine's tests under ThreadSanitizer (build/tsan/).
 set -euo pipefail
 tools/build.sh tsan

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The engine's tests under AddressSanitizer and UndefinedBehaviorSanitizer
 # (build/asan/).
 set -euo pipefail

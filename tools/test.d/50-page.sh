@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The page: type check, lint, unit tests, build, then the browser tests
 # against the built page in Debian's Chromium (screenshots land in
 # test-artifacts/page/).

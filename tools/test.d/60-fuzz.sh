@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The command layer under libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer, for a bounded time (build/fuzz/; the run's
 # length is the cache variable STRIKELOOM_FUZZ_SECONDS, 30 by default).

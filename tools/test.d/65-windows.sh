@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The Windows programs, cross-built with mingw-w64 (build/windows/), and
 # their tests under Wine: the engine's tests, the console, and the Windows
 # backend's input counted at a Win32 window, on a private Xvfb with a Wine

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The Wayland session in a virtual machine (QEMU, Debian's own kernel, this
 # machine's files), booted once for three scripts in turn: smoke.sh (a native
 # Wayland window under sway receives the clicks and keys of uinput devices, a

@@ -9,7 +9,12 @@ import type { Config, Point } from './state/config';
 import { type PlatformInfo, parsePlatform } from './state/platform';
 import type { Status } from './state/status';
 
-export type CommandName = 'set_config' | 'start' | 'stop' | 'toggle' | 'get_status' | 'set_capturing';
+/** The commands that answer with the status record. */
+export const statusCommands = ['set_config', 'start', 'stop', 'toggle', 'get_status', 'set_capturing'] as const;
+export type CommandName = (typeof statusCommands)[number];
+
+/** Every command the engine takes: those and get_platform (checked against the engine's list: bridgeLists.json). */
+export const commandNames = [...statusCommands, 'get_platform'] as const;
 
 /** The commands that start and stop a run. */
 export type RunCommand = 'start' | 'stop' | 'toggle';
@@ -24,11 +29,31 @@ export type WindowOp =
   | { op: 'startDragging' }
   | { op: 'toggleMaximize' };
 
+/**
+ * Every operation the window shell takes: those of WindowOp, and the two
+ * with an answer (checked against the shell's list: bridgeLists.json).
+ */
+export const windowOpNames = [
+  'setSize',
+  'center',
+  'setMinSize',
+  'setAlwaysOnTop',
+  'minimize',
+  'close',
+  'startDragging',
+  'toggleMaximize',
+  'pickPoint',
+  'restoredSize',
+] as const;
+export type WindowOpName = (typeof windowOpNames)[number];
+
 interface MessageHandler {
   postMessage(message: unknown): unknown;
 }
 
-type ChannelName = 'strikeloom' | 'strikeloomWindow' | 'strikeloomStorage';
+/** The message handlers: the engine's commands, the window's operations, the stored records. */
+export const channelNames = ['strikeloom', 'strikeloomWindow', 'strikeloomStorage'] as const;
+type ChannelName = (typeof channelNames)[number];
 
 function handler(name: ChannelName): MessageHandler | undefined {
   const webkit = (globalThis as { webkit?: { messageHandlers?: Record<string, MessageHandler | undefined> } }).webkit;
@@ -80,7 +105,9 @@ export function command(cmd: CommandName, args: Record<string, unknown> = {}): P
 
 /** Asks what the native side offers on this desktop (answered with the platform record, not a status). */
 export function platformInfo(): Promise<PlatformInfo> {
-  return post('strikeloom', { cmd: 'get_platform', args: {} }).then(parsePlatform);
+  return post('strikeloom', { cmd: 'get_platform' satisfies (typeof commandNames)[number], args: {} }).then(
+    parsePlatform,
+  );
 }
 
 /** Asks the window shell for one operation on the page's window. */
@@ -121,8 +148,8 @@ export const nativeBridge: Bridge = {
   run: (cmd) => command(cmd),
   window: windowOp,
   watchStatus: onStatusChanged,
-  pickPoint: () => post('strikeloomWindow', { op: 'pickPoint' }).then(parsePoint),
-  restoredSize: () => post('strikeloomWindow', { op: 'restoredSize' }).then(parseSize),
+  pickPoint: () => post('strikeloomWindow', { op: 'pickPoint' satisfies WindowOpName }).then(parsePoint),
+  restoredSize: () => post('strikeloomWindow', { op: 'restoredSize' satisfies WindowOpName }).then(parseSize),
 };
 
 /** The text a failed call rejects with: the native side's error message, whatever form it arrives in. */

@@ -162,4 +162,10 @@ Decoded<WindowRequest> decode_window_message(JSCValue* value) {
     return {request, {}};
 }
 
+std::vector<std::string_view> window_op_names() {
+    std::vector<std::string_view> names;
+    for (const OpName& o : kOps) names.push_back(o.name);
+    return names;
+}
+
 }  // namespace strikeloom::app

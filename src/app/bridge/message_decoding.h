@@ -7,6 +7,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/shell/window_geometry.h"
 #include "commands/command_call.h"
@@ -48,5 +50,8 @@ struct Decoded {
 // judgement. Window operations are named exactly, NULs included.
 Decoded<CommandCall> decode_command_message(JSCValue* value);
 Decoded<WindowRequest> decode_window_message(JSCValue* value);
+
+// The name of every window operation, in the order of WindowOp.
+std::vector<std::string_view> window_op_names();
 
 }  // namespace strikeloom::app

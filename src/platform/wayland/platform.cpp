@@ -43,10 +43,15 @@ private:
 
 }  // namespace
 
-std::shared_ptr<Input> create(std::string& why) {
+std::shared_ptr<Input> create(std::string& why, bool need_hotkey) {
     if (!uinput::available(why)) return nullptr;
     std::string keyboards_why;
-    return std::make_shared<WaylandInput>(evdev::keyboard_readable(keyboards_why));
+    const bool keyboards_readable = evdev::keyboard_readable(keyboards_why);
+    if (need_hotkey && !keyboards_readable) {
+        why = "no keyboard can be read for the hotkey (" + keyboards_why + ")";
+        return nullptr;
+    }
+    return std::make_shared<WaylandInput>(keyboards_readable);
 }
 
 }  // namespace strikeloom::wayland

@@ -12,9 +12,10 @@
 
 namespace strikeloom::wayland {
 
-// Nothing (and the reason) when /dev/uinput cannot be written. Without a
-// keyboard it can read it still clicks and types everywhere; only the hotkey
-// is not seen (the window's Start and `strikeloom --toggle` still work).
-std::shared_ptr<Input> create(std::string& why);
+// Nothing (and the reason) when /dev/uinput cannot be written, or, with
+// `need_hotkey`, when no keyboard can be read. Without a keyboard it can
+// read it still clicks and types everywhere; only the hotkey is not seen
+// (the window's Start and `strikeloom --toggle` still work).
+std::shared_ptr<Input> create(std::string& why, bool need_hotkey = false);
 
 }  // namespace strikeloom::wayland

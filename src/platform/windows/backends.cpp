@@ -21,9 +21,7 @@ PlatformReport report(std::string_view backend, const Input& input) {
     r.kernel_input = facts.kernel_input;
     r.failsafes = backend != kNull && input.reads_cursor();
     if (backend == kWindows && !facts.kernel_input) {
-        r.missing.emplace_back(
-            "Keys go through SendInput: the Interception driver (interception.dll and its driver) is not "
-            "installed.");
+        r.missing.push_back({Shortfall::What::DriverNotInstalled, {}});
     }
     return r;
 }

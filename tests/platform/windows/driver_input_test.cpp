@@ -78,7 +78,7 @@ protected:
     static Config key_run(std::uint32_t vk, bool upper, std::uint64_t clicks) {
         Config c;
         c.hotkeyVk = 0;
-        c.inputType = "keyboard";
+        c.inputType = InputType::Keyboard;
         c.keyVk = vk;
         c.keyUpper = upper;
         c.rate = 100;

@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "config/config_json.h"
 #include "engine/engine.h"
+#include "hotkey/hotkey_watcher.h"
 #include "platform/backends.h"
 #include "platform/windows/input_records.h"
 #include "platform/windows/key_entries.h"
@@ -99,6 +101,8 @@ protected:
         watcher = std::make_unique<PollCounting>(backend);
         engine = Engine::create(watcher->platform());
         ASSERT_TRUE(engine);
+        // The hotkey watcher beside the engine, as the programs start it.
+        ASSERT_TRUE(HotkeyWatcher::launch(engine));
         Config quiet;
         quiet.hotkeyVk = 0;
         engine->apply_config(quiet);
@@ -151,7 +155,7 @@ TEST_F(WindowsInput, ClickLimitOfEachButtonDeliversExactlyThatMany) {
         listener.clear();
         Config c = quiet_config();
         c.rate = 100;
-        c.button = k.button;
+        c.button = choice_named<ClickButton>(k.button);
         c.clickLimit = 25;
         // Spaced beyond the double-click time, so no press is read as the
         // second of a pair: slow enough for that is 2 a second; instead
@@ -173,7 +177,7 @@ TEST_F(WindowsInput, ClickLimitOfEachButtonDeliversExactlyThatMany) {
 TEST_F(WindowsInput, DoubleClicksArriveAsDoubleClicks) {
     Config c = quiet_config();
     c.rate = 2;  // each pair apart from the next beyond the double-click time
-    c.clickType = "double";
+    c.clickType = ClickType::Double;
     c.clickLimit = 3;
     EXPECT_EQ(run_to_end(c).count, 3u);
     ASSERT_TRUE(listener.wait_until([](const ListenerWindow::Counts& n) {
@@ -188,7 +192,7 @@ TEST_F(WindowsInput, UpperCaseKeyRunsAt100And1000PerSecond) {
     for (const double rate : {100.0, 1000.0}) {
         listener.clear();
         Config c = quiet_config();
-        c.inputType = "keyboard";
+        c.inputType = InputType::Keyboard;
         c.keyVk = 0x41;
         c.keyUpper = true;
         c.dutyCycle = 10;  // the natural hold of 35 ms and more would cap the rate
@@ -222,7 +226,7 @@ TEST_F(WindowsInput, UpperCaseKeyRunsAt100And1000PerSecond) {
 
 TEST_F(WindowsInput, KeyRunsWithoutTheDriverSaySo) {
     Config c = quiet_config();
-    c.inputType = "keyboard";
+    c.inputType = InputType::Keyboard;
     c.keyVk = 0x27;  // Right arrow: an extended key
     c.rate = 20;
     c.clickLimit = 2;
@@ -243,7 +247,7 @@ TEST_F(WindowsInput, KeyRunsWithoutTheDriverSaySo) {
 TEST_F(WindowsInput, ReleaseHeldInputLetsGoOfAHeldButton) {
     Config c = quiet_config();
     c.rate = 1;
-    c.unit = "m";
+    c.unit = RateUnit::Minute;
     c.dutyCycle = 90;  // held 54 s: a release within the limit comes from release_held_input
     engine->apply_config(c);
     engine->start();
@@ -295,7 +299,7 @@ TEST_F(WindowsInput, HotkeyStartsAndStopsWithAWineWindowFocused) {
 // Wine the run's Shift would not even show in GetAsyncKeyState.)
 TEST_F(WindowsInput, AnUpperCaseRunsShiftCountsAsItsOwn) {
     Config c = quiet_config();
-    c.inputType = "keyboard";
+    c.inputType = InputType::Keyboard;
     c.keyVk = 0x41;
     c.keyUpper = true;
     c.rate = 2;
@@ -359,7 +363,7 @@ TEST_F(WindowsInput, FailsafesSeeTheCursorMovedByAnotherProcess) {
 TEST_F(WindowsInput, ClicksAtPointsLandThere) {
     Config c = quiet_config();
     c.rate = 20;
-    c.clickAt = "points";
+    c.clickAt = ClickAt::Points;
     c.points = {{150, 150}, {450, 350}};
     c.clickLimit = 2;
     EXPECT_EQ(run_to_end(c).count, 2u);

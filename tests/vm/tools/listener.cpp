@@ -1,7 +1,7 @@
 // A native GTK 3 window that records the input it receives, for scripts in
 // the test VM.
 //
-//   vm-listener EVENTS_FILE [TITLE]
+//   vm-listener EVENTS_FILE [TITLE [fullscreen]]
 //
 // Appends one line per event to EVENTS_FILE, each ending in its receipt time
 // (microseconds of the monotonic clock), and shows the counts in the window:
@@ -10,7 +10,9 @@
 //   button-press 1 t=...          button-release 1 t=...
 //   key-press a t=...             key-release a t=...
 // GDK chooses the backend as usual (GDK_BACKEND=wayland forces it); "ready"
-// names the one it chose. SIGTERM and SIGINT close the window.
+// names the one it chose. With "fullscreen" the window covers the monitor,
+// so that it is under the pointer wherever that is. SIGTERM and SIGINT
+// close the window.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
@@ -96,8 +98,8 @@ gboolean on_signal(gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: vm-listener EVENTS_FILE [TITLE]\n");
+    if (argc < 2 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "fullscreen") != 0)) {
+        std::fprintf(stderr, "usage: vm-listener EVENTS_FILE [TITLE [fullscreen]]\n");
         return 2;
     }
     g_set_prgname("vm-listener");
@@ -110,7 +112,8 @@ int main(int argc, char** argv) {
     }
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window), argc == 3 ? argv[2] : "vm-listener");
+    gtk_window_set_title(GTK_WINDOW(window), argc >= 3 ? argv[2] : "vm-listener");
+    if (argc == 4) gtk_window_fullscreen(GTK_WINDOW(window));
     gtk_window_set_default_size(GTK_WINDOW(window), 640, 480);
     listener.label = gtk_label_new(nullptr);
     show_counts(listener);

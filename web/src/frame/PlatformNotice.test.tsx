@@ -64,6 +64,37 @@ describe('PlatformNotice', () => {
     expect(steps[0]).toContain('udevadm');
   });
 
+  it('explains the desktop portal\'s permission, asks for no /dev/uinput there, and offers the shortcut', async () => {
+    const keyboards = ['The hotkey cannot be read from the keyboards: no keyboard in /dev/input.'];
+    const app = startApp({}, {
+      backend: 'portal', session: 'wayland', hotkey: false, kernelInput: false, missing: keyboards,
+      uinputWritable: false, keyboardsReadable: false,
+    });
+    await app.settle();
+    app.finishLoader();
+    const notice = app.q('.platform-notice');
+    expect(notice!.querySelector('.portal-permission')!.textContent).toContain('asks once');
+    const steps = [...notice!.querySelectorAll('li')].map((li) => li.textContent);
+    expect(steps).toHaveLength(1);
+    expect(steps[0]).toContain('sudo usermod -aG input $USER');
+    expect(notice!.textContent).not.toContain('udevadm');
+    expect(notice!.querySelector('.hotkey-shortcut')!.textContent).toContain('strikeloom --toggle');
+  });
+
+  it('explains the portal\'s permission even when nothing is missing, without the shortcut', async () => {
+    const app = startApp({}, {
+      backend: 'portal', session: 'wayland', hotkey: true, kernelInput: false, missing: [],
+      uinputWritable: false, keyboardsReadable: true,
+    });
+    await app.settle();
+    app.finishLoader();
+    const notice = app.q('.platform-notice');
+    expect(notice!.querySelector('h2')!.textContent).toBe('Clicks go through the desktop');
+    expect(notice!.querySelector('.portal-permission')).not.toBeNull();
+    expect(notice!.querySelectorAll('li')).toHaveLength(0);
+    expect(notice!.querySelector('.hotkey-shortcut')).toBeNull();
+  });
+
   it('shows nothing where nothing is missing', async () => {
     const app = startApp();
     await app.settle();

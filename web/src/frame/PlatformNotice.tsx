@@ -1,23 +1,39 @@
 // Says in plain words what this desktop keeps from working, and the
 // one-time steps that mend it, only those still missing: the udev rule for
-// /dev/uinput and the input group for reading the keyboards.
+// /dev/uinput and the input group for reading the keyboards. Where the
+// clicks go through the desktop's RemoteDesktop portal it explains the
+// permission the desktop asks for instead; where the hotkey cannot be seen,
+// it says how a desktop shortcut can start and stop instead.
 import type { PlatformInfo } from '../state/platform';
 
 export const udevRulePath = '/usr/lib/udev/rules.d/70-strikeloom-uinput.rules';
 
 export function PlatformNotice({ platform }: { platform: PlatformInfo | null }) {
-  if (!platform || platform.missing.length === 0) return null;
-  const steps = !platform.uinputWritable || !platform.keyboardsReadable;
+  const portal = platform?.backend === 'portal';
+  if (!platform || (platform.missing.length === 0 && !portal)) return null;
+  const needsUinput = !platform.uinputWritable && !portal;
+  const steps = needsUinput || !platform.keyboardsReadable;
+  const noHotkey = !platform.hotkey && platform.session === 'wayland';
   return (
     <section class="card platform-notice" role="alert">
-      <h2 class="section-title">Not everything works on this desktop</h2>
+      <h2 class="section-title">
+        {platform.missing.length > 0 ? 'Not everything works on this desktop' : 'Clicks go through the desktop'}
+      </h2>
       {platform.missing.map((line) => (
         <p key={line} class="desc">{line}</p>
       ))}
+      {portal && (
+        <p class="desc portal-permission">
+          Clicks and keys go through the desktop&apos;s remote control (its RemoteDesktop portal), which needs no
+          set-up: the desktop asks once whether Strikeloom may control the pointer and keyboard. Allow it in that
+          dialog (GNOME: Share). Where the desktop keeps the answer it does not ask again; otherwise it asks at each
+          start of Strikeloom. Until it is allowed, a start says so.
+        </p>
+      )}
       {steps && <p class="desc">To mend it, once:</p>}
       {steps && (
         <ol class="desc platform-steps">
-          {!platform.uinputWritable && (
+          {needsUinput && (
             <li>
               Let your login write <code>/dev/uinput</code>: install the package (it brings the rule <code>{udevRulePath}</code>),
               then run <code>sudo udevadm control --reload &amp;&amp; sudo udevadm trigger</code> or restart.
@@ -30,6 +46,12 @@ export function PlatformNotice({ platform }: { platform: PlatformInfo | null }) 
             </li>
           )}
         </ol>
+      )}
+      {noHotkey && (
+        <p class="desc hotkey-shortcut">
+          Or start and stop with a shortcut of the desktop: bind the command <code>strikeloom --toggle</code> to a key
+          in its keyboard settings (GNOME: Settings, Keyboard, Custom Shortcuts).
+        </p>
       )}
     </section>
   );

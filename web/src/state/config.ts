@@ -91,38 +91,33 @@ export interface Preset {
   cfg: Config;
 }
 
-/** Rate units in the order of the unit dropdown. */
-export const unitCodes = ['s', 'm', 'h', 'd', 'w', 'mo', 'y'] as const;
-export type UnitCode = (typeof unitCodes)[number];
+/**
+ * The rate units, in the order of the unit dropdown: code, label and length
+ * in seconds. A year is 365.2425 days and a month a twelfth of it. The
+ * engine's lengths are checked against these (bridgeLists.json).
+ */
+export const rateUnits = [
+  { code: 's', label: 'Second', seconds: 1 },
+  { code: 'm', label: 'Minute', seconds: 60 },
+  { code: 'h', label: 'Hour', seconds: 3600 },
+  { code: 'd', label: 'Day', seconds: 86400 },
+  { code: 'w', label: 'Week', seconds: 604800 },
+  { code: 'mo', label: 'Month', seconds: 2629746 },
+  { code: 'y', label: 'Year', seconds: 31556952 },
+] as const;
+export type UnitCode = (typeof rateUnits)[number]['code'];
 
-export const unitLabels: Readonly<Record<UnitCode, string>> = {
-  s: 'Second',
-  m: 'Minute',
-  h: 'Hour',
-  d: 'Day',
-  w: 'Week',
-  mo: 'Month',
-  y: 'Year',
-};
+export const unitCodes: readonly UnitCode[] = rateUnits.map((unit) => unit.code);
 
-/** A year is 365.2425 days and a month a twelfth of it. */
-export const unitSeconds: Readonly<Record<UnitCode, number>> = {
-  s: 1,
-  m: 60,
-  h: 3600,
-  d: 86400,
-  w: 604800,
-  mo: 2629746,
-  y: 31556952,
-};
+export const unitLabels: Readonly<Record<UnitCode, string>> = Object.fromEntries(
+  rateUnits.map((unit) => [unit.code, unit.label]),
+) as Record<UnitCode, string>;
+
+export const unitSeconds: Readonly<Record<UnitCode, number>> = Object.fromEntries(
+  rateUnits.map((unit) => [unit.code, unit.seconds]),
+) as Record<UnitCode, number>;
 
 /** Seconds of a unit code; any unknown code counts as one second, as in the engine. */
 export function secondsOfUnit(unit: unknown): number {
   return typeof unit === 'string' && Object.hasOwn(unitSeconds, unit) ? unitSeconds[unit as UnitCode] : 1;
-}
-
-/** Clicks per second the configuration asks for, without offset or variation. */
-export function derivedCps(cfg: Pick<Config, 'rateMode' | 'delayMs' | 'rate' | 'unit'>): number {
-  if (cfg.rateMode === 'delay') return cfg.delayMs > 0 ? 1000 / cfg.delayMs : 0;
-  return cfg.rate > 0 ? cfg.rate / secondsOfUnit(cfg.unit) : 0;
 }

@@ -1,4 +1,5 @@
 // Number and duration texts shared by the panels and the status deck.
+import { rateUnits } from './config';
 
 /** A number in its shortest decimal form: 10 reads "10", 2.5 reads "2.5". */
 export function numberText(value: unknown): string {
@@ -19,15 +20,10 @@ export function leadingWhole(text: string): number {
   return Number.isNaN(value) ? 0 : value;
 }
 
-const durationUnits: ReadonlyArray<readonly [number, string]> = [
-  [31556952, 'y'],
-  [2629746, 'mo'],
-  [604800, 'w'],
-  [86400, 'd'],
-  [3600, 'h'],
-  [60, 'm'],
-  [1, 's'],
-];
+// The rate units, longest first: a duration is written in the same letters.
+const durationUnits: ReadonlyArray<readonly [number, string]> = rateUnits
+  .map((unit): readonly [number, string] => [unit.seconds, unit.code])
+  .reverse();
 
 /** A compact duration such as "1d 1h 1m 1s"; fractions of a second are dropped. */
 export function formatDuration(seconds: number): string {

@@ -1,7 +1,7 @@
 // What the native side offers on this desktop, as get_platform answers it.
 
 export interface PlatformInfo {
-  /** The input backend that runs: "x11", "wayland", "uinput" or "null". */
+  /** The input backend that runs: "x11", "wayland", "portal", "uinput" or "null". */
   backend: string;
   /** "x11", "wayland" or "none". */
   session: string;

@@ -1,7 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { storageKeys } from '../state/storage';
 import { startApp } from '../testing/appHarness';
-import { intervalMs } from './SimpleTab';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -170,9 +169,9 @@ describe('the cadence note', () => {
   });
 
   it('reads the interval from the boxes as they stand', () => {
-    expect(intervalMs('delay', '1.5.', 10, 's')).toBe(1.5);
-    expect(intervalMs('rate', '', 2, 'h')).toBe(1800000);
-    expect(intervalMs('rate', '', -1, 's')).toBe(0);
+    const app = simple({ rateMode: 'delay' });
+    app.type(app.q('.inputbox input.num-big'), '1500.');
+    expect(app.q('.cad-note')?.textContent).toBe('Interval 1s \u00a0 / \u00a0 0.67 CPS');
   });
 });
 

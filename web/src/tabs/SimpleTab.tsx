@@ -3,9 +3,9 @@ import { Dropdown } from '../controls/Dropdown';
 import { SectionHead } from '../controls/SectionHead';
 import { type Option, SegmentedSwitch } from '../controls/SegmentedSwitch';
 import { useState } from 'preact/hooks';
-import { fastestCps, heldAtFastest } from '../state/ceiling';
-import { secondsOfUnit, unitCodes, unitLabels } from '../state/config';
-import { formatDuration, leadingNumber } from '../state/format';
+import { cadenceOf, fastestCps, heldAtFastest } from '../state/cadence';
+import { unitCodes, unitLabels } from '../state/config';
+import { formatDuration } from '../state/format';
 import type { SimpleTabProps } from './panelProps';
 import { info } from './infoTexts';
 import { PointList } from './PointList';
@@ -39,13 +39,8 @@ const clickTypes: readonly Option[] = [
   { v: 'double', label: 'Double' },
 ];
 
-/** Milliseconds between clicks as the boxes stand, or 0 without a valid cadence. */
-export function intervalMs(rateMode: string, delayText: string, rate: number, unit: string): number {
-  if (rateMode === 'delay') return leadingNumber(delayText);
-  return rate > 0 ? (secondsOfUnit(unit) / rate) * 1000 : 0;
-}
-
 export interface CadenceNoteProps {
+  /** Milliseconds between clicks (cadence.ts), or 0 without a valid cadence. */
   interval: number;
   /** The engine runs the cadence at its fastest rate instead. */
   held: boolean;
@@ -138,7 +133,7 @@ export function SimpleTab(props: SimpleTabProps) {
             <Dropdown value={cfg.unit} options={unitOptions} label="Rate unit" onChange={(unit) => patch({ unit })} />
           </div>
         )}
-        <CadenceNote interval={intervalMs(cfg.rateMode, delayText, cfg.rate, cfg.unit)} held={heldAtFastest(cfg)}
+        <CadenceNote interval={cadenceOf(cfg).intervalMs} held={heldAtFastest(cfg)}
           refused={refused} />
         <div class="row2">
           <div class="field">
