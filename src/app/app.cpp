@@ -14,6 +14,8 @@
 #include "app/navigation_guard.h"
 #include "app/origin.h"
 #include "app/page_watch.h"
+#include "app/panel_choice.h"
+#include "app/panel_icon.h"
 #include "app/settings_file.h"
 #include "app/shell.h"
 #include "app/shell_files.h"
@@ -37,8 +39,8 @@ namespace {
 constexpr guint kStorageFlushMs = 1000;
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer exit) {
-    static_cast<ExitPath*>(exit)->leave(0);
-    return TRUE;  // the process ends; the window goes with it
+    static_cast<ExitPath*>(exit)->close_window();
+    return TRUE;  // the process ends and the window goes with it, or it was hidden
 }
 
 }  // namespace
@@ -79,11 +81,30 @@ int run_page(Shell& shell, const AppOptions& options) {
     watch_x_window_exits(window, exit);
 
     StatusWatch status_watch(window, view, engine);
-    shell.instance.serve([window] { gtk_window_present(window); },
-                         [engine, &status_watch](const std::string& action) {
-                             run_command(engine, action, "{}");
-                             status_watch.check();
-                         });
+    const auto act = [engine, &status_watch](const std::string& action) {
+        run_command(engine, action, "{}");
+        status_watch.check();
+    };
+    shell.instance.serve([window] { gtk_window_present(window); }, act);
+
+    // The panel's status icon; with the page's choice, closing the window
+    // hides it while a panel shows the icon.
+    const std::unique_ptr<PanelIcon> panel =
+        PanelIcon::offer(shell_files(),
+                         {.toggle = [act] { act("toggle"); },
+                          .show = [window] { gtk_window_present(window); },
+                          .quit = [&exit] { exit.leave(0); },
+                          // A window hidden to the panel comes back when the panel goes.
+                          .gone =
+                              [window] {
+                                  if (!gtk_widget_get_visible(GTK_WIDGET(window))) gtk_window_present(window);
+                              }},
+                         [engine] { return panel_face(engine->status()); });
+    exit.on_close([&panel, &settings, window] {
+        if (!panel || !panel->shown() || !keeps_running_in_panel(settings.record(kRecordKeys[1]))) return false;
+        gtk_widget_hide(GTK_WIDGET(window));
+        return true;
+    });
 
     {
         // The web process starts as the page loads.

@@ -76,6 +76,11 @@ export interface Ui {
   accent: string;
   panelOpacity: number;
   panelBlur: number;
+  /**
+   * Closing the window leaves the program running in the panel; off unless
+   * true, and stored only once it was switched.
+   */
+  keepInPanel?: boolean;
   [extra: string]: unknown;
 }
 

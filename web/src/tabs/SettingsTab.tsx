@@ -1,5 +1,6 @@
 import { useState } from 'preact/hooks';
 import { CloseIcon } from '../controls/icons';
+import { OnOffSwitch } from '../controls/OnOffSwitch';
 import { SectionHead } from '../controls/SectionHead';
 import { type Option, SegmentedSwitch } from '../controls/SegmentedSwitch';
 import { Slider } from '../controls/Slider';
@@ -16,7 +17,7 @@ const themes: readonly Option[] = [
   { v: 'light', label: 'Light' },
 ];
 
-/** Appearance, named presets of the configuration, the credit and the reset. */
+/** Appearance, the panel icon's choice, named presets of the configuration, the credit and the reset. */
 export function SettingsTab({ ui, setUi, presets, onSavePreset, onApplyPreset, onDeletePreset, onReset }: SettingsTabProps) {
   // The name box lives only as long as the panel is shown.
   const [presetName, setPresetName] = useState('');
@@ -52,6 +53,12 @@ export function SettingsTab({ ui, setUi, presets, onSavePreset, onApplyPreset, o
           <span class="set-lbl">Panel blur</span>
           <Slider value={ui.panelBlur} min={0} max={20} suffix="px" label="Panel blur" onChange={(panelBlur) => setUi({ panelBlur })} />
         </div>
+      </section>
+      <section class="card">
+        <SectionHead title="Panel Icon" info={info.panelIcon}>
+          <OnOffSwitch on={ui.keepInPanel === true} onChange={(keepInPanel) => setUi({ keepInPanel })} />
+        </SectionHead>
+        <p class="desc">Keep running in the panel when the window is closed.</p>
       </section>
       <section class="card">
         <SectionHead title="Presets" info={info.presets} />

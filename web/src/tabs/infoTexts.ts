@@ -40,6 +40,11 @@ export const info = {
   appearance:
     'How the page looks: the theme, the accent colour, and the opacity and blur of the cards. None of it changes ' +
     'how a run clicks.',
+  panelIcon:
+    'Strikeloom shows an icon in panels that show status icons (KDE, XFCE, Cinnamon, MATE, GNOME with the ' +
+    'AppIndicator extension): it tells whether a run goes on, and its menu starts and stops runs, shows the window ' +
+    'and quits. Switched on, closing the window leaves Strikeloom running there with its hotkey; where no panel ' +
+    'shows the icon, closing the window ends it as always.',
   presets:
     'A preset keeps all the click settings under a name, and Apply brings them back at once. The appearance is ' +
     'not part of a preset.',
