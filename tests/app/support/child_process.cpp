@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -164,8 +165,9 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
 
 namespace {
 
-// Whether a live (not zombie) process of this group exists.
-bool group_running(pid_t group) {
+// The live (not zombie) processes of this group, each as "pid (name) state".
+std::vector<std::string> group_members(pid_t group) {
+    std::vector<std::string> members;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -180,20 +182,29 @@ bool group_running(pid_t group) {
         long ppid = 0;
         long pgrp = 0;
         rest >> state >> ppid >> pgrp;
-        if (pgrp == group && state != 'Z' && state != 'X') return true;
+        if (pgrp == group && state != 'Z' && state != 'X') {
+            members.push_back(name + " " + line.substr(line.find('('), close - line.find('(') + 1) + " " + state);
+        }
     }
-    return false;
+    return members;
 }
 
 }  // namespace
 
 bool ChildProcess::wait_for_group(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (group_running(pid_)) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+    for (;;) {
+        const std::vector<std::string> members = group_members(pid_);
+        if (members.empty()) return true;
+        if (std::chrono::steady_clock::now() > deadline) {
+            // Say who stayed, so that a failure tells what to look at.
+            std::string left;
+            for (const std::string& member : members) left += " " + member;
+            std::fprintf(stderr, "the program's process group still holds:%s\n", left.c_str());
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return true;
 }
 
 void ChildProcess::signal(int number) {

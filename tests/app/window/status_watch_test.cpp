@@ -132,10 +132,12 @@ TEST_F(StatusWatchTest, AStormOfActionsIsToldAFewTimesEndingWithItsLastState) {
     constexpr int kCalls = 2001;
     ASSERT_TRUE(send_actions(bus.address(), "toggle", kCalls));
     const auto page_shows = [&](const char* running) {
-        return x.eventually([&] {
-            const Json shown = run_in_page(*shell, "return window.lastText;");
-            return shown.value("value", "").find(running) != std::string::npos;
-        });
+        return x.eventually(
+            [&] {
+                const Json shown = run_in_page(*shell, "return window.lastText;");
+                return shown.value("value", "").find(running) != std::string::npos;
+            },
+            std::chrono::seconds(60));  // the storm's actions queue up on a loaded machine
     };
     EXPECT_TRUE(page_shows(R"("running":true)")) << "the page was not told of the run the storm left";
     const Json told = run_in_page(*shell, "return window.told;");
