@@ -48,6 +48,15 @@ struct Config {
     // run clicks at the cursor, as before they existed.
     std::string clickAt = "cursor";  // "points" clicks `points` in turn; anything else: at the cursor
     std::vector<ClickPoint> points{};
+    // Clicks scattered around the cursor or each point (object form only;
+    // absent: off): each lands on a pixel drawn from a disc of
+    // `scatterRadius` pixels, or with the shape "rectangle" from a rectangle
+    // of `scatterWidth` x `scatterHeight` pixels, centred on the target.
+    bool scatter = false;
+    std::string scatterShape = "circle";  // "rectangle"; anything else: a disc
+    double scatterRadius = 10;
+    double scatterWidth = 40;
+    double scatterHeight = 20;
 
     bool operator==(const Config&) const = default;
 };

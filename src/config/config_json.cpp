@@ -71,6 +71,15 @@ constexpr std::array<Field, 22> kFields = {
 };
 constexpr std::size_t kMinArrayLength = 15;  // through timeLimit
 
+// The object form's members beyond the array's, each optional.
+constexpr std::array<Field, 5> kObjectFields = {
+    bool_field("scatter", false, &Config::scatter),
+    text_field("scatterShape", false, &Config::scatterShape),
+    float_field("scatterRadius", false, &Config::scatterRadius),
+    float_field("scatterWidth", false, &Config::scatterWidth),
+    float_field("scatterHeight", false, &Config::scatterHeight),
+};
+
 // A record holding the defaults for absent optional fields (they differ
 // from the engine's initial record for delayMs and cpsOffset).
 Config absent_defaults() {
@@ -211,6 +220,9 @@ ConfigDecoding decode_object(const Json& object) {
     std::array<bool, kFields.size()> seen{};
     for (const auto& [key, value] : object.items()) {
         if (std::string error; !assign_object_member(key, value, c, error)) return refuse(std::move(error));
+        for (const Field& field : kObjectFields) {
+            if (field.name == key && !assign(field, value, c)) return refuse(wrong_value(field, value));
+        }
         for (std::size_t i = 0; i < kFields.size(); ++i) {
             if (kFields[i].name != key) continue;
             if (!assign(kFields[i], value, c)) return refuse(wrong_value(kFields[i], value));

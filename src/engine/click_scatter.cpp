@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/safety.h"
 
@@ -95,7 +96,8 @@ ClickScatter::ClickScatter(Input& input, const ScatterArea& area, bool corner, b
 }
 
 std::optional<ScreenPoint> ClickScatter::aim(const std::optional<ScreenPoint>& point, Jitter& jitter) {
-    from_.reset();
+    moved_.reset();
+    const std::optional<Move> sent_back = std::exchange(sent_back_, std::nullopt);
     if (!area_.on) return point;
     const std::optional<CursorSample> cursor = probe_ ? probe_->sample() : std::nullopt;
     if (cursor) {
@@ -104,19 +106,22 @@ std::optional<ScreenPoint> ClickScatter::aim(const std::optional<ScreenPoint>& p
     }
     if (point) return scatter_target(*point, area_, bounds_, jitter);
     if (!cursor) return std::nullopt;
-    const ScreenPoint here{cursor->x, cursor->y};
+    ScreenPoint here{cursor->x, cursor->y};
+    if (sent_back && here == sent_back->to) here = sent_back->from;
     const ScreenPoint target = scatter_target(here, area_, bounds_, jitter);
     if (target == here) return std::nullopt;
-    from_ = here;
-    to_ = target;
+    moved_ = Move{here, target};
     return target;
 }
 
 void ClickScatter::put_back(Injector& injector) {
-    if (!from_ || !probe_) return;
+    const std::optional<Move> moved = std::exchange(moved_, std::nullopt);
+    if (!moved || !probe_) return;
     const std::optional<CursorSample> cursor = probe_->sample();
-    if (cursor && cursor->x == to_.x && cursor->y == to_.y) injector.move_to(*from_);
-    from_.reset();
+    if (!cursor) return;
+    const ScreenPoint here{cursor->x, cursor->y};
+    if (!(here == moved->to) && !(here == moved->from)) return;  // the user moved it
+    if (injector.move_to(moved->from)) sent_back_ = moved;
 }
 
 }  // namespace strikeloom

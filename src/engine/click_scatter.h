@@ -69,7 +69,7 @@ public:
     // made where the cursor is).
     std::optional<ScreenPoint> aim(const std::optional<ScreenPoint>& point, Jitter& jitter);
     // After the click: a pointer moved from the cursor and still on the
-    // click's target goes back where it was.
+    // click's target (or not seen there yet) goes back where it was.
     void put_back(Injector& injector);
 
 private:
@@ -78,8 +78,16 @@ private:
     std::unique_ptr<CursorProbe> probe_;
     // Of a click at the cursor that moved the pointer: where it was, and
     // where it went.
-    std::optional<ScreenPoint> from_;
-    ScreenPoint to_{};
+    struct Move {
+        ScreenPoint from;
+        ScreenPoint to;
+    };
+    std::optional<Move> moved_;
+    // The last click's move, once the pointer was sent back: the display
+    // server may not have handled that yet (the probe asks over a
+    // connection of its own), and a cursor read at its target is taken for
+    // one at its start.
+    std::optional<Move> sent_back_;
 };
 
 }  // namespace strikeloom

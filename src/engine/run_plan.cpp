@@ -55,6 +55,9 @@ RunPlan RunPlan::of(const Config& config, double interval_seconds) noexcept {
     plan.time_limit = config.timeLimit;
     plan.corner_failsafe = config.failsafeCorner;
     plan.edge_failsafe = config.failsafeEdge;
+    plan.scatter = ScatterArea::of(config.scatter && !plan.input.key, config.scatterShape == "rectangle",
+                                   config.scatterRadius, config.scatterWidth, config.scatterHeight);
+    plan.input.scattered = plan.scatter.on;
     return plan;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "config/config.h"
+#include "engine/click_scatter.h"
 #include "engine/jitter.h"
 #include "platform/input.h"
 
@@ -79,6 +80,8 @@ struct RunPlan {
     double time_limit = 0;          // seconds; 0 or less: none
     bool corner_failsafe = false;
     bool edge_failsafe = false;
+    // Mouse runs only: keys go to the focused window wherever the pointer is.
+    ScatterArea scatter;
 };
 
 }  // namespace strikeloom
