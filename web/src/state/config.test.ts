@@ -2,6 +2,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
+import { scatterDefaults } from './scatter';
 import { defaultConfig, derivedCps, unitCodes, unitLabels, unitSeconds } from './config';
 
 describe('derivedCps', () => {
@@ -74,7 +75,8 @@ describe('defaultConfig against the engine', () => {
     const { keyLabel, hotkeyLabel, ...page } = defaultConfig;
     expect([keyLabel, hotkeyLabel]).toEqual(['', 'F6']);
     expect(Object.keys(engine).length).toBeGreaterThanOrEqual(22);
-    // Same fields with the same values; the order of the page's keys is its own.
-    expect(page).toEqual(engine);
+    // Same fields with the same values; the order of the page's keys is its
+    // own. The scatter's members are written only once they are set.
+    expect({ ...page, ...scatterDefaults }).toEqual(engine);
   });
 });

@@ -25,6 +25,10 @@ export const info = {
   speedVariation:
     'Moves each click earlier or later by up to this share of an interval, at random, so the clicks do not ' +
     'come like clockwork. The rate over a whole run stays the one you set.',
+  clickArea:
+    'Spreads the clicks of a mouse run over an area around the cursor or around each point, every pixel in it as ' +
+    'likely, so that no two land exactly alike. At the cursor the pointer goes to each click and back after it, ' +
+    'unless you moved it; no click lands in a failsafe zone that is on or off the screen.',
   cpsOffset:
     'Adds this much to the rate, in the rate\u2019s own unit, so the true rate is a little off your round number: ' +
     '10 a second with \u22120.2 clicks 9.8 times a second. It does nothing in Delay mode.',
