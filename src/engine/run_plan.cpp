@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "config/virtual_keys.h"
+
 namespace strikeloom {
 namespace {
 
@@ -23,6 +25,20 @@ MouseButton mouse_button(std::string_view text) noexcept {
 }
 
 bool clicks_at_points(const Config& config) noexcept { return config.clickAt == "points"; }
+
+bool clicks_its_hotkey(const Config& config) noexcept {
+    if (config.inputType == "keyboard" && config.keyVk != 0) return false;
+    const std::uint32_t hotkey = vk::key_of(config.hotkeyVk);
+    switch (mouse_button(config.button)) {
+    case MouseButton::Left:
+        return hotkey == vk::kLeftButton;
+    case MouseButton::Right:
+        return hotkey == vk::kRightButton;
+    case MouseButton::Middle:
+        return hotkey == vk::kMiddleButton;
+    }
+    return false;
+}
 
 InjectorRequest injector_spec(const Config& config) noexcept {
     InjectorRequest request;

@@ -20,6 +20,10 @@ MouseButton mouse_button(std::string_view text) noexcept;
 // "points" clicks at the configured points; any other text at the cursor.
 bool clicks_at_points(const Config& config) noexcept;
 
+// Whether a mouse run clicks the button that is its hotkey (0x01 left,
+// 0x02 right, 0x04 middle), which would start and stop it.
+bool clicks_its_hotkey(const Config& config) noexcept;
+
 // A keyboard run with a key presses that key; any other run clicks the
 // configured button, at the configured points when it clicks at points.
 InjectorRequest injector_spec(const Config& config) noexcept;
