@@ -13,4 +13,4 @@ if [[ ! -f build/release/CMakeCache.txt ]]; then
   cmake --preset release -DSTRIKELOOM_WERROR=OFF >/dev/null
 fi
 cmake --build --preset release --target strikeloom strikeloom-console
-exec build/release/src/app/strikeloom
+exec build/release/src/main/strikeloom

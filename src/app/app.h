@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "app/embedded_file.h"
-#include "app/shell.h"
+#include "app/shell/embedded_file.h"
+#include "app/shell/shell.h"
 
 namespace strikeloom::app {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/app_identity.h"
-#include "app/remote_action.h"
+#include "app/shell/remote_action.h"
 
 namespace strikeloom::app {
 namespace {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/glib_ptr.h"
+#include "app/shell/glib_ptr.h"
 
 namespace strikeloom::app {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/shell.h"
+#include "app/shell/shell.h"
 
 // The module's one entry: runs the program in the shell's window, as
 // strikeloom::app::run_page does, and returns only when it fails. `version`

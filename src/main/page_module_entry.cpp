@@ -10,8 +10,8 @@
 
 #include "app/app.h"
 #include "app/app_identity.h"
-#include "app/glib_ptr.h"
-#include "app/page_files.h"
+#include "app/shell/glib_ptr.h"
+#include "app/view/page_files.h"
 #include "main/page_module.h"
 
 namespace {

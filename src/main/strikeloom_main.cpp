@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "app/app_identity.h"
-#include "app/remote_action.h"
-#include "app/shell.h"
-#include "app/xdg_folders.h"
+#include "app/shell/remote_action.h"
+#include "app/shell/shell.h"
+#include "app/shell/xdg_folders.h"
 #include "main/command_line.h"
 #include "main/page_module.h"
 

@@ -102,7 +102,7 @@ note "desktop-file-validate: clean; appstreamcli validate --pedantic: $(tail -n 
 
 # The page packed into the program (built in the package's tree) shows the
 # version in its credit line.
-grep -qF "Strikeloom v$version - Made by the Strikeloom developers." build/package/src/app/page/assets/*.js ||
+grep -qF "Strikeloom v$version - Made by the Strikeloom developers." build/package/src/main/page/assets/*.js ||
   fail "the built page's credit line does not show v$version"
 
 sudo=()

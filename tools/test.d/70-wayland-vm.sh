@@ -19,4 +19,4 @@ cmake --build build/vm --target strikeloom strikeloom-console | { grep -v -e '^\
 VM_CPUS=2 VM_MEMORY=2048 VM_SCRIPT_TIMEOUT=300 tests/vm/run-in-vm.sh tests/vm/in-turn.sh test-artifacts/vm/wayland \
   tests/vm/smoke.sh \
   "tests/vm/wayland-console.sh $PWD/build/vm/src/strikeloom-console" \
-  "tests/vm/wayland-window.sh $PWD/build/vm/src/app/strikeloom"
+  "tests/vm/wayland-window.sh $PWD/build/vm/src/main/strikeloom"

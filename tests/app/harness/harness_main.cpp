@@ -29,8 +29,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
-#include "app/glib_ptr.h"
-#include "app/page_scheme.h"
+#include "app/shell/glib_ptr.h"
+#include "app/view/page_scheme.h"
 #include "test_pages.h"
 
 namespace {

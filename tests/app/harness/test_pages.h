@@ -3,6 +3,6 @@
 
 #include <span>
 
-#include "app/embedded_file.h"
+#include "app/shell/embedded_file.h"
 
 std::span<const strikeloom::EmbeddedFile> test_pages();

@@ -1,4 +1,4 @@
-#include "support/page_storage.h"
+#include "app/support/page_storage.h"
 
 #include <fstream>
 #include <iterator>

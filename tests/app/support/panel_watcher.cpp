@@ -1,4 +1,4 @@
-#include "support/panel_watcher.h"
+#include "app/support/panel_watcher.h"
 
 #include <algorithm>
 

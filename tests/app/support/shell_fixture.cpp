@@ -1,4 +1,4 @@
-#include "support/shell_fixture.h"
+#include "app/support/shell_fixture.h"
 
 #include <thread>
 

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/support/x_session.h"
 #include "support/child_process.h"
-#include "support/x_session.h"
 
 namespace strikeloom::testing {
 

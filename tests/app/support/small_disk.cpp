@@ -1,4 +1,4 @@
-#include "support/small_disk.h"
+#include "app/support/small_disk.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

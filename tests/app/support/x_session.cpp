@@ -1,4 +1,4 @@
-#include "support/x_session.h"
+#include "app/support/x_session.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -14,10 +14,10 @@
 #include <functional>
 #include <string>
 
-#include "app/atomic_file.h"
-#include "app/settings_file.h"
-#include "support/files.h"
-#include "support/small_disk.h"
+#include "app/storage/atomic_file.h"
+#include "app/storage/settings_file.h"
+#include "app/support/files.h"
+#include "app/support/small_disk.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/bounded_loop.h"
+#include "app/exit/bounded_loop.h"
 
 namespace strikeloom::app {
 namespace {

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "app/embedded_file.h"
-#include "app/page_scheme.h"
+#include "app/shell/embedded_file.h"
+#include "app/view/page_scheme.h"
 #include "tools/embed/mime_types.h"
 
 std::span<const strikeloom::EmbeddedFile> fixture_files();

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/main_window.h"
+#include "app/shell/main_window.h"
 
 namespace {
 

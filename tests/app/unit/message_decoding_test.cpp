@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/glib_ptr.h"
-#include "app/message_decoding.h"
+#include "app/bridge/message_decoding.h"
+#include "app/shell/glib_ptr.h"
 #include "commands/commands.h"
 
 namespace {

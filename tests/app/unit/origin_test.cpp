@@ -2,7 +2,7 @@
 // the browser.
 #include <gtest/gtest.h>
 
-#include "app/origin.h"
+#include "app/view/origin.h"
 
 namespace {
 

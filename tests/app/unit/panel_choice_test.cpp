@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/panel_choice.h"
+#include "app/panel/panel_choice.h"
 
 namespace strikeloom::app {
 namespace {

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/atomic_file.h"
-#include "app/settings_file.h"
-#include "support/files.h"
+#include "app/storage/atomic_file.h"
+#include "app/storage/settings_file.h"
+#include "app/support/files.h"
 
 namespace {
 

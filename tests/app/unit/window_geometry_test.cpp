@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window_geometry.h"
+#include "app/shell/window_geometry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "app/window_title.h"
+#include "app/window/window_title.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/xdg_folders.h"
+#include "app/shell/xdg_folders.h"
 
 namespace {
 

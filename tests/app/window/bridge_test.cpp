@@ -3,7 +3,7 @@
 // command layer writes it; the page's local storage survives a restart.
 #include <fstream>
 
-#include "support/shell_fixture.h"
+#include "app/support/shell_fixture.h"
 
 namespace strikeloom::testing {
 namespace {

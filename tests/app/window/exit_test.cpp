@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "app/support/shell_fixture.h"
 #include "platform/backends.h"
-#include "support/shell_fixture.h"
 
 namespace strikeloom::testing {
 namespace {

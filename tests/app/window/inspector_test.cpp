@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/shell_fixture.h"
+#include "app/support/shell_fixture.h"
 
 namespace strikeloom::testing {
 namespace {

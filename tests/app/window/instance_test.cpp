@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/support/shell_fixture.h"
 #include "platform/backends.h"
 #include "support/session_bus.h"
-#include "support/shell_fixture.h"
 
 // Xlib last: its macros (None, Status, Bool) would clash with the names above.
 #include "support/x_listener.h"

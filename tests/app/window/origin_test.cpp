@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/shell_fixture.h"
+#include "app/support/shell_fixture.h"
 
 namespace strikeloom::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/shell_fixture.h"
+#include "app/support/shell_fixture.h"
 
 // Xlib last: its macros (None, Status, Bool) would clash with the names above.
 #include <X11/keysym.h>

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/backends.h"
-#include "support/page_storage.h"
-#include "support/panel_watcher.h"
+#include "app/support/page_storage.h"
+#include "app/support/panel_watcher.h"
 #include "support/session_bus.h"
-#include "support/shell_fixture.h"
+#include "app/support/shell_fixture.h"
 
 namespace strikeloom::testing {
 namespace {

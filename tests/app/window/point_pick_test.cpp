@@ -2,7 +2,7 @@
 // gives its place; Escape or another button cancels. Driven with xdotool.
 #include <string>
 
-#include "support/shell_fixture.h"
+#include "app/support/shell_fixture.h"
 
 // Xlib last: its macros would clash with the names above.
 #include <X11/Xlib.h>

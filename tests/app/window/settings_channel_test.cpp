@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "support/files.h"
-#include "support/shell_fixture.h"
+#include "app/support/files.h"
+#include "app/support/shell_fixture.h"
 
 namespace strikeloom::testing {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "app/support/shell_fixture.h"
 #include "support/session_bus.h"
-#include "support/shell_fixture.h"
 
 namespace strikeloom::testing {
 namespace {

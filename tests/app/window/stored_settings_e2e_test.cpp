@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "support/files.h"
-#include "support/shell_fixture.h"
-#include "support/small_disk.h"
+#include "app/support/files.h"
+#include "app/support/shell_fixture.h"
+#include "app/support/small_disk.h"
 
 namespace strikeloom::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "support/shell_fixture.h"
+#include "app/support/shell_fixture.h"
 
 namespace strikeloom::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "support/shell_fixture.h"
+#include "app/support/shell_fixture.h"
 
 namespace strikeloom::testing {
 namespace {
