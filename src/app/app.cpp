@@ -25,6 +25,7 @@
 #include "app/view/gl_free_start.h"
 #include "app/view/navigation_guard.h"
 #include "app/view/origin.h"
+#include "app/view/side_buttons.h"
 #include "app/view/web_view.h"
 #include "app/window/window_ops.h"
 #include "commands/commands.h"
@@ -74,6 +75,7 @@ int run_page(Shell& shell, const AppOptions& options) {
     WindowOps ops(window, view_widget, exit, memory);
     if (shell.opened_grown) ops.opened_grown();
     guard_navigation(view, window);
+    forward_side_buttons(view);
     open_command_channel(view, engine);
     open_window_channel(view, ops);
     open_storage_channel(view, settings_keeper);

@@ -281,7 +281,7 @@ describe('capturing a mouse button as the hotkey', () => {
     app.click(hotkeyButton());
     expect(press(app, button, init)).toEqual([true, true, true]);
     expect(app.bridge.log).toEqual(['set_capturing true', 'set_capturing false', 'set_config']);
-    expect(app.lastSent()).toMatchObject({ hotkeyVk: vk, hotkeyLabel: label, hotkeyCtrl: init.ctrlKey === true });
+    expect(app.lastSent()).toMatchObject({ hotkeyVk: vk, hotkeyLabel: label, hotkeyCtrl: 'ctrlKey' in init });
     expect(hotkeyButton().textContent).toBe(label);
     expect(app.q('.deck-hint')?.textContent).toBe(`Press ${label} to toggle anywhere`);
   });
