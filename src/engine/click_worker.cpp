@@ -59,11 +59,12 @@ void run_click_worker(Engine& engine, const Config& config, std::uint64_t genera
         return;
     }
     const Instant origin = system.now();
-    ClickRun run(plan, seed, origin, *built.injector, cursor,
-                 [&engine, generation](std::uint64_t clicks, Instant pressed_at, double since_origin) {
-                     engine.record_click(generation, clicks, pressed_at, since_origin);
-                 },
-                 &scatter);
+    ClickRun run(
+        plan, seed, origin, *built.injector, cursor,
+        [&engine, generation](std::uint64_t clicks, Instant pressed_at, double since_origin) {
+            engine.record_click(generation, clicks, pressed_at, since_origin);
+        },
+        &scatter);
     DueWait wait(system, [&engine, generation] { return engine.run_current(generation); });
     std::optional<std::string> reason = drive(run, wait, system);
     engine.end_run(generation, seconds_between(origin, system.now()), std::move(reason));

@@ -246,9 +246,9 @@ TEST(ConfigJson, ScatterComesOnlyInTheObjectFormAndAbsentMeansOff) {
         const char* key;
         const char* value;
     };
-    for (const Wrong& w : {Wrong{"scatter", "1"}, Wrong{"scatter", "\"true\""}, Wrong{"scatterShape", "2"},
-                           Wrong{"scatterRadius", "\"10\""}, Wrong{"scatterWidth", "null"},
-                           Wrong{"scatterHeight", "[20]"}}) {
+    for (const Wrong& w :
+         {Wrong{"scatter", "1"}, Wrong{"scatter", "\"true\""}, Wrong{"scatterShape", "2"},
+          Wrong{"scatterRadius", "\"10\""}, Wrong{"scatterWidth", "null"}, Wrong{"scatterHeight", "[20]"}}) {
         SCOPED_TRACE(std::string(w.key) + "=" + w.value);
         Json bad = page_record();
         bad[w.key] = Json::parse(w.value);

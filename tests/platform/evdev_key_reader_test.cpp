@@ -12,9 +12,9 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <utility>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/embedded_file.h"
-#include "app/shell/glib_ptr.h"
 #include "app/panel/panel_face.h"
 #include "app/panel/panel_menu.h"
+#include "app/shell/embedded_file.h"
+#include "app/shell/glib_ptr.h"
 
 namespace strikeloom::app {
 

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "app/shell/glib_ptr.h"
 #include "app/panel/panel_face.h"
+#include "app/shell/glib_ptr.h"
 
 namespace strikeloom::app {
 

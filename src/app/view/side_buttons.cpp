@@ -28,8 +28,10 @@ gboolean on_button(GtkWidget* widget, GdkEventButton* event, gpointer) {
                              ", altKey: " + flag((event->state & GDK_MOD1_MASK) != 0) + "}";
     std::string script = "(() => { const at = document.elementFromPoint(" + std::to_string(x) + ", " +
                          std::to_string(y) + ") || document.documentElement; const init = " + init + ";";
-    script += press ? " at.dispatchEvent(new MouseEvent('mousedown', init));"
-                    : " at.dispatchEvent(new MouseEvent('mouseup', init)); at.dispatchEvent(new MouseEvent('auxclick', init));";
+    script +=
+        press
+            ? " at.dispatchEvent(new MouseEvent('mousedown', init));"
+            : " at.dispatchEvent(new MouseEvent('mouseup', init)); at.dispatchEvent(new MouseEvent('auxclick', init));";
     script += " })()";
     webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(widget), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                         nullptr);

@@ -112,8 +112,8 @@ int open_keyboard(const std::string& path, bool mice = false) {
     char name[256] = {};
     input_id id{};
     const bool readable = ioctl(fd, EVIOCGBIT(EV_KEY, sizeof keys), keys.data()) >= 0 &&
-                      ioctl(fd, EVIOCGNAME(sizeof name - 1), name) >= 0 && ioctl(fd, EVIOCGID, &id) >= 0 &&
-                      !made_by_us(name, id.bustype);
+                          ioctl(fd, EVIOCGNAME(sizeof name - 1), name) >= 0 && ioctl(fd, EVIOCGID, &id) >= 0 &&
+                          !made_by_us(name, id.bustype);
     const KeyBits bits = to_bits(keys);
     if (readable && reports_letters(bits)) return fd;
     if (readable && mice && reports_hotkey_buttons(bits)) {

@@ -251,7 +251,8 @@ TEST_F(HotkeyCaptureTest, MouseButtonsRecordedInTheCaptureStartAndStopClicking) 
             << "Ctrl + button " << button << " did not stop clicking";
         EXPECT_EQ(presses(), releases());
         // Back over the window for the next capture.
-        x.xdotool({"mousemove", std::to_string(x.geometry(window).x + 400), std::to_string(x.geometry(window).y + 300)});
+        x.xdotool(
+            {"mousemove", std::to_string(x.geometry(window).x + 400), std::to_string(x.geometry(window).y + 300)});
     }
     x.request_close(window);
     EXPECT_EQ(program->wait(), 0) << program->error_output();

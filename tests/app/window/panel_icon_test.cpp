@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends.h"
 #include "app/support/page_storage.h"
 #include "app/support/panel_watcher.h"
-#include "support/session_bus.h"
 #include "app/support/shell_fixture.h"
+#include "platform/backends.h"
+#include "support/session_bus.h"
 
 namespace strikeloom::testing {
 namespace {
