@@ -96,8 +96,8 @@ private:
 // are read, and a reader is not woken for every move. (Kernels before 4.4
 // cannot filter; the reader then passes over the motion.)
 void buttons_only(int fd) {
-    for (const unsigned int type : {EV_REL, EV_ABS, EV_MSC}) {
-        input_mask none{type, 0, 0};
+    for (const int type : {EV_REL, EV_ABS, EV_MSC}) {
+        input_mask none{static_cast<__u32>(type), 0, 0};
         static_cast<void>(ioctl(fd, EVIOCSMASK, &none));
     }
 }
