@@ -8,6 +8,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -191,6 +193,39 @@ TEST_P(PanelCloseTest, ClosingTheWindow) {
     ASSERT_TRUE(watcher.call_item("Activate"));
     ASSERT_TRUE(x.eventually([&] { return window_shown(); }));
 
+    program->signal(SIGTERM);
+    EXPECT_EQ(program->wait(), 0) << program->error_output();
+}
+
+// The choice as a user makes it: the Settings tab's switch, then the
+// window's close button.
+TEST_F(PanelIconTest, SwitchedOnInTheSettingsTabClosingKeepsItRunning) {
+    // In the grown window: the Settings tab, and the Panel Icon card's ON.
+    constexpr int kSettingsX = 445;
+    constexpr int kSettingsY = 20;
+    constexpr int kOnX = 437;
+    constexpr int kOnY = 264;
+    PanelWatcher watcher(bus.address(), true);
+    ASSERT_TRUE(watcher.ready());
+    auto program = start_program(env);
+    const XWindow window = grown_window();
+    ASSERT_TRUE(window) << program->error_output();
+    ASSERT_TRUE(watcher.host_asked()) << program->error_output();
+    const Geometry at = x.geometry(window);
+    x.xdotool({"mousemove", std::to_string(at.x + kSettingsX), std::to_string(at.y + kSettingsY), "click", "1"});
+    // The switch is stored once it is on: the settings file says so.
+    const auto stored = [&] {
+        std::ifstream file(home.path() / "data" / "strikeloom" / "settings.json");
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        return text.find(R"(\"keepInPanel\":true)") != std::string::npos;
+    };
+    ASSERT_TRUE(x.eventually([&] {
+        x.xdotool({"mousemove", std::to_string(at.x + kOnX), std::to_string(at.y + kOnY), "click", "1"});
+        return x.eventually(stored, 1s);
+    })) << "the switch was not stored";
+    close_window(window, false);
+    ASSERT_TRUE(x.eventually([&] { return !window_shown(); })) << "the window still shows";
+    EXPECT_FALSE(program->wait(500ms)) << "the program ended\n" << program->error_output();
     program->signal(SIGTERM);
     EXPECT_EQ(program->wait(), 0) << program->error_output();
 }

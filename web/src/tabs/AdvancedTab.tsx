@@ -33,22 +33,25 @@ export function scatterText(scatter: Scatter, atPoints: boolean): string {
     : `Each click lands anywhere within ${scatter.radius} px of ${around}.`;
 }
 
-/** The area a click lands in, drawn to scale around its target, while the scatter is on. */
+/**
+ * The area a click lands in around its target, while the scatter is on, as
+ * large as it is on the screen (one pixel of the page's for a pixel of the
+ * screen's); the picture grows with it.
+ */
 function ScatterPicture({ scatter }: { scatter: Scatter }) {
   const width = scatter.rectangle ? scatter.width : 2 * scatter.radius;
   const height = scatter.rectangle ? scatter.height : 2 * scatter.radius;
-  // Small areas grow to fill the picture; 4 px around for the outline.
-  const side = Math.max(width, height, 8) + 8;
-  const view = `${-side / 2} ${-side / 2} ${side} ${side}`;
+  const tall = Math.max(height, 40) + 24;
+  const cross = 5;
   return (
-    <div class="scatter-vis" aria-hidden="true">
-      <svg viewBox={view} preserveAspectRatio="xMidYMid meet">
+    <div class="scatter-vis" aria-hidden="true" style={{ height: `${tall}px` }}>
+      <svg viewBox={`${-tall / 2} ${-tall / 2} ${tall} ${tall}`} preserveAspectRatio="xMidYMid meet" overflow="visible">
         {scatter.rectangle ? (
           <rect class="scatter-area" x={-width / 2} y={-height / 2} width={width} height={height} />
         ) : (
           <circle class="scatter-area" r={scatter.radius} />
         )}
-        <path class="scatter-target" d={`M ${-side / 8} 0 H ${side / 8} M 0 ${-side / 8} V ${side / 8}`} />
+        <path class="scatter-target" d={`M ${-cross} 0 H ${cross} M 0 ${-cross} V ${cross}`} />
       </svg>
     </div>
   );
@@ -120,14 +123,23 @@ export function AdvancedTab(props: AdvancedTabProps) {
               </div>
               {scatter.rectangle ? (
                 <>
-                  <Slider value={scatter.width} min={2} max={scatterLargest.side} suffix=" px" label="Area width"
-                    onChange={(scatterWidth) => patch({ scatterWidth })} />
-                  <Slider value={scatter.height} min={1} max={scatterLargest.side} suffix=" px" label="Area height"
-                    onChange={(scatterHeight) => patch({ scatterHeight })} />
+                  <div class="set-row">
+                    <span class="set-lbl">Width</span>
+                    <Slider value={scatter.width} min={2} max={scatterLargest.side} suffix=" px" label="Area width"
+                      onChange={(scatterWidth) => patch({ scatterWidth })} />
+                  </div>
+                  <div class="set-row">
+                    <span class="set-lbl">Height</span>
+                    <Slider value={scatter.height} min={1} max={scatterLargest.side} suffix=" px" label="Area height"
+                      onChange={(scatterHeight) => patch({ scatterHeight })} />
+                  </div>
                 </>
               ) : (
-                <Slider value={scatter.radius} min={1} max={scatterLargest.radius} suffix=" px" label="Area radius"
-                  onChange={(scatterRadius) => patch({ scatterRadius })} />
+                <div class="set-row">
+                  <span class="set-lbl">Radius</span>
+                  <Slider value={scatter.radius} min={1} max={scatterLargest.radius} suffix=" px" label="Area radius"
+                    onChange={(scatterRadius) => patch({ scatterRadius })} />
+                </div>
               )}
               <ScatterPicture scatter={scatter} />
             </>
