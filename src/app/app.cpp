@@ -14,8 +14,8 @@
 #include "app/exit/page_watch.h"
 #include "app/exit/storage_flush.h"
 #include "app/exit/x_window_exits.h"
+#include "app/panel/panel.h"
 #include "app/panel/panel_choice.h"
-#include "app/panel/panel_icon.h"
 #include "app/shell/main_window.h"
 #include "app/shell/shell.h"
 #include "app/shell/shell_files.h"
@@ -91,19 +91,18 @@ int run_page(Shell& shell, const AppOptions& options) {
 
     // The panel's status icon; with the page's choice, closing the window
     // hides it while a panel shows the icon.
-    const std::unique_ptr<PanelIcon> panel =
-        PanelIcon::offer(shell_files(),
-                         {.toggle = [act] { act("toggle"); },
-                          .show = [window] { gtk_window_present(window); },
-                          .quit = [&exit] { exit.leave(0); },
-                          // A window hidden to the panel comes back when the panel goes.
-                          .gone =
-                              [window] {
-                                  if (!gtk_widget_get_visible(GTK_WIDGET(window))) gtk_window_present(window);
-                              }},
-                         [engine] { return panel_face(engine->status()); });
+    const Panel panel(shell_files(),
+                      {.toggle = [act] { act("toggle"); },
+                       .show = [window] { gtk_window_present(window); },
+                       .quit = [&exit] { exit.leave(0); },
+                       // A window hidden to the panel comes back when the panel goes.
+                       .gone =
+                           [window] {
+                               if (!gtk_widget_get_visible(GTK_WIDGET(window))) gtk_window_present(window);
+                           }},
+                      [engine] { return panel_face(engine->status()); });
     exit.on_close([&panel, &settings, window] {
-        if (!panel || !panel->shown() || !keeps_running_in_panel(settings.record(kRecordKeys[1]))) return false;
+        if (!panel.shown() || !keeps_running_in_panel(settings.record(kRecordKeys[1]))) return false;
         gtk_widget_hide(GTK_WIDGET(window));
         return true;
     });

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "app/shell/embedded_pixbuf.h"
+#include "app/panel/panel_images.h"
 
 namespace strikeloom::app {
 namespace {
@@ -50,48 +50,6 @@ constexpr const char* kIntrospection = R"xml(<node>
 // The sizes offered: a panel picks the nearest and scales it.
 constexpr int kSizes[] = {24, 48};
 
-// The run's mark: a green dot (the page's default accent) with a dark rim
-// in the lower right quarter.
-constexpr unsigned char kDot[3] = {0x19, 0xc2, 0x33};
-constexpr unsigned char kRim[3] = {0x0f, 0x0f, 0x0f};
-
-PanelImage argb_of(GdkPixbuf* pixbuf, bool dot) {
-    const int width = gdk_pixbuf_get_width(pixbuf);
-    const int height = gdk_pixbuf_get_height(pixbuf);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
-    const auto pixel_count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    PanelImage out{width, height, std::vector<unsigned char>(pixel_count * 4)};
-    const double radius = width * 0.22;
-    const double centre_x = width - radius - 0.5;
-    const double centre_y = height - radius - 0.5;
-    const double rim = std::max(1.0, width / 16.0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const guchar* in =
-                pixels + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * channels;
-            unsigned char* to =
-                out.argb.data() +
-                (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-            to[0] = alpha ? in[3] : 0xff;
-            to[1] = in[0];
-            to[2] = in[1];
-            to[3] = in[2];
-            if (!dot) continue;
-            const double distance = std::hypot(x - centre_x, y - centre_y);
-            if (distance > radius) continue;
-            const unsigned char* colour = distance > radius - rim ? kRim : kDot;
-            to[0] = 0xff;
-            to[1] = colour[0];
-            to[2] = colour[1];
-            to[3] = colour[2];
-        }
-    }
-    return out;
-}
-
 GVariant* pixmap_array(const std::vector<PanelImage>& images) {
     GVariantBuilder all;
     g_variant_builder_init(&all, G_VARIANT_TYPE("a(iiay)"));
@@ -104,8 +62,7 @@ GVariant* pixmap_array(const std::vector<PanelImage>& images) {
 
 }  // namespace
 
-std::unique_ptr<PanelIcon> PanelIcon::offer(std::span<const EmbeddedFile> images, PanelActions actions,
-                                            std::function<PanelFace()> look) {
+std::unique_ptr<PanelIcon> PanelIcon::offer(std::span<const EmbeddedFile> images, PanelActions actions) {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus) {
@@ -113,41 +70,17 @@ std::unique_ptr<PanelIcon> PanelIcon::offer(std::span<const EmbeddedFile> images
         g_clear_error(&error);
         return nullptr;
     }
-    std::unique_ptr<PanelIcon> icon(new PanelIcon(bus, images, std::move(actions), std::move(look)));
+    std::unique_ptr<PanelIcon> icon(new PanelIcon(bus, images, std::move(actions)));
     g_object_unref(bus);
     return icon;
 }
 
-PanelIcon::PanelIcon(GDBusConnection* bus, std::span<const EmbeddedFile> images, PanelActions actions,
-                     std::function<PanelFace()> look)
-    : bus_(share(bus)),
-      actions_(std::move(actions)),
-      look_(std::move(look)),
-      menu_(bus, actions_),
-      cancel_(adopt(g_cancellable_new())) {
-    // The shell's 48-pixel image, scaled to each size offered.
-    GObjectPtr<GdkPixbuf> source;
-    for (const EmbeddedFile& file : images) {
-        if (file.path.starts_with("icons/48/")) source = pixbuf_of(file);
+PanelIcon::PanelIcon(GDBusConnection* bus, std::span<const EmbeddedFile> images, PanelActions actions)
+    : bus_(share(bus)), actions_(std::move(actions)), menu_(bus, actions_), cancel_(adopt(g_cancellable_new())) {
+    for (const int size : kSizes) {
+        if (auto idle = panel_pixbuf(images, size, false)) idle_.push_back(argb_of(idle.get()));
+        if (auto running = panel_pixbuf(images, size, true)) running_.push_back(argb_of(running.get()));
     }
-    if (source) {
-        for (const int size : kSizes) {
-            const auto scaled = adopt(gdk_pixbuf_scale_simple(source.get(), size, size, GDK_INTERP_BILINEAR));
-            if (!scaled) continue;
-            idle_.push_back(argb_of(scaled.get(), false));
-            running_.push_back(argb_of(scaled.get(), true));
-        }
-    }
-
-    if (look_) show(look_());
-    timer_ = g_timeout_add(
-        kLookMs,
-        [](gpointer self) -> gboolean {
-            auto* icon = static_cast<PanelIcon*>(self);
-            if (icon->look_) icon->show(icon->look_());
-            return G_SOURCE_CONTINUE;
-        },
-        this);
 
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     if (node) {
@@ -170,7 +103,6 @@ PanelIcon::PanelIcon(GDBusConnection* bus, std::span<const EmbeddedFile> images,
 
 PanelIcon::~PanelIcon() {
     g_cancellable_cancel(cancel_.get());
-    if (timer_) g_source_remove(timer_);
     if (watch_) g_bus_unwatch_name(watch_);
     if (host_signals_) g_dbus_connection_signal_unsubscribe(bus_.get(), host_signals_);
     if (owner_) g_bus_unown_name(owner_);
@@ -181,6 +113,8 @@ PanelIcon::~PanelIcon() {
 // it, and then asks whether a panel reads them.
 void PanelIcon::on_watcher(GDBusConnection*, const gchar*, const gchar*, gpointer self) {
     auto* icon = static_cast<PanelIcon*>(self);
+    icon->watch_answered_ = true;
+    icon->watched_ = true;
     g_dbus_connection_call(
         icon->bus_.get(), kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
         g_variant_new("(s)", icon->name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, icon->cancel_.get(),
@@ -207,6 +141,8 @@ void PanelIcon::on_watcher(GDBusConnection*, const gchar*, const gchar*, gpointe
 void PanelIcon::on_watcher_gone(GDBusConnection*, const gchar*, gpointer self) {
     auto* icon = static_cast<PanelIcon*>(self);
     const bool was_shown = icon->shown();
+    icon->watch_answered_ = true;
+    icon->watched_ = false;
     icon->registered_ = false;
     icon->host_ = false;
     if (was_shown && icon->actions_.gone) icon->actions_.gone();

@@ -18,29 +18,20 @@
 #include <vector>
 
 #include "app/panel/panel_face.h"
+#include "app/panel/panel_images.h"
 #include "app/panel/panel_menu.h"
 #include "app/shell/embedded_file.h"
 #include "app/shell/glib_ptr.h"
 
 namespace strikeloom::app {
 
-// An image in the form panels read: ARGB in network byte order.
-struct PanelImage {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> argb;
-};
-
 class PanelIcon {
 public:
     static constexpr const char* kPath = "/StatusNotifierItem";
 
     // Offers the icon drawn from the shell's images (shell_files.h) on the
-    // session bus, showing what `look` tells, looked at every kLookMs; none
-    // without a session bus.
-    static constexpr guint kLookMs = 200;
-    static std::unique_ptr<PanelIcon> offer(std::span<const EmbeddedFile> images, PanelActions actions,
-                                            std::function<PanelFace()> look);
+    // session bus; none without a session bus.
+    static std::unique_ptr<PanelIcon> offer(std::span<const EmbeddedFile> images, PanelActions actions);
     ~PanelIcon();
     PanelIcon(const PanelIcon&) = delete;
     PanelIcon& operator=(const PanelIcon&) = delete;
@@ -50,10 +41,12 @@ public:
     // Whether a panel shows the icon now: a watcher took it and says a
     // panel reads them.
     bool shown() const { return registered_ && host_; }
+    // Whether the bus is known to have no watcher now (none was there when
+    // the icon asked, or the one there went away).
+    bool no_watcher() const { return watch_answered_ && !watched_; }
 
 private:
-    PanelIcon(GDBusConnection* bus, std::span<const EmbeddedFile> images, PanelActions actions,
-              std::function<PanelFace()> look);
+    PanelIcon(GDBusConnection* bus, std::span<const EmbeddedFile> images, PanelActions actions);
 
     static void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                         GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);
@@ -70,19 +63,19 @@ private:
 
     GObjectPtr<GDBusConnection> bus_;
     PanelActions actions_;
-    std::function<PanelFace()> look_;
     PanelMenu menu_;
     std::string name_;
     PanelFace face_;
     // The image in each size, at rest and during a run.
     std::vector<PanelImage> idle_;
     std::vector<PanelImage> running_;
-    guint timer_ = 0;
     guint registration_ = 0;
     guint owner_ = 0;
     guint watch_ = 0;
     guint host_signals_ = 0;
     GObjectPtr<GCancellable> cancel_;
+    bool watch_answered_ = false;
+    bool watched_ = false;
     bool registered_ = false;
     bool host_ = false;
 };

@@ -8,9 +8,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "app/support/page_storage.h"
 #include "app/support/panel_watcher.h"
 #include "app/support/shell_fixture.h"
+#include "app/support/x_tray.h"
 #include "platform/backends.h"
 #include "support/session_bus.h"
 
@@ -226,6 +229,48 @@ TEST_F(PanelIconTest, SwitchedOnInTheSettingsTabClosingKeepsItRunning) {
     close_window(window, false);
     ASSERT_TRUE(x.eventually([&] { return !window_shown(); })) << "the window still shows";
     EXPECT_FALSE(program->wait(500ms)) << "the program ended\n" << program->error_output();
+    program->signal(SIGTERM);
+    EXPECT_EQ(program->wait(), 0) << program->error_output();
+}
+
+// Where no watcher takes StatusNotifierItems, the icon docks in an X11
+// system tray: its image gains the run's dot during a run, and with the
+// choice on, closing the window hides it and a click on the icon brings it
+// back.
+TEST_F(PanelIconTest, WithoutAWatcherTheIconDocksInTheX11Tray) {
+    ASSERT_TRUE(store_page_record(home.path() / "data", "strikeloom.ui", R"({"keepInPanel":true})"));
+    XTray tray(x.name());
+    ASSERT_TRUE(tray.ready()) << "the tray selection could not be had";
+    auto program = start_program(env);
+    const XWindow window = grown_window();
+    ASSERT_TRUE(window) << program->error_output();
+    const std::optional<Geometry> icon = tray.icon();
+    ASSERT_TRUE(icon) << "no icon docked in the tray\n" << program->error_output();
+    // The run's dot: the accent's green in the icon's lower right quarter.
+    const auto dot = [&] {
+        int green = 0;
+        for (const std::uint32_t rgb :
+             x.pixels({icon->x + icon->width / 2, icon->y + icon->height / 2, icon->width / 2, icon->height / 2})) {
+            const int r = static_cast<int>(rgb >> 16 & 0xff);
+            const int g = static_cast<int>(rgb >> 8 & 0xff);
+            const int b = static_cast<int>(rgb & 0xff);
+            green += (g >= 150 && g >= r + 80 && g >= b + 80) ? 1 : 0;
+        }
+        return green;
+    };
+    const int idle = dot();
+    x.xdotool({"mousemove", "5", "5"});
+    x.xdotool({"key", "F6"});
+    EXPECT_TRUE(x.eventually([&] { return dot() >= idle + 8; })) << "the icon shows no run: " << idle << " " << dot();
+    x.xdotool({"key", "F6"});
+    EXPECT_TRUE(x.eventually([&] { return dot() <= idle + 2; })) << "the icon still shows the run";
+
+    close_window(window, false);
+    ASSERT_TRUE(x.eventually([&] { return !window_shown(); })) << "the window still shows";
+    EXPECT_FALSE(program->wait(500ms)) << "the program ended\n" << program->error_output();
+    x.xdotool({"mousemove", std::to_string(icon->x + icon->width / 2), std::to_string(icon->y + icon->height / 2),
+               "click", "1"});
+    ASSERT_TRUE(x.eventually([&] { return window_shown(); })) << "a click on the icon did not bring the window back";
     program->signal(SIGTERM);
     EXPECT_EQ(program->wait(), 0) << program->error_output();
 }
