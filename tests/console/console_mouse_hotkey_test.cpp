@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "console/console_answer.h"
 #include "support/child_process.h"
 
 namespace strikeloom::testing {
@@ -28,15 +29,7 @@ protected:
         for (const char* button : {"2", "8", "9"}) xdotool({"mouseup", button});
     }
 
-    nlohmann::json ask(const std::string& line) {
-        console->write_line(line);
-        const auto answer = console->next_line([](const std::string&) { return true; }, 60s);
-        if (!answer) {
-            ADD_FAILURE() << "no answer to " << line << ": " << console->error_output();
-            return nlohmann::json::object();
-        }
-        return nlohmann::json::parse(*answer, nullptr, false);
-    }
+    nlohmann::json ask(const std::string& line) { return ask_console(*console, line); }
     void configure(unsigned hotkey, const char* button) {
         ask(std::string(R"({"cmd":"set_config","args":{"config":{"rate":50,"unit":"s","button":")") + button +
             R"(","clickType":"single","mode":"toggle","inputType":"mouse","keyVk":0,"hotkeyVk":)" +
