@@ -203,11 +203,12 @@ TEST_P(PanelCloseTest, ClosingTheWindow) {
 // The choice as a user makes it: the Settings tab's switch, then the
 // window's close button.
 TEST_F(PanelIconTest, SwitchedOnInTheSettingsTabClosingKeepsItRunning) {
-    // In the grown window: the Settings tab, and the Panel Icon card's ON.
+    // In the grown window: the Settings tab, and the ON of the choice at the
+    // right of the Appearance heading.
     constexpr int kSettingsX = 445;
     constexpr int kSettingsY = 20;
-    constexpr int kOnX = 437;
-    constexpr int kOnY = 264;
+    constexpr int kOnX = 440;
+    constexpr int kOnY = 76;
     PanelWatcher watcher(bus.address(), true);
     ASSERT_TRUE(watcher.ready());
     auto program = start_program(env);

@@ -9,9 +9,9 @@ beforeEach(() => {
   return () => vi.useRealTimers();
 });
 
-function advanced(cfg: Record<string, unknown> = {}) {
+function advanced(cfg: Record<string, unknown> = {}, tab: 'Advanced' | 'Zones' = 'Advanced') {
   const app = startApp({ [storageKeys.cfg]: JSON.stringify(cfg) });
-  app.open('Advanced');
+  app.open(tab);
   const card = (title: string) => app.qa('.card').find((el) => el.querySelector('.section-title')?.textContent === title)!;
   const slider = (title: string) => card(title).querySelector<HTMLInputElement>('input.slider')!;
   const move = (title: string, value: string) => {
@@ -193,7 +193,7 @@ describe('Limits', () => {
 
 describe('Click Area', () => {
   it('is off and unwritten until switched on, then shows and sends the area', () => {
-    const { app, card, switchOf, text, move } = advanced();
+    const { app, card, switchOf, text, move } = advanced({}, 'Zones');
     const desc = () => text('Click Area', '.desc');
     expect(desc()).toBe('Each click lands exactly on the cursor.');
     expect(card('Click Area').querySelector('.scatter-vis')).toBeNull();
@@ -225,15 +225,15 @@ describe('Click Area', () => {
   });
 
   it('names the points of a run at points, and is not offered for keys', () => {
-    expect(advanced({ clickAt: 'points', scatter: true, scatterRadius: 4 }).text('Click Area', '.desc')).toBe(
+    expect(advanced({ clickAt: 'points', scatter: true, scatterRadius: 4 }, 'Zones').text('Click Area', '.desc')).toBe(
       'Each click lands anywhere within 4 px of each point.',
     );
-    const { card } = advanced({ inputType: 'keyboard', keyVk: 65 });
+    const { card } = advanced({ inputType: 'keyboard', keyVk: 65 }, 'Zones');
     expect(card('Click Area')).toBeUndefined();
   });
 
   it('drops stored members of the wrong kind, which the engine would refuse the record for', () => {
-    const { app, text } = advanced({ scatter: true, scatterRadius: '12', scatterShape: 3, scatterWidth: 30 });
+    const { app, text } = advanced({ scatter: true, scatterRadius: '12', scatterShape: 3, scatterWidth: 30 }, 'Zones');
     const sent = app.lastSent();
     expect([sent.scatter, sent.scatterRadius, sent.scatterShape, sent.scatterWidth]).toEqual([true, undefined, undefined, 30]);
     expect(text('Click Area', '.desc')).toBe('Each click lands anywhere within 10 px of the cursor.');

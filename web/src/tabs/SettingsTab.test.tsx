@@ -157,7 +157,7 @@ describe('Authors', () => {
       [storageKeys.ui]: JSON.stringify({ theme: 'light', accent: '#ff5f58', panelOpacity: 60 }),
     });
     // The project's version (from CMake) in the credit's fixed form.
-    expect(app.qa('.card')[3]!.querySelector('.desc')?.textContent).toMatch(
+    expect(app.qa('.card')[2]!.querySelector('.desc')?.textContent).toMatch(
       /^Strikeloom v\d+\.\d+\.\d+ - Made by the Strikeloom developers\.$/,
     );
     app.clickText('Reset everything');
@@ -175,14 +175,14 @@ describe('Authors', () => {
 
 describe('the panel icon', () => {
   const panelSwitch = (app: ReturnType<typeof startApp>) => {
-    const card = app.qa('.card').find((el) => el.textContent?.includes('Panel Icon'))!;
+    const card = app.q('.keep-in-panel')!;
     return { card, on: () => card.querySelector('.seg button.active')?.textContent };
   };
 
   it('keeps running in the panel only once switched on, stored beside the appearance', () => {
     const { app } = settings();
     const { card, on } = panelSwitch(app);
-    expect(card.textContent).toContain('Keep running in the panel when the window is closed.');
+    expect(card.getAttribute('title')).toBe('Keep running in the panel when the window is closed');
     expect(on()).toBe('OFF');
     // Never switched: the stored appearance is as it always was.
     app.clickText('Light');

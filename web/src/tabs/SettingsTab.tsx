@@ -12,6 +12,9 @@ export const accentSwatches = ['#19c233', '#2f81f7', '#a371f7', '#f7913f', '#f77
 
 export const credit = `Strikeloom v${__STRIKELOOM_VERSION__} - Made by the Strikeloom developers.`;
 
+/** The panel icon's choice, in full (the row's label is its start). */
+export const keepInPanelText = 'Keep running in the panel when the window is closed';
+
 const themes: readonly Option[] = [
   { v: 'dark', label: 'Dark' },
   { v: 'light', label: 'Light' },
@@ -31,7 +34,12 @@ export function SettingsTab({ ui, setUi, presets, onSavePreset, onApplyPreset, o
   return (
     <>
       <section class="card">
-        <SectionHead title="Appearance" info={info.appearance} />
+        <SectionHead title="Appearance" info={info.appearance}>
+          <div class="keep-in-panel" title={keepInPanelText}>
+            <span>Keep running in the panel</span>
+            <OnOffSwitch on={ui.keepInPanel === true} onChange={(keepInPanel) => setUi({ keepInPanel })} />
+          </div>
+        </SectionHead>
         <div class="set-row">
           <span class="set-lbl">Theme</span>
           <SegmentedSwitch value={ui.theme} options={themes} onChange={(theme) => setUi({ theme })} />
@@ -53,12 +61,7 @@ export function SettingsTab({ ui, setUi, presets, onSavePreset, onApplyPreset, o
           <span class="set-lbl">Panel blur</span>
           <Slider value={ui.panelBlur} min={0} max={20} suffix="px" label="Panel blur" onChange={(panelBlur) => setUi({ panelBlur })} />
         </div>
-      </section>
-      <section class="card">
-        <SectionHead title="Panel Icon" info={info.panelIcon}>
-          <OnOffSwitch on={ui.keepInPanel === true} onChange={(keepInPanel) => setUi({ keepInPanel })} />
-        </SectionHead>
-        <p class="desc">Keep running in the panel when the window is closed.</p>
+
       </section>
       <section class="card">
         <SectionHead title="Presets" info={info.presets} />

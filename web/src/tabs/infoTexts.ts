@@ -42,13 +42,8 @@ export const info = {
     'Stops a run at once when the cursor touches an outer edge of the screen, whatever window is in front. ' +
     'A run at points refuses to start when a point lies on an edge.',
   appearance:
-    'How the page looks: the theme, the accent colour, and the opacity and blur of the cards. None of it changes ' +
-    'how a run clicks.',
-  panelIcon:
-    'Strikeloom shows an icon in panels that show status icons (KDE, XFCE, Cinnamon, MATE, GNOME with the ' +
-    'AppIndicator extension): it tells whether a run goes on, and its menu starts and stops runs, shows the window ' +
-    'and quits. Switched on, closing the window leaves Strikeloom running there with its hotkey; where no panel ' +
-    'shows the icon, closing the window ends it as always.',
+    'How the page looks: the theme, the accent colour, and the opacity and blur of the cards; and whether closing ' +
+    'the window leaves Strikeloom running in the panel (where a panel shows its icon), with its hotkey.',
   presets:
     'A preset keeps all the click settings under a name, and Apply brings them back at once. The appearance is ' +
     'not part of a preset.',
