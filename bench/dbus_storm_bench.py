@@ -23,7 +23,7 @@ import window_bench  # noqa: E402  (the window benchmark's helpers)
 
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(window_bench.TOP, "build", "main")
 COUNT = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
-PROGRAM = os.path.join(BUILD, "src", "app", "strikeloom")
+PROGRAM = os.path.join(BUILD, "src", "main", "strikeloom")
 STORM = os.environ.get("BENCH_STORM") or os.path.join(BUILD, "bench", "dbus_storm")
 SETTLE_S = 10
 AFTER_S = 30

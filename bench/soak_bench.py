@@ -93,7 +93,7 @@ def main():
     parser.add_argument("--every", type=float, default=300, help="seconds between lines")
     parser.add_argument("--idle", action="store_true", help="start no run: the window stays open and idle")
     args = parser.parse_args()
-    program_path = os.path.join(os.path.abspath(args.build), "src", "app", "strikeloom")
+    program_path = os.path.join(os.path.abspath(args.build), "src", "main", "strikeloom")
     if not os.access(program_path, os.X_OK):
         sys.exit(f"soak_bench: {program_path} is missing; build it: cmake --build --preset main --target strikeloom")
     display, servers = wb.start_x()

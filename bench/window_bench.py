@@ -6,13 +6,18 @@ Starts a private Xvfb with openbox, then runs the program `strikeloom` itself
   1. start-up, over several starts: the time from exec to the window being
      mapped (seen on the X server) and to the page's first status answer (the
      program says so on its output with G_MESSAGES_DEBUG=strikeloom);
-  2. the proportional set size (PSS, /proc/PID/smaps_rollup) of every process
-     of the program (the program, WebKit's web and network processes) once
-     the page has loaded, and again after a few minutes of idling;
+  2. the private memory (USS: Private_Clean + Private_Dirty of
+     /proc/PID/smaps_rollup, which other programs on the machine do not move)
+     and beside it the proportional set size (PSS, which moves with other
+     WebKit programs mapping the same libraries) of every process of the
+     program (the program, WebKit's web and network processes) once the page
+     has loaded, after a minute minimised, and after a few minutes of idling;
   3. the CPU that all of them use while idle, with the window open and with
-     the window minimised, and while a run (the default: 10 clicks a second,
-     at the cursor, parked near the screen's corner) goes on with the window
-     open, the page following it;
+     the window minimised, and while a run goes on with the window open, the
+     page following it: at 10 clicks a second (the default) and at 1000 (set
+     in the stored settings), at the cursor, parked near the screen's corner;
+     beside the whole, the share of everything but the run's own thread (the
+     window's cost);
 and beside them the floor: the same start-up and memory figures of
 webkit_floor, a bare WebKitGTK window set up like the program's that shows a
 one-line page (what any WebKitGTK program costs here).
@@ -23,6 +28,7 @@ figure, default 180), BENCH_ENV="NAME=VALUE ..." (added to the program's
 environment, to try WebKit's own switches).
 """
 import ctypes
+import json
 import os
 import select
 import signal
@@ -34,13 +40,14 @@ import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(TOP, "build", "main")
-PROGRAM = os.path.join(BUILD, "src", "app", "strikeloom")
+PROGRAM = os.path.join(BUILD, "src", "main", "strikeloom")
 FLOOR = os.path.join(BUILD, "bench", "webkit_floor")
 READY = b"the page has its first status"
 FLOOR_READY = b"the page has sent its first message"
 STARTS = 7
 SETTLE_S = 15
 CPU_WINDOW_S = 30
+MINIMISED_S = 60
 IDLE_S = int(os.environ.get("BENCH_IDLE_S", "180"))
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -110,12 +117,24 @@ def group_members(group):
     return members
 
 
-def pss_kib(pid):
+def rollup(pid):
+    """The kB figures of /proc/PID/smaps_rollup, by name."""
+    figures = {}
     with open(f"/proc/{pid}/smaps_rollup") as f:
         for line in f:
-            if line.startswith("Pss:"):
-                return int(line.split()[1])
-    return 0
+            name, _, rest = line.partition(":")
+            if rest.strip().endswith("kB"):
+                figures[name] = int(rest.split()[0])
+    return figures
+
+
+def pss_kib(pid):
+    return rollup(pid).get("Pss", 0)
+
+
+def uss_kib(pid):
+    figures = rollup(pid)
+    return figures.get("Private_Clean", 0) + figures.get("Private_Dirty", 0)
 
 
 def cpu_ticks(pid):
@@ -201,11 +220,17 @@ def thread_ticks(pid, tid):
     return int(fields[11]) + int(fields[12])
 
 
-def measure_cpu(members, program_pid, seconds):
-    """Each process's share of one core, and the program's main thread's apart (the window and the page's
-    messages; the rest of the program is the engine's threads and WebKit's helpers)."""
+def threads_of(pid):
+    return set(int(tid) for tid in os.listdir(f"/proc/{pid}/task"))
+
+
+def measure_cpu(members, program_pid, seconds, apart=()):
+    """Each process's share of one core, the program's main thread's apart (the window and the page's
+    messages; the rest of the program is the engine's threads and WebKit's helpers), and the share of the
+    threads `apart` (a run's own)."""
     before = {pid: cpu_ticks(pid) for pid, _ in members}
     main_before = thread_ticks(program_pid, program_pid)
+    apart_before = {tid: thread_ticks(program_pid, tid) for tid in apart}
     t0 = time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - t0
@@ -216,17 +241,26 @@ def measure_cpu(members, program_pid, seconds):
         except OSError:
             shares[(pid, name)] = 0.0
     main = (thread_ticks(program_pid, program_pid) - main_before) / TICKS / elapsed * 100
-    return shares, main
+    run = 0.0
+    for tid, ticks in apart_before.items():
+        try:
+            run += (thread_ticks(program_pid, tid) - ticks) / TICKS / elapsed * 100
+        except OSError:
+            pass
+    return shares, main, run
 
 
-def print_memory(members, when, floor=None):
-    total = 0
+def print_memory(members, when, floor=None, target=None):
+    uss_total = pss_total = 0
     for pid, name in members:
-        kib = pss_kib(pid)
-        total += kib
-        print(f"PSS {when}: {name:<22} {kib / 1024:7.1f} MiB")
-    beside = f"; a bare WebKitGTK window: {floor / 1024:.1f} MiB" if floor else ""
-    print(f"PSS {when}: {'all together':<22} {total / 1024:7.1f} MiB (target 140 MiB{beside})")
+        uss, pss = uss_kib(pid), pss_kib(pid)
+        uss_total += uss
+        pss_total += pss
+        print(f"memory {when}: {name:<22} USS {uss / 1024:7.1f} MiB  PSS {pss / 1024:7.1f} MiB")
+    beside = f"; a bare WebKitGTK window: USS {floor[0] / 1024:.1f}, PSS {floor[1] / 1024:.1f} MiB" if floor else ""
+    aim = f" (target USS {target} MiB)" if target else ""
+    print(f"memory {when}: {'all together':<22} USS {uss_total / 1024:7.1f} MiB  PSS {pss_total / 1024:7.1f} MiB"
+          f"{aim}{beside}")
 
 
 def measure_starts(env, display, path, ready):
@@ -245,11 +279,12 @@ def measure_starts(env, display, path, ready):
 
 
 def floor_memory(env):
-    """PSS of all the floor's processes once its page has loaded and settled."""
+    """USS and PSS of all the floor's processes once its page has loaded and settled."""
     program, _ = start_program(env, path=FLOOR, marker=FLOOR_READY)
     try:
         time.sleep(SETTLE_S)
-        return sum(pss_kib(pid) for pid, _ in group_members(program.pid))
+        members = group_members(program.pid)
+        return sum(uss_kib(pid) for pid, _ in members), sum(pss_kib(pid) for pid, _ in members)
     finally:
         end(program)
 
@@ -261,13 +296,36 @@ def spread(name, figures, floor, target):
 
 
 def print_cpu(measured, when, target=None):
-    shares, main = measured
+    shares, main, run = measured
     for (_, name), share in shares.items():
         print(f"CPU {when}: {name:<22} {share:5.2f} % of one core")
         if name == os.path.basename(PROGRAM):
             print(f"CPU {when}:   of which its main thread {main:5.2f} % of one core")
+            if run:
+                print(f"CPU {when}:   of which the run's thread {run:5.2f} % of one core")
     aim = f" (target {target} %)" if target is not None else ""
-    print(f"CPU {when}: {'all together':<22} {sum(shares.values()):5.2f} % of one core{aim}")
+    total = sum(shares.values())
+    print(f"CPU {when}: {'all together':<22} {total:5.2f} % of one core{aim}")
+    if run:
+        print(f"CPU {when}: {'all but the run':<22} {total - run:5.2f} % of one core{aim}")
+
+
+def measure_run(env, program, when, seconds=CPU_WINDOW_S):
+    """Starts a run from a second start, measures the CPU while it goes on with the window open, stops it."""
+    before = threads_of(program.pid)
+    ask_running(env, "start")
+    time.sleep(2)
+    run_threads = threads_of(program.pid) - before
+    print_cpu(measure_cpu(group_members(program.pid), program.pid, seconds, run_threads), when, 3)
+    ask_running(env, "stop")
+
+
+def store_rate(home, rate):
+    """The page's stored configuration: `rate` clicks a second, the rest the defaults."""
+    folder = os.path.join(home, "data", "strikeloom")
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    with open(os.path.join(folder, "settings.json"), "w") as f:
+        json.dump({"strikeloom.cfg": json.dumps({"rate": rate})}, f)
 
 
 def main():
@@ -294,15 +352,22 @@ def main():
                 window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Strikeloom$"], env=env,
                                         capture_output=True, text=True).stdout.split()
                 subprocess.run(["xdotool", "windowminimize", window[0]], env=env, check=True)
+                minimised = time.monotonic()
                 time.sleep(2)
                 print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "idle, minimised", 0.1)
+                time.sleep(max(0.0, MINIMISED_S - (time.monotonic() - minimised)))
+                print_memory(group_members(program.pid), f"minimised {MINIMISED_S} s", target=25)
                 subprocess.run(["xdotool", "windowactivate", window[0]], env=env, check=False)
-                time.sleep(max(0, IDLE_S - 2 * CPU_WINDOW_S - SETTLE_S - 2))
+                time.sleep(max(0, IDLE_S - 2 * CPU_WINDOW_S - SETTLE_S - MINIMISED_S))
                 print_memory(group_members(program.pid), f"after {IDLE_S} s idle")
-                ask_running(env, "start")
-                time.sleep(2)
-                print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "running, window open")
-                ask_running(env, "stop")
+                measure_run(env, program, "running 10/s, window open")
+            finally:
+                end(program)
+            store_rate(home, 1000)
+            program, _ = start_program(env)
+            try:
+                time.sleep(SETTLE_S)
+                measure_run(env, program, "running 1000/s, window open")
             finally:
                 end(program)
     finally:

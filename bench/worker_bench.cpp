@@ -1,18 +1,24 @@
-// The click worker on the real clock, beside xdotool, on a private Xvfb that
-// it starts and stops itself. Each measurement runs in a child process and
-// its CPU time is that child's (wait4), the same for ours and for xdotool.
+// The click worker on the real clock, on a private Xvfb that it starts and
+// stops itself: the wait's own lateness and the CPU per click of the engine
+// linked in, for profiling the wait and the press (perf, callgrind). The
+// figures of the shipped program at the X server, beside xdotool, are
+// x11_bench's.
 //
-// Ours: the real engine and click worker on the Linux clock, sleep and
-// thread tuning, clicking the left button through the x11 backend (XTest)
-// with every press's instant recorded before it is sent. Per rate it prints
-// the achieved rate against the target, the lateness of presses against
-// their due times, and the CPU seconds per 1000 clicks; xdotool's CPU per
-// 1000 clicks and its rate over its wall time beside it.
+// Each rate runs in a child process: the real engine and click worker on
+// the Linux clock, sleep and thread tuning, clicking the left button through
+// the x11 backend (XTest), with the instant of each press recorded before it
+// is sent. Per rate it prints the lateness of presses against their due
+// times (the schedule anchored at the first press) and the CPU seconds per
+// 1000 clicks, read from the process's CPU clock at the first press and at
+// the last: the child's start-up (an X connection, the engine, the run's
+// first wait) and its ending are left out.
 //
-//   build/main/bench/worker_bench [seconds-per-rate]   (default 5)
+//   build/release/bench/worker_bench [seconds-per-rate]   (default 5)
+//   build/release/bench/worker_bench --child RATE CLICKS  (one run, as the
+//       parent runs it: for perf record or valgrind --tool=callgrind)
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,22 +43,35 @@ namespace {
 
 using namespace strikeloom;
 
+double process_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// The instant of every press, and the process's CPU time at the first and
+// at the last (the `clicks`th).
 class PressLog {
 public:
-    explicit PressLog(std::size_t capacity) : instants_(capacity) {}
+    PressLog(std::size_t clicks, std::size_t capacity) : clicks_(clicks), instants_(capacity) {}
     void add(Instant t) {
         const std::size_t i = size_.load(std::memory_order_relaxed);
+        if (i == 0) cpu_first = process_cpu_seconds();
+        if (i + 1 == clicks_) cpu_last = process_cpu_seconds();
         if (i < instants_.size()) {
             instants_[i] = t;
             size_.store(i + 1, std::memory_order_release);
         }
     }
+    double cpu_first = 0;
+    double cpu_last = 0;
     std::vector<Instant> snapshot() const {
         return {instants_.begin(),
                 instants_.begin() + static_cast<std::ptrdiff_t>(size_.load(std::memory_order_acquire))};
     }
 
 private:
+    std::size_t clicks_;
     std::vector<Instant> instants_;
     std::atomic<std::size_t> size_{0};
 };
@@ -66,6 +85,10 @@ public:
         inner_->press();
     }
     void release() override { inner_->release(); }
+    void click() override {
+        log_.add(clock_.now());
+        inner_->click();
+    }
 
 private:
     PressLog& log_;
@@ -75,7 +98,8 @@ private:
 
 class RecordingInput final : public Input {
 public:
-    RecordingInput(std::shared_ptr<Input> inner, std::size_t capacity) : log(capacity), inner_(std::move(inner)) {}
+    RecordingInput(std::shared_ptr<Input> inner, std::size_t clicks)
+        : log(clicks, clicks + 16), inner_(std::move(inner)) {}
     std::unique_ptr<CursorProbe> open_cursor_probe() override { return inner_->open_cursor_probe(); }
     std::unique_ptr<KeyStateReader> open_key_reader() override { return inner_->open_key_reader(); }
     BuiltInjector build_injector(const InjectorRequest& request) override {
@@ -97,13 +121,8 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-double cpu_seconds(const rusage& u) {
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 // The child: one run of `clicks` at `rate` through the x11 backend; prints
-// its figures without a line end (the parent adds the CPU time).
+// its figures.
 int run_ours(double rate, std::uint64_t clicks) {
     std::string why;
     std::shared_ptr<Input> x11 = x11::create(why);
@@ -111,7 +130,7 @@ int run_ours(double rate, std::uint64_t clicks) {
         std::fprintf(stderr, "worker_bench: %s\n", why.c_str());
         return 1;
     }
-    auto input = std::make_shared<RecordingInput>(std::move(x11), clicks + 16);
+    auto input = std::make_shared<RecordingInput>(std::move(x11), clicks);
     auto engine = Engine::create(linux_system::platform_with(input));
     Config c;
     c.hotkeyVk = 0;
@@ -137,36 +156,23 @@ int run_ours(double rate, std::uint64_t clicks) {
         const Instant due = add_seconds(origin, static_cast<double>(i) * interval);
         late.push_back(seconds_between(due, presses[i]) * 1e3);
     }
-    const double span = seconds_between(presses.front(), presses.back());
-    const double achieved = static_cast<double>(presses.size() - 1) / span;
-    std::printf("%7zu %12.3f %+9.4f %% %9.4f %9.4f %9.3f", presses.size(), achieved, (achieved - rate) / rate * 100,
-                percentile(late, 0.5), percentile(late, 0.99), *std::max_element(late.begin(), late.end()));
+    const double cpu = (input->log.cpu_last - input->log.cpu_first) / static_cast<double>(presses.size() - 1) * 1000;
+    std::printf("%7zu %9.4f %9.4f %9.3f %13.4f\n", presses.size(), percentile(late, 0.5), percentile(late, 0.99),
+                *std::max_element(late.begin(), late.end()), cpu);
     std::fflush(stdout);
     return 0;
 }
 
-struct Child {
-    bool ok = false;
-    double cpu = 0;   // user + system seconds of the child
-    double wall = 0;  // seconds from spawn to exit
-};
-
-Child spawn_and_wait(std::vector<std::string> args) {
+bool spawn_and_wait(std::vector<std::string> args) {
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    Child child;
-    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return child;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return child;
-    child.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    child.cpu = cpu_seconds(usage);
-    child.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return child;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string number(double v) {
@@ -190,33 +196,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     setenv("DISPLAY", server.display().c_str(), 1);
-    std::printf("click worker beside xdotool on Xvfb %s, %.1f s per rate; CPU of each child process\n\n",
-                server.display().c_str(), seconds);
-    std::printf("%-8s %8s %7s %12s %11s %9s %9s %9s %13s\n", "who", "target", "clicks", "achieved/s", "error",
-                "late med", "late p99", "late max", "cpu s/1000");
+    std::printf(
+        "click worker on Xvfb %s, %.1f s per rate; lateness at the press, CPU from the first press to the last\n\n",
+        server.display().c_str(), seconds);
+    std::printf("%-8s %8s %7s %9s %9s %9s %13s\n", "who", "target", "clicks", "late med", "late p99", "late max",
+                "cpu s/1000");
     for (double rate : {10.0, 100.0, 1000.0, 10000.0}) {
         const auto clicks = static_cast<std::uint64_t>(rate * seconds);
         std::printf("%-8s %6.0f/s ", "ours", rate);
         std::fflush(stdout);
-        const Child ours = spawn_and_wait({"/proc/self/exe", "--child", number(rate), std::to_string(clicks)});
-        if (ours.ok) {
-            std::printf(" %13.4f\n", ours.cpu / static_cast<double>(clicks) * 1000);
-        } else {
-            std::printf(" failed\n");
-        }
-        if (rate != 100.0 && rate != 1000.0) continue;
-        // xdotool sleeps its delay after each click; its rate is taken over
-        // its whole run (wall time), its lateness is not measured.
-        const Child peer = spawn_and_wait({"xdotool", "click", "--repeat", std::to_string(clicks), "--delay",
-                                           std::to_string(static_cast<int>(1000 / rate)), "1"});
-        if (!peer.ok) {
-            std::printf("%-8s %6.0f/s  failed\n", "xdotool", rate);
-            continue;
-        }
-        const double achieved = static_cast<double>(clicks) / peer.wall;
-        std::printf("%-8s %6.0f/s %7llu %12.3f %+9.4f %% %9s %9s %9s %13.4f\n", "xdotool", rate,
-                    static_cast<unsigned long long>(clicks), achieved, (achieved - rate) / rate * 100, "-", "-", "-",
-                    peer.cpu / static_cast<double>(clicks) * 1000);
+        if (!spawn_and_wait({"/proc/self/exe", "--child", number(rate), std::to_string(clicks)}))
+            std::printf("failed\n");
     }
     return 0;
 }

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Every benchmark in one command, with a one-page summary: the click worker
-# beside xdotool (cadence and CPU per 1000 clicks), what the X server
-# receives and the hotkey's latency, and the window's start-up, memory and
-# idle CPU. Builds the release tree first (shared with the tests).
+# Every benchmark in one command, with a one-page summary that shows each
+# target beside its figure: the shipped strikeloom-console's clicks as the
+# X server receives them beside xdotool's (rate, lateness, CPU per 1000
+# clicks, quiet and beside one busy loop per core) and the hotkey's latency;
+# the click worker's own lateness and CPU; the window's start-up, memory
+# (private, and proportional) and CPU idle, minimised and during a run.
+# Builds the release tree first (shared with the tests).
 #
-#   tools/bench.sh            # about 8 minutes
-#   BENCH_QUICK=1 tools/bench.sh   # about 2 minutes, rougher figures
+#   tools/bench.sh            # about 10 minutes
+#   BENCH_QUICK=1 tools/bench.sh   # about 4 minutes, rougher figures
+#   BENCH_LOAD=0 tools/bench.sh    # without the busy loops (they take every
+#                                  # core for about 25 s)
 #   BENCH_VM=1 tools/bench.sh      # also the Wayland session in the test VM,
 #                                  # beside ydotool (bench/wayland-vm.sh):
 #                                  # installs ydotool when missing (left
@@ -35,13 +40,16 @@ tree=build/$preset
 if [[ ! -f $tree/CMakeCache.txt ]]; then
   cmake --preset "$preset" -DSTRIKELOOM_WERROR=OFF >/dev/null
 fi
-cmake --build --preset "$preset" --target worker_bench x11_bench webkit_floor strikeloom >/dev/null
+cmake --build --preset "$preset" --target worker_bench x11_bench webkit_floor strikeloom strikeloom-console >/dev/null
 
 logs=build/bench-logs
 mkdir -p "$logs"
 quick=${BENCH_QUICK:-}
 worker_s=${quick:+2}
-x11_arg=${quick:+--quick}
+load=${BENCH_LOAD:-$(nproc)}
+x11_args=()
+[[ -z $quick ]] || x11_args+=(--quick)
+[[ $load == 0 ]] || x11_args+=(--load "$load")
 export BENCH_IDLE_S=${BENCH_IDLE_S:-${quick:+20}}
 [[ -n $BENCH_IDLE_S ]] || unset BENCH_IDLE_S
 
@@ -56,14 +64,14 @@ run() {  # name, command...
 }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-run worker $tree/bench/worker_bench ${worker_s:-5}
-run x11 $tree/bench/x11_bench ${x11_arg}
-run window python3 bench/window_bench.py $tree
+run worker "$tree/bench/worker_bench" "${worker_s:-5}"
+run x11 "$tree/bench/x11_bench" "${x11_args[@]}"
+run window python3 bench/window_bench.py "$tree"
 [[ -z $vm ]] || run wayland-vm bench/wayland-vm.sh ${quick:+--quick}
 soak=${BENCH_SOAK:-}
 if [[ -n $soak ]]; then
-  run soak-clicking python3 bench/soak_bench.py $tree --minutes "$soak"
-  run soak-idle python3 bench/soak_bench.py $tree --minutes "$soak" --idle
+  run soak-clicking python3 bench/soak_bench.py "$tree" --minutes "$soak"
+  run soak-idle python3 bench/soak_bench.py "$tree" --minutes "$soak" --idle
 fi
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -71,16 +79,17 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
   echo "Strikeloom benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) processors, $(uname -r)"
   echo "load average before: $load_before; after: $load_after${quick:+ (quick run)}"
   echo
-  echo "Click worker beside xdotool (targets: CPU <= 0.25 s per 1000 at 100/s, <= 0.20 at 1000/s;"
-  echo "error within 0.01 %, p99 lateness within 0.25 ms at 100 and 1000/s; >= 99.9 % of 10000/s):"
-  grep -E '^(who|ours|xdotool) ' "$logs/worker.txt"
+  echo "The shipped strikeloom-console at the X server beside xdotool (x11_bench; quiet, then beside $load busy loops):"
+  grep -E '^(who|ours|xdotool) ' "$logs/x11.txt"
+  grep -E '^\(loaded' "$logs/x11.txt" || true
   echo
-  echo "X server and hotkey (target: key-down to first press median <= 1.5 ms, p95 <= 3 ms):"
-  grep -E '^hotkey' "$logs/x11.txt"
+  grep -E '^(targets at|target )' "$logs/x11.txt"
   echo
-  echo "Window (targets: mapped <= 150 ms, first status <= 600 ms; PSS <= 140 MiB, no growth;"
-  echo "idle <= 0.5 % of a core open, <= 0.1 % minimised):"
-  grep -E '^(exec to|PSS .*all together|CPU (idle|running), .*all together)' "$logs/window.txt"
+  echo "The click worker linked in (worker_bench: lateness at the press, CPU from the first press to the last):"
+  grep -E '^(who|ours) ' "$logs/worker.txt"
+  echo
+  echo "Window (target beside each figure; USS is private memory, PSS moves with other WebKit programs):"
+  grep -E '^(exec to|memory .*all together|CPU (idle|running).*(all together|all but the run))' "$logs/window.txt"
   for kind in ${soak:+clicking idle}; do
     echo
     echo "$soak minutes $kind, window open (private memory of all processes: at the start, 5 minutes in, at the end):"

@@ -36,6 +36,8 @@ RunStep ClickRun::advance(Instant now) {
         return press();
     case Phase::Release:
         return release();
+    case Phase::Released:
+        return stroke_done();
     case Phase::Count:
         return count(now);
     }
@@ -91,18 +93,28 @@ RunStep ClickRun::due(Instant now) {
 }
 
 // A press, held for the click's hold; both strokes of a double click hold
-// the same time, and the click counts from its first press.
+// the same time, and the click counts from its first press. A press without
+// a hold goes out together with its release (Injector::click).
 RunStep ClickRun::press() {
-    injector_.press();
     pressed_ = true;
+    if (hold_ <= 0) {
+        injector_.click();
+        phase_ = Phase::Released;
+        return at_once();
+    }
+    injector_.press();
     holding_ = true;
     phase_ = Phase::Release;
-    return hold_ > 0 ? wait_for(hold_) : at_once();
+    return wait_for(hold_);
 }
 
 RunStep ClickRun::release() {
     injector_.release();
     holding_ = false;
+    return stroke_done();
+}
+
+RunStep ClickRun::stroke_done() {
     if (plan_.double_click && !second_stroke_) {
         second_stroke_ = true;
         phase_ = Phase::Press;

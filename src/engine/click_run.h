@@ -68,12 +68,14 @@ public:
     std::uint64_t clicks() const noexcept { return clicks_; }
 
 private:
-    enum class Phase { Pass, Due, Press, Release, Count };
+    // Released: the stroke's press went out with its release.
+    enum class Phase { Pass, Due, Press, Release, Released, Count };
 
     RunStep pass();
     RunStep due(Instant now);
     RunStep press();
     RunStep release();
+    RunStep stroke_done();
     RunStep count(Instant now);
     void counted(Instant now);
 

@@ -2,7 +2,8 @@
 // Sleeps in slices of at most 20 ms, so that a stop is noticed within one
 // slice, until a margin before the due time, then spins with the processor's
 // hint until the clock reaches it. The margin is learnt from how late this
-// wait's own sleeps end (spin_margin.h) unless a fixed one is given.
+// wait's own sleeps end, and cut to a budget of spin (spin_margin.h), unless
+// a fixed one is given.
 #pragma once
 
 #include <chrono>
@@ -29,7 +30,7 @@ public:
     bool until(Instant due);
 
     // The margin the next wait spins.
-    Nanos margin() const noexcept { return fixed_margin_.value_or(learnt_.current()); }
+    Nanos margin() const noexcept { return fixed_margin_.value_or(learnt_.spin()); }
 
 private:
     System& system_;

@@ -134,6 +134,13 @@ public:
     virtual ~Injector() = default;
     virtual void press() = 0;
     virtual void release() = 0;
+    // A press and its release with nothing between them: sent together
+    // where the backend can (one write to the server instead of two, and
+    // one wake-up of it).
+    virtual void click() {
+        press();
+        release();
+    }
     // Puts the pointer on `point` for the next press. False when this
     // injector cannot place the pointer (the run then ends before it
     // clicks anywhere else); an injector that can moves the real pointer,

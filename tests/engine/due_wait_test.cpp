@@ -44,7 +44,7 @@ TEST(DueWait, SleepsInSlicesOfAtMostTwentyMillisecondsThenSpinsTheMargin) {
     ASSERT_FALSE(clock.sleeps.empty());
     EXPECT_EQ(*std::max_element(clock.sleeps.begin(), clock.sleeps.end()), 20ms);
     // Sleeps that end on time teach the smallest margin.
-    EXPECT_EQ(clock.spins, 50) << "50 us at 1 us per hint";
+    EXPECT_EQ(clock.spins, SpinMargin::kFloor / 1us) << "at 1 us per hint";
 }
 
 TEST(DueWait, AFixedSpinMarginIsKept) {
@@ -112,6 +112,50 @@ TEST(DueWait, AMachineThatWakesLateKeepsMostClicksOnTime) {
     EXPECT_LE(late, 2000 / 100) << "at most one wait in a hundred wakes late while the margin is tried lower";
 }
 
+// Wake-ups spread over more than a millisecond (a busy machine): covering
+// their late tail would spin most of that millisecond per click, so the
+// spin stays within its budget, and only the rare late wake-up beyond it
+// makes a click late.
+TEST(DueWait, WakeUpsSpreadWideSpinNoMoreThanTheBudget) {
+    StepClock clock;
+    DueWait wait(clock, [] { return true; });
+    // 30 us to 1.5 ms, the late ones rarer.
+    const std::vector<Nanos> spread = {30us, 40us, 40us, 50us, 50us, 60us, 80us, 120us, 300us, 1500us};
+    const int kWaits = 1000;
+    int late = 0;
+    for (int i = 0; i < 200; ++i) {  // learns the spread
+        clock.overshoot = spread[static_cast<std::size_t>(i) % spread.size()];
+        ASSERT_TRUE(wait.until(clock.t + 10ms));
+    }
+    clock.spins = 0;
+    for (int i = 0; i < kWaits; ++i) {
+        clock.overshoot = spread[static_cast<std::size_t>(i) % spread.size()];
+        const Instant due = clock.t + 10ms;
+        ASSERT_TRUE(wait.until(due));
+        if (clock.t > due + 1us) ++late;  // a spin ends within a hint of it
+    }
+    EXPECT_LE(clock.spins / kWaits, SpinMargin::kSpinBudget / 1us) << "us of spin per wait, at 1 us per hint";
+    EXPECT_LT(wait.margin(), 300us);
+    EXPECT_LE(late, kWaits / 2) << "the wake-ups beyond the typical ones";
+}
+
+// Wake-ups that end alike cost little to cover: the whole learnt margin is
+// spun, and no click is late.
+TEST(DueWait, WakeUpsThatEndAlikeAreCoveredWhole) {
+    StepClock clock;
+    DueWait wait(clock, [] { return true; });
+    const std::vector<Nanos> alike = {50us, 52us, 51us, 53us, 55us, 54us, 56us, 53us};
+    int late = 0;
+    for (int i = 0; i < 400; ++i) {
+        clock.overshoot = alike[static_cast<std::size_t>(i) % alike.size()];
+        const Instant due = clock.t + 10ms;
+        ASSERT_TRUE(wait.until(due));
+        if (i >= 100 && clock.t > due + 1us) ++late;  // a spin ends within a hint of it
+    }
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(wait.margin(), 56us);
+}
+
 TEST(DueWait, ADueTimeAlreadyPastNeedsNoSleep) {
     StepClock clock;
     DueWait wait(clock, [] { return true; });
@@ -136,7 +180,8 @@ TEST(DueWait, AStopWhileSpinningIsNoticedAtOnce) {
     StepClock clock;
     const Instant due = clock.t + 10ms;
     const Instant stop_at = due - 1ms;  // within the spin margin
-    DueWait wait(clock, [&] { return clock.t < stop_at; });
+    DueWait wait(
+        clock, [&] { return clock.t < stop_at; }, 2ms);
     EXPECT_FALSE(wait.until(due));
     EXPECT_EQ(clock.t, stop_at);
 }

@@ -71,13 +71,7 @@ public:
 
     void press() override {
         gate_->pass([&] {
-            // Between clicks only, so a release always lets go of what its
-            // press pressed.
-            if (layout_ && layout_->take_changes()) {
-                XTestKeys keys = xtest_keys(*layout_, key_vk_, key_upper_);
-                press_ = std::move(keys.press);
-                release_ = std::move(keys.release);
-            }
+            follow_layout();
             send(press_, True);
             held_.pressed();
         });
@@ -85,6 +79,16 @@ public:
     void release() override {
         gate_->pass([&] {
             send(release_, False);
+            held_.released(HeldInput::Clock::now());
+        });
+    }
+    // Both in one flush: the server reads them in one go.
+    void click() override {
+        gate_->pass([&] {
+            follow_layout();
+            queue(press_, True);
+            send(release_, False);
+            held_.pressed();
             held_.released(HeldInput::Clock::now());
         });
     }
@@ -113,7 +117,16 @@ public:
     void add_held_keys(KeySet& keys, HeldInput::Clock::time_point now) const override { held_.add_keys(keys, now); }
 
 private:
-    void send(const std::vector<FakeInput>& inputs, Bool down) {
+    // Before a press only, so a release always lets go of what its press
+    // pressed.
+    void follow_layout() {
+        if (layout_ && layout_->take_changes()) {
+            XTestKeys keys = xtest_keys(*layout_, key_vk_, key_upper_);
+            press_ = std::move(keys.press);
+            release_ = std::move(keys.release);
+        }
+    }
+    void queue(const std::vector<FakeInput>& inputs, Bool down) {
         Display* display = connection_.get();
         for (const FakeInput& in : inputs) {
             if (in.button) {
@@ -122,7 +135,10 @@ private:
                 XTestFakeKeyEvent(display, in.code, down, CurrentTime);
             }
         }
-        XFlush(display);
+    }
+    void send(const std::vector<FakeInput>& inputs, Bool down) {
+        queue(inputs, down);
+        XFlush(connection_.get());
     }
 
     std::shared_ptr<InputGate> gate_;

@@ -30,6 +30,7 @@ public:
 
     void press() override { inner_->press(); }
     void release() override { inner_->release(); }
+    void click() override { inner_->click(); }
     bool move_to(const ScreenPoint& point) override { return inner_->move_to(point); }
 
 private:

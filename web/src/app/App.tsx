@@ -1,7 +1,8 @@
 // The root component: it owns every piece of state the page keeps (some of it
 // through the hooks it calls) and hands it down; every other component is
 // drawn from what it is given.
-import { useCallback, useMemo, useState } from 'preact/hooks';
+import { memo } from 'preact/compat';
+import { useCallback, useMemo, useRef, useState } from 'preact/hooks';
 import { type Bridge, nativeBridge, quietly } from '../bridge';
 import { browserClock, type FrameClock } from '../anim/clock';
 import type { CaptureTarget } from '../capture/capture';
@@ -33,6 +34,19 @@ import { useStartup } from './useStartup';
 import { useStatusPoll } from './useStatusPoll';
 import { useTabWrap } from './useTabWrap';
 
+// Each status (ten a second while a run goes on) draws the root again: the
+// parts it does not reach are drawn again only when what they are given
+// changes, so a run's figures cost the deck alone.
+const Simple = memo(SimpleTab);
+const Advanced = memo(AdvancedTab);
+const Zones = memo(ZonesTab);
+const Settings = memo(SettingsTab);
+const Title = memo(TitleBar);
+const Buttons = memo(WindowButtons);
+const Unsaved = memo(UnsavedSettings);
+const Refused = memo(RefusedSettings);
+const Notice = memo(PlatformNotice);
+
 export interface AppProps {
   bridge?: Bridge;
   clock?: FrameClock;
@@ -61,6 +75,12 @@ export function App({ bridge: given = nativeBridge, clock = browserClock, storag
   const { refusal: configRefusal, unsaved } = usePersistence(storage, bridge, { cfg, ui, presets });
   const status = useStatusPoll(bridge);
   const runLevel = useRunLevel(clock, status.running);
+  // When the run shown began, on the frame clock: the running dot's blink
+  // is drawn from it with every status.
+  const runSince = useRef<number | null>(null);
+  if (!status.running) runSince.current = null;
+  else runSince.current ??= clock.now();
+  const blinkAt = runSince.current === null ? undefined : clock.now() - runSince.current;
   const refusalMark = useRefusalMark(status.message, cfg);
   const capture = useKeyCapture(bridge, capturing, setCapturing, patch);
   const platform = usePlatform(bridge);
@@ -119,21 +139,21 @@ export function App({ bridge: given = nativeBridge, clock = browserClock, storag
   return (
     <div class={growing ? 'root revealed growing' : 'root revealed'}
       style={growing ? { width: `${size.width}px`, height: `${size.height}px` } : undefined}>
-      <TitleBar tab={tab} setTab={onTab} running={status.running} />
+      <Title tab={tab} setTab={onTab} running={status.running} />
       <main class="body">
         <div class="col col-left" key={tab}>
           <div class="panel-anim">
-            <UnsavedSettings reason={unsaved} />
-            <RefusedSettings reason={configRefusal} />
-            <PlatformNotice platform={platform} />
+            <Unsaved reason={unsaved} />
+            <Refused reason={configRefusal} />
+            <Notice platform={platform} />
             {tab === 'simple' && (
-              <SimpleTab {...configInputs} inputs={inputs} setInputs={setInputs} capture={capture}
+              <Simple {...configInputs} inputs={inputs} setInputs={setInputs} capture={capture}
                 pickPoint={pickPoint} />
             )}
-            {tab === 'advanced' && <AdvancedTab {...configInputs} inputs={inputs} setInputs={setInputs} />}
-            {tab === 'zones' && <ZonesTab {...configInputs} failsafes={platform?.failsafes ?? true} />}
+            {tab === 'advanced' && <Advanced {...configInputs} inputs={inputs} setInputs={setInputs} />}
+            {tab === 'zones' && <Zones {...configInputs} failsafes={platform?.failsafes ?? true} />}
             {tab === 'settings' && (
-              <SettingsTab ui={ui} setUi={setUi} presets={presets} onSavePreset={onSavePreset}
+              <Settings ui={ui} setUi={setUi} presets={presets} onSavePreset={onSavePreset}
                 onApplyPreset={onApplyPreset} onDeletePreset={onDeletePreset} onReset={onReset} />
             )}
           </div>
@@ -147,10 +167,10 @@ export function App({ bridge: given = nativeBridge, clock = browserClock, storag
               keyless: cfg.inputType === 'keyboard' && !cfg.keyVk ? cfg.button : null,
               refusalCurrent: refusalMark.current,
             })}
-            rateLine={rateLine(status)} onRun={onRun} />
+            rateLine={rateLine(status)} onRun={onRun} blinkAt={blinkAt} />
         </div>
       </main>
-      <WindowButtons pinned={pinned} onPin={onPin} onMinimize={onMinimize} onClose={onClose} />
+      <Buttons pinned={pinned} onPin={onPin} onMinimize={onMinimize} onClose={onClose} />
     </div>
   );
 }

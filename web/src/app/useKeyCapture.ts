@@ -8,7 +8,7 @@
 // target, the window losing the focus, the page going away; App ends it on
 // a tab change) removes the listener and tells the engine before the new
 // configuration is stored and sent.
-import { useCallback, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { type Bridge, quietly } from '../bridge';
 import {
   buttonCaptureOutcome,
@@ -128,5 +128,5 @@ export function useKeyCapture(
     patch(warned.change);
     setCapturing(null);
   }, [patch, setCapturing]);
-  return { note, keep };
+  return useMemo(() => ({ note, keep }), [note, keep]);
 }

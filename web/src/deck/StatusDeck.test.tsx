@@ -55,6 +55,16 @@ describe('StatusDeck', () => {
     expect([...container.querySelectorAll('.ds-k')].map((el) => el.textContent)).toEqual(['Clicks', 'Elapsed']);
   });
 
+  // The blink is held and moved with each status, so it draws nothing of its own.
+  it.each([
+    ['running, 550 ms into the run', { running: true, blinkAt: 550 }, '-550ms'],
+    ['running, no time given', { running: true }, ''],
+    ['idle', { blinkAt: 550 }, ''],
+  ])('the dot blinks with the statuses: %s', (_name, props, delay) => {
+    const { container } = read(props);
+    expect(container.querySelector<HTMLElement>('.deck-status > .dot')?.style.animationDelay).toBe(delay);
+  });
+
   it.each([
     [{}, 'Press F6 to toggle anywhere', 'F6'],
     [{ hotkeyLabel: 'Ctrl + F8', mode: 'hold' }, 'Press Ctrl + F8 to hold anywhere', 'Ctrl + F8'],

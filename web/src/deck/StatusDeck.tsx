@@ -16,6 +16,12 @@ export interface StatusDeckProps {
   rateLine: string;
   /** Asks the engine to start or stop a run. */
   onRun: (command: 'start' | 'stop') => void;
+  /**
+   * How far into its blink the running dot is drawn, in milliseconds (the
+   * time since the run began): the blink steps with the statuses, so it
+   * costs no drawing of its own. Without it the dot holds its first step.
+   */
+  blinkAt?: number;
 }
 
 const prefixes = 'kMGTPE';
@@ -95,7 +101,7 @@ export function StatusDeck(props: StatusDeckProps) {
   return (
     <section class="card deck" ref={deck}>
       <div class={running ? 'deck-status on' : 'deck-status'}>
-        <span class="dot" />
+        <span class="dot" style={running && props.blinkAt !== undefined ? { animationDelay: `${-props.blinkAt}ms` } : undefined} />
         {running ? 'Running' : 'Idle'}
       </div>
       <p class="deck-reason" role="status">
