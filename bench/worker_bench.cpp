@@ -35,6 +35,7 @@
 
 #include "engine/engine.h"
 #include "engine/time_math.h"
+#include "hotkey/hotkey_watcher.h"
 #include "platform/linux/linux_system.h"
 #include "platform/x11/platform.h"
 #include "support/xvfb.h"
@@ -132,6 +133,8 @@ int run_ours(double rate, std::uint64_t clicks) {
     }
     auto input = std::make_shared<RecordingInput>(std::move(x11), clicks);
     auto engine = Engine::create(linux_system::platform_with(input));
+    // The hotkey watcher runs beside the runs, as in the programs.
+    HotkeyWatcher::launch(engine);
     Config c;
     c.hotkeyVk = 0;
     c.rate = rate;

@@ -91,7 +91,10 @@ def main():
     cache = args.build_dir / "tidy-cache"
     cache.mkdir(exist_ok=True)
     fixes = Path(tempfile.mkdtemp(prefix="strikeloom-tidy-")) if args.fix else None
-    header_filter = "^" + re.escape(str(TOP)) + "/(" + "|".join(OWN_FOLDERS) + ")/"
+    # Our headers, also as the libraries include them: through the views of
+    # src/ in the build tree (cmake/StrikeloomViews.cmake).
+    header_filter = ("^(" + re.escape(str(TOP)) + "/(" + "|".join(OWN_FOLDERS) + ")|" +
+                     re.escape(str(args.build_dir.resolve())) + "/views)/")
 
     def key(relative, entry):
         command = entry.get("command") or " ".join(entry.get("arguments", []))

@@ -31,6 +31,7 @@
 #include "commands/commands.h"
 #include "engine/engine.h"
 #include "engine/messages.h"
+#include "hotkey/hotkey_watcher.h"
 #include "platform/backends.h"
 #include "platform/lock/lock_watch.h"
 
@@ -58,7 +59,7 @@ int run_page(Shell& shell, const AppOptions& options) {
     }
     g_debug("using the %s backend", backend.name.c_str());
     const std::shared_ptr<Engine> engine = Engine::create(backend.platform);
-    if (!engine) {
+    if (!HotkeyWatcher::launch(engine)) {
         std::fprintf(stderr, "strikeloom: the hotkey watcher thread could not be started\n");
         return 1;
     }
@@ -72,7 +73,12 @@ int run_page(Shell& shell, const AppOptions& options) {
     WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);
     if (options.prepare_view) options.prepare_view(view);
 
-    WindowOps ops(window, view_widget, exit, memory);
+    // A picked point is measured as the backend measures a run's points.
+    WindowOps ops(window, view_widget, exit, memory, [platform = backend.platform]() -> std::optional<PickedPoint> {
+        const std::optional<ScreenPoint> corner = platform->input().primary_corner();
+        if (!corner) return std::nullopt;
+        return PickedPoint{corner->x, corner->y};
+    });
     if (shell.opened_grown) ops.opened_grown();
     guard_navigation(view, window);
     forward_side_buttons(view);

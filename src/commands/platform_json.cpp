@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/platform_words.h"
+
 namespace strikeloom {
 
 std::string platform_json(const PlatformReport& r) {
@@ -11,7 +13,8 @@ std::string platform_json(const PlatformReport& r) {
     j["hotkey"] = r.hotkey;
     j["kernelInput"] = r.kernel_input;
     j["failsafes"] = r.failsafes;
-    j["missing"] = r.missing;
+    j["missing"] = nlohmann::ordered_json::array();
+    for (const Shortfall& s : r.missing) j["missing"].push_back(shortfall_sentence(s));
     // Each permission on its own, after the members the page first knew.
     j["uinputWritable"] = r.uinput_writable;
     j["keyboardsReadable"] = r.keyboards_readable;

@@ -4,10 +4,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace strikeloom {
+
+// The choices of a configuration. Each is decoded from its JSON name at the
+// edge (config_json.cpp, where the names are kept); a name it does not know
+// is the first choice.
+enum class RateUnit { Second, Minute, Hour, Day, Week, Month, Year };  // s, m, h, d, w, mo, y
+enum class RateMode { Rate, Delay };                                   // rate, delay
+enum class ClickButton { Left, Right, Middle };                        // left, right, middle
+enum class ClickType { Single, Double };                               // single, double
+enum class HotkeyMode { Toggle, Hold };                                // toggle, hold
+enum class InputType { Mouse, Keyboard };                              // mouse, keyboard
+enum class ClickAt { Cursor, Points };                                 // cursor, points
 
 // A screen point in pixels from the primary monitor's top-left corner.
 struct ClickPoint {
@@ -22,16 +32,16 @@ struct ClickPoint {
 inline constexpr std::size_t kMaxPoints = 10000;
 
 struct Config {
-    double rate = 10;                  // clicks per `unit` in rate mode
-    std::string unit = "s";            // s, m, h, d, w, mo, y; anything else: seconds
-    std::string rateMode = "rate";     // "delay" selects delay mode
-    double delayMs = 100;              // milliseconds between clicks in delay mode
-    std::string button = "left";       // "right", "middle"; anything else: left
-    std::string clickType = "single";  // "double" selects double clicks
-    std::string mode = "toggle";       // "hold" selects hold mode
-    std::string inputType = "mouse";   // "keyboard" with a key selects a keyboard run
-    std::uint32_t keyVk = 0;           // Windows virtual-key code of the run's key; 0: none
-    std::uint32_t hotkeyVk = 117;      // Windows virtual-key code of the hotkey (F6); 0: none
+    double rate = 10;  // clicks per `unit` in rate mode
+    RateUnit unit = RateUnit::Second;
+    RateMode rateMode = RateMode::Rate;
+    double delayMs = 100;  // milliseconds between clicks in delay mode
+    ClickButton button = ClickButton::Left;
+    ClickType clickType = ClickType::Single;
+    HotkeyMode mode = HotkeyMode::Toggle;
+    InputType inputType = InputType::Mouse;  // a keyboard run needs a key as well
+    std::uint32_t keyVk = 0;                 // Windows virtual-key code of the run's key; 0: none
+    std::uint32_t hotkeyVk = 117;            // Windows virtual-key code of the hotkey (F6); 0: none
     bool hotkeyCtrl = false;
     bool hotkeyShift = false;
     bool hotkeyAlt = false;
@@ -46,7 +56,7 @@ struct Config {
     bool failsafeEdge = false;
     // Only the object form of the record carries the two below; absent, a
     // run clicks at the cursor, as before they existed.
-    std::string clickAt = "cursor";  // "points" clicks `points` in turn; anything else: at the cursor
+    ClickAt clickAt = ClickAt::Cursor;  // Points clicks `points` in turn
     std::vector<ClickPoint> points{};
     // Clicks scattered around the cursor or each point (object form only;
     // absent: off): each lands on a pixel drawn from a disc of

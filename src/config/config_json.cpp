@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,41 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-enum class Kind { Float, Text, U32, U64, Bool };
+enum class Kind { Float, Choice, U32, U64, Bool };
+
+// The JSON names of each choice (config.h), the first choice first: a name
+// not in its list is the first choice.
+template <typename E>
+struct Named {
+    std::string_view name;
+    E value;
+};
+constexpr Named<RateUnit> kUnits[] = {
+    {"s", RateUnit::Second}, {"m", RateUnit::Minute}, {"h", RateUnit::Hour}, {"d", RateUnit::Day},
+    {"w", RateUnit::Week},   {"mo", RateUnit::Month}, {"y", RateUnit::Year},
+};
+constexpr Named<RateMode> kRateModes[] = {{"rate", RateMode::Rate}, {"delay", RateMode::Delay}};
+constexpr Named<ClickButton> kButtons[] = {{"left", ClickButton::Left},
+                                           {"right", ClickButton::Right},
+                                           {"middle", ClickButton::Middle}};
+constexpr Named<ClickType> kClickTypes[] = {{"single", ClickType::Single}, {"double", ClickType::Double}};
+constexpr Named<HotkeyMode> kModes[] = {{"toggle", HotkeyMode::Toggle}, {"hold", HotkeyMode::Hold}};
+constexpr Named<InputType> kInputTypes[] = {{"mouse", InputType::Mouse}, {"keyboard", InputType::Keyboard}};
+constexpr Named<ClickAt> kClickAts[] = {{"cursor", ClickAt::Cursor}, {"points", ClickAt::Points}};
+
+constexpr const auto& names_of(RateUnit) { return kUnits; }
+constexpr const auto& names_of(RateMode) { return kRateModes; }
+constexpr const auto& names_of(ClickButton) { return kButtons; }
+constexpr const auto& names_of(ClickType) { return kClickTypes; }
+constexpr const auto& names_of(HotkeyMode) { return kModes; }
+constexpr const auto& names_of(InputType) { return kInputTypes; }
+constexpr const auto& names_of(ClickAt) { return kClickAts; }
+
+// Sets the choice of a field from its JSON name.
+template <auto Member>
+void choose(Config& c, std::string_view name) noexcept {
+    c.*Member = choice_named<std::remove_reference_t<decltype(c.*Member)>>(name);
+}
 
 struct Field {
     std::string_view name;
@@ -23,15 +58,15 @@ struct Field {
     bool required;
     // Exactly one of these is set, matching kind.
     double Config::*f64 = nullptr;
-    std::string Config::*text = nullptr;
+    void (*choice)(Config&, std::string_view) noexcept = nullptr;
     std::uint32_t Config::*u32 = nullptr;
     std::uint64_t Config::*u64 = nullptr;
     bool Config::*flag = nullptr;
 };
 
 constexpr Field float_field(std::string_view n, bool req, double Config::*m) { return {n, Kind::Float, req, m}; }
-constexpr Field text_field(std::string_view n, bool req, std::string Config::*m) {
-    return {n, Kind::Text, req, nullptr, m};
+constexpr Field choice_field(std::string_view n, bool req, void (*choice)(Config&, std::string_view) noexcept) {
+    return {n, Kind::Choice, req, nullptr, choice};
 }
 constexpr Field u32_field(std::string_view n, bool req, std::uint32_t Config::*m) {
     return {n, Kind::U32, req, nullptr, nullptr, m};
@@ -47,13 +82,13 @@ constexpr Field bool_field(std::string_view n, bool req, bool Config::*m) {
 // missing required fields.
 constexpr std::array<Field, 22> kFields = {
     float_field("rate", true, &Config::rate),
-    text_field("unit", true, &Config::unit),
-    text_field("rateMode", false, &Config::rateMode),
+    choice_field("unit", true, choose<&Config::unit>),
+    choice_field("rateMode", false, choose<&Config::rateMode>),
     float_field("delayMs", false, &Config::delayMs),
-    text_field("button", true, &Config::button),
-    text_field("clickType", true, &Config::clickType),
-    text_field("mode", true, &Config::mode),
-    text_field("inputType", true, &Config::inputType),
+    choice_field("button", true, choose<&Config::button>),
+    choice_field("clickType", true, choose<&Config::clickType>),
+    choice_field("mode", true, choose<&Config::mode>),
+    choice_field("inputType", true, choose<&Config::inputType>),
     u32_field("keyVk", true, &Config::keyVk),
     u32_field("hotkeyVk", true, &Config::hotkeyVk),
     bool_field("hotkeyCtrl", false, &Config::hotkeyCtrl),
@@ -84,7 +119,7 @@ constexpr std::array<Field, 5> kObjectFields = {
 // from the engine's initial record for delayMs and cpsOffset).
 Config absent_defaults() {
     Config c;
-    c.rateMode = "rate";
+    c.rateMode = RateMode::Rate;
     c.delayMs = 0;
     c.hotkeyCtrl = c.hotkeyShift = c.hotkeyAlt = false;
     c.dutyCycle = 0;
@@ -100,7 +135,7 @@ std::string_view expected(Kind kind) {
     switch (kind) {
     case Kind::Float:
         return "a number";
-    case Kind::Text:
+    case Kind::Choice:
         return "a string";
     case Kind::U32:
         return "an unsigned 32-bit integer (0 to 4294967295, without fraction or exponent)";
@@ -125,9 +160,9 @@ bool assign(const Field& f, const Json& v, Config& c) {
         if (!v.is_number() || !std::isfinite(v.get<double>())) return false;
         c.*f.f64 = v.get<double>();
         return true;
-    case Kind::Text:
+    case Kind::Choice:
         if (!v.is_string()) return false;
-        c.*f.text = v.get<std::string>();
+        f.choice(c, v.get_ref<const std::string&>());
         return true;
     case Kind::U32: {
         auto u = json_unsigned(v);
@@ -195,7 +230,7 @@ bool assign_points(const Json& v, std::vector<ClickPoint>& points) {
 bool assign_object_member(std::string_view key, const Json& value, Config& c, std::string& error) {
     if (key == "clickAt") {
         if (value.is_string()) {
-            c.clickAt = value.get<std::string>();
+            c.clickAt = choice_named<ClickAt>(value.get_ref<const std::string&>());
             return true;
         }
         error = "field \"clickAt\" must be a string, got " + describe_json(value);
@@ -295,6 +330,22 @@ std::string describe_json(const Json& value) {
     }
     return text;
 }
+
+template <typename E>
+E choice_named(std::string_view name) noexcept {
+    const auto& names = names_of(E{});
+    for (const Named<E>& n : names) {
+        if (n.name == name) return n.value;
+    }
+    return names[0].value;
+}
+template RateUnit choice_named<RateUnit>(std::string_view) noexcept;
+template RateMode choice_named<RateMode>(std::string_view) noexcept;
+template ClickButton choice_named<ClickButton>(std::string_view) noexcept;
+template ClickType choice_named<ClickType>(std::string_view) noexcept;
+template HotkeyMode choice_named<HotkeyMode>(std::string_view) noexcept;
+template InputType choice_named<InputType>(std::string_view) noexcept;
+template ClickAt choice_named<ClickAt>(std::string_view) noexcept;
 
 ConfigDecoding decode_config(const Json& value) noexcept {
     try {

@@ -13,6 +13,7 @@
 #include "console/exit_signals.h"
 #include "engine/engine.h"
 #include "engine/messages.h"
+#include "hotkey/hotkey_watcher.h"
 #include "platform/backends.h"
 #include "platform/lock/lock_watch.h"
 
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
     }
 
     auto engine = strikeloom::Engine::create(choice.platform);
-    if (!engine) {
+    if (!strikeloom::HotkeyWatcher::launch(engine)) {
         std::fprintf(stderr, "strikeloom-console: the hotkey watcher thread could not be started\n");
         return 1;
     }

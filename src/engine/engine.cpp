@@ -10,17 +10,15 @@
 
 namespace strikeloom {
 
-// Lock order: the settings lock and the run lock are never held together;
-// each operation takes one, copies or updates, and lets go before it takes
-// the other.
+// Lock order: no two of the settings lock, the run lock and the launch lock
+// are held together; each operation takes one, copies or updates, and lets
+// go before it takes another.
 
 Engine::Engine(std::shared_ptr<Platform> platform)
     : platform_(std::move(platform)), config_(initial_config()), message_(messages::kReady) {}
 
 std::shared_ptr<Engine> Engine::create(std::shared_ptr<Platform> platform) {
-    std::shared_ptr<Engine> engine(new Engine(std::move(platform)));
-    if (!HotkeyWatcher::launch(engine, engine->platform_)) return nullptr;
-    return engine;
+    return std::shared_ptr<Engine>(new Engine(std::move(platform)));
 }
 
 Config Engine::config_copy() const {
@@ -32,18 +30,25 @@ void Engine::apply_config(const Config& config) noexcept {
     {
         std::lock_guard lock(settings_mutex_);
         config_ = config;
-        // The watcher acts only on settings of this version, and only once it
-        // has seen the new hotkey released.
-        rearm_ = false;
+        ++configs_;
         ++settings_version_;
     }
-    wake_watcher();
+    tell_change();
 }
 
-void Engine::watching_with(KeyStateReader& keys) noexcept { watcher_keys_.store(&keys); }
+void Engine::on_change(std::function<void()> changed) noexcept {
+    auto told = changed ? std::make_shared<const std::function<void()>>(std::move(changed)) : nullptr;
+    std::lock_guard lock(settings_mutex_);
+    changed_ = std::move(told);
+}
 
-void Engine::wake_watcher() noexcept {
-    if (KeyStateReader* keys = watcher_keys_.load()) keys->wake();
+void Engine::tell_change() const noexcept {
+    std::shared_ptr<const std::function<void()>> told;
+    {
+        std::lock_guard lock(settings_mutex_);
+        told = changed_;
+    }
+    if (told) (*told)();
 }
 
 void Engine::start() noexcept { start_with(config_copy()); }
@@ -86,7 +91,7 @@ void Engine::start_with(Config config) noexcept {
         generation = generation_.load() + 1;
         generation_.store(generation);
     }
-    wake_watcher();
+    tell_change();
     if (launch_worker(std::move(config), generation, *interval)) return;
     // No worker: leave the engine idle, not running without a thread.
     std::lock_guard lock(run_mutex_);
@@ -146,7 +151,7 @@ void Engine::stop() noexcept {
         generation_.store(generation_.load() + 1);
         message_ = messages::kStopped;
     }
-    wake_watcher();
+    tell_change();
 }
 
 void Engine::hold(std::optional<std::string> reason) noexcept {
@@ -158,7 +163,7 @@ void Engine::hold(std::optional<std::string> reason) noexcept {
         generation_.store(generation_.load() + 1);
         message_ = *held_;
     }
-    wake_watcher();
+    tell_change();
 }
 
 void Engine::toggle() noexcept {
@@ -173,10 +178,10 @@ void Engine::set_capturing(bool capturing) noexcept {
     {
         std::lock_guard lock(settings_mutex_);
         capturing_ = capturing;
-        if (capturing) rearm_ = false;
+        if (capturing) ++captures_;
         ++settings_version_;
     }
-    wake_watcher();
+    tell_change();
 }
 
 Status Engine::status() const noexcept {
@@ -244,45 +249,43 @@ void Engine::end_run(std::uint64_t generation, double elapsed, std::optional<std
             ended = true;
         }
     }
-    if (ended) wake_watcher();
+    if (ended) tell_change();
 }
 
-HotkeySettings Engine::hotkey_settings() const noexcept {
-    std::lock_guard lock(settings_mutex_);
-    HotkeySettings s;
-    s.vk = config_.hotkeyVk;
-    s.ctrl = config_.hotkeyCtrl;
-    s.shift = config_.hotkeyShift;
-    s.alt = config_.hotkeyAlt;
-    s.hold_mode = config_.mode == "hold";
-    s.capturing = capturing_;
-    s.version = settings_version_;
-    return s;
+Engine::Controls Engine::controls() const noexcept {
+    Controls c;
+    {
+        std::lock_guard lock(settings_mutex_);
+        c.hotkey_vk = config_.hotkeyVk;
+        c.hotkey_ctrl = config_.hotkeyCtrl;
+        c.hotkey_shift = config_.hotkeyShift;
+        c.hotkey_alt = config_.hotkeyAlt;
+        c.hold_mode = config_.mode == HotkeyMode::Hold;
+        c.capturing = capturing_;
+        c.version = settings_version_;
+        c.configs = configs_;
+        c.captures = captures_;
+    }
+    return c;
 }
 
-void Engine::hotkey_seen(const HotkeySettings& seen_with, bool pressed, bool previous) noexcept {
-    enum class Act { None, Start, Stop } act = Act::None;
+void Engine::start_if_current(std::uint64_t version) noexcept {
     Config config;
     {
         std::lock_guard lock(settings_mutex_);
-        if (seen_with.version != settings_version_ || capturing_) return;
-        if (!rearm_) {
-            // Disarmed: wait for the combination to be up; act from the next poll.
-            if (!pressed) rearm_ = true;
-            return;
-        }
-        const bool running = running_.load();
-        if (seen_with.hold_mode) {
-            if (pressed && !running) act = Act::Start;
-            if (!pressed && running) act = Act::Stop;
-        } else if (pressed && !previous) {
-            act = running ? Act::Stop : Act::Start;
-        }
+        if (version != settings_version_ || capturing_) return;
         // The run starts from the configuration the decision was made with.
-        if (act == Act::Start) config = config_;
+        config = config_;
     }
-    if (act == Act::Start) start_with(std::move(config));
-    if (act == Act::Stop) stop();
+    start_with(std::move(config));
+}
+
+void Engine::stop_if_current(std::uint64_t version) noexcept {
+    {
+        std::lock_guard lock(settings_mutex_);
+        if (version != settings_version_ || capturing_) return;
+    }
+    stop();
 }
 
 }  // namespace strikeloom

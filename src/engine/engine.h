@@ -1,27 +1,30 @@
 // The one shared click engine: the current configuration, the running state,
 // the counters and the status message, and the operations that the commands,
-// the click worker and the hotkey watcher call. Shared by counted
-// references: the application, the hotkey watcher for its life, each click
-// worker for its run.
+// the click worker and the controls beside the commands (the hotkey) call.
+// Shared by counted references: the application, the hotkey watcher for its
+// life, each click worker for its run.
 //
 // No operation throws or reports an error to its caller; every outcome the
 // user must see is a message read through the status snapshot.
 //
 // The engine keeps its state and its locks to itself (engine.cpp): the worker
 // and the watcher see only the narrow operations below, each of which takes
-// what lock it needs and lets go before it returns. There are two locks, and
-// no operation holds both at once:
-//   - the settings lock: the configuration, the hotkey's re-arm and capture
-//     flags and the count of their changes;
+// what lock it needs and lets go before it returns. There are three locks,
+// and no operation holds two at once:
+//   - the settings lock: the configuration, the capture flag, the counts of
+//     their changes, and who is told of a change;
 //   - the run lock: the message, the counters and instants of the last run,
 //     and every change of the running flag and the run generation (both are
-//     also atomics, so the worker's waits read them without a lock).
-// No lock is held while sleeping, injecting, reading the keyboard or
-// creating a thread.
+//     also atomics, so the worker's waits read them without a lock);
+//   - the launch lock: the run waiting for a worker thread and the count of
+//     worker threads alive.
+// No lock is held while sleeping, injecting, reading the keyboard, creating
+// a thread or telling of a change.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,16 +33,14 @@
 #include "config/config.h"
 #include "engine/click_rate.h"
 #include "engine/status.h"
-#include "hotkey/hotkey_watcher.h"
 #include "platform/platform.h"
 
 namespace strikeloom {
 
-class Engine final : public std::enable_shared_from_this<Engine>, public HotkeyTarget {
+class Engine final : public std::enable_shared_from_this<Engine> {
 public:
-    // Creates the engine with the initial configuration and starts the
-    // hotkey watcher thread on it. Nothing when that thread cannot be
-    // created.
+    // Creates the engine with the initial configuration. The program that
+    // owns it starts what else drives it (the hotkey watcher, the lock watch).
     static std::shared_ptr<Engine> create(std::shared_ptr<Platform> platform);
 
     // Click worker threads alive at most at once.
@@ -96,20 +97,34 @@ public:
     // the reason as the message. A late reason is dropped.
     void end_run(std::uint64_t generation, double elapsed, std::optional<std::string> reason) noexcept;
 
-    // --- The hotkey watcher ---
+    // --- The controls beside the commands (the hotkey) ---
 
-    // A copy of what the watcher needs for one poll.
-    HotkeySettings hotkey_settings() const noexcept override;
-    // What one poll saw of the combination of `seen_with`, and whether it
-    // was down at the poll before. Re-arms a disarmed watcher once the
-    // combination is up, or starts / stops the engine by the mode. Ignored
-    // when the settings changed after they were read (the configuration was
-    // applied or a capture began meanwhile), so the watcher never acts on a
-    // hotkey it has not yet seen released.
-    void hotkey_seen(const HotkeySettings& seen_with, bool pressed, bool previous) noexcept override;
-    // The watcher's reader, woken whenever what the watcher acts on changes:
-    // the settings, and whether a run is active (hold mode acts on both).
-    void watching_with(KeyStateReader& keys) noexcept override;
+    // What they read of the engine in one go.
+    struct Controls {
+        std::uint32_t hotkey_vk = 0;  // 0: no hotkey
+        bool hotkey_ctrl = false;
+        bool hotkey_shift = false;
+        bool hotkey_alt = false;
+        bool hold_mode = false;
+        bool capturing = false;      // a key is being recorded
+        std::uint64_t version = 0;   // advanced by every change of the settings above
+        std::uint64_t configs = 0;   // configurations applied
+        std::uint64_t captures = 0;  // captures begun
+    };
+    Controls controls() const noexcept;
+    // Whether a run is active. Lock-free.
+    bool running() const noexcept { return running_.load(); }
+    // A start or a stop decided from the settings of `version`: done only
+    // while those are still the settings and no key is being recorded, so
+    // nothing acts on settings that changed after they were read. A start
+    // runs with the configuration of that version.
+    void start_if_current(std::uint64_t version) noexcept;
+    void stop_if_current(std::uint64_t version) noexcept;
+    // `changed` is called whenever what the controls read changes: the
+    // settings, and whether a run is active. On the thread of the change,
+    // with no lock of the engine's held. One at a time; a new one replaces
+    // the one before.
+    void on_change(std::function<void()> changed) noexcept;
 
 private:
     explicit Engine(std::shared_ptr<Platform> platform);
@@ -121,18 +136,19 @@ private:
     bool launch_worker(Config config, std::uint64_t generation, double interval) noexcept;
     // A worker thread's life: runs the waiting run while there is one.
     void work() noexcept;
-    // Has the watcher read the settings and the running flag again. Called
-    // with no lock held.
-    void wake_watcher() noexcept;
+    // Tells on_change's callback. Called with no lock held.
+    void tell_change() const noexcept;
 
     std::shared_ptr<Platform> platform_;
 
     // The settings lock.
     mutable std::mutex settings_mutex_;
     Config config_;
-    bool rearm_ = true;       // the watcher may act
     bool capturing_ = false;  // a key is being recorded
     std::uint64_t settings_version_ = 0;
+    std::uint64_t configs_ = 0;
+    std::uint64_t captures_ = 0;
+    std::shared_ptr<const std::function<void()>> changed_;
 
     // The run lock.
     mutable std::mutex run_mutex_;
@@ -163,9 +179,6 @@ private:
     std::optional<WaitingRun> waiting_;
     // Changed under the launch lock; read without it by wait_for_workers.
     std::atomic<int> live_workers_{0};
-
-    // The watcher thread's reader; it lives for the rest of the process.
-    std::atomic<KeyStateReader*> watcher_keys_{nullptr};
 };
 
 }  // namespace strikeloom

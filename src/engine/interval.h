@@ -2,7 +2,6 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 #include "config/config.h"
 
@@ -13,9 +12,8 @@ namespace strikeloom {
 // the status reports it as the interval in force.
 inline constexpr double kShortestInterval = 0.0001;
 
-// Seconds in one rate unit ("s", "m", "h", "d", "w", "mo", "y"); any other
-// text counts as one second.
-double unit_seconds(std::string_view unit) noexcept;
+// Seconds in one rate unit.
+double unit_seconds(RateUnit unit) noexcept;
 
 // The interval in seconds, finite and greater than 0, or nothing when the
 // configuration gives no valid cadence.

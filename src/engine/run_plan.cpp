@@ -18,13 +18,19 @@ double triangular(double middle, double reach, Jitter& jitter) noexcept {
 
 }  // namespace
 
-MouseButton mouse_button(std::string_view text) noexcept {
-    if (text == "right") return MouseButton::Right;
-    if (text == "middle") return MouseButton::Middle;
+MouseButton mouse_button(ClickButton button) noexcept {
+    switch (button) {
+    case ClickButton::Left:
+        return MouseButton::Left;
+    case ClickButton::Right:
+        return MouseButton::Right;
+    case ClickButton::Middle:
+        return MouseButton::Middle;
+    }
     return MouseButton::Left;
 }
 
-bool clicks_at_points(const Config& config) noexcept { return config.clickAt == "points"; }
+bool clicks_at_points(const Config& config) noexcept { return config.clickAt == ClickAt::Points; }
 
 bool clicks_its_hotkey(const Config& config) noexcept {
     if (config.inputType == "keyboard" && config.keyVk != 0) return false;
@@ -42,7 +48,7 @@ bool clicks_its_hotkey(const Config& config) noexcept {
 
 InjectorRequest injector_spec(const Config& config) noexcept {
     InjectorRequest request;
-    request.key = config.inputType == "keyboard" && config.keyVk != 0;
+    request.key = config.inputType == InputType::Keyboard && config.keyVk != 0;
     request.key_vk = config.keyVk;
     request.upper = config.keyUpper;
     request.button = mouse_button(config.button);
@@ -57,7 +63,7 @@ InjectorRequest injector_spec(const Config& config) noexcept {
 RunPlan RunPlan::of(const Config& config, double interval_seconds) noexcept {
     RunPlan plan;
     plan.input = injector_spec(config);
-    plan.double_click = config.clickType == "double";
+    plan.double_click = config.clickType == ClickType::Double;
     plan.gap_between_strokes = plan.double_click && plan.input.key;
     plan.interval = interval_seconds;
     plan.variation = config.variation > 0 ? config.variation / 100 : 0;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "config/config.h"
 #include "engine/click_scatter.h"
@@ -14,10 +13,10 @@
 
 namespace strikeloom {
 
-// "right", "middle"; any other text is the left button.
-MouseButton mouse_button(std::string_view text) noexcept;
+// The platform's button for the configured one.
+MouseButton mouse_button(ClickButton button) noexcept;
 
-// "points" clicks at the configured points; any other text at the cursor.
+// Whether a run clicks at the configured points (else at the cursor).
 bool clicks_at_points(const Config& config) noexcept;
 
 // Whether a mouse run clicks the button that is its hotkey (0x01 left,

@@ -3,20 +3,22 @@
 #include <utility>
 
 #include "config/virtual_keys.h"
+#include "hotkey/hotkey_decision.h"
 
 namespace strikeloom {
 
-bool HotkeyWatcher::launch(std::shared_ptr<HotkeyTarget> target, std::shared_ptr<Platform> platform) {
-    System& system = platform->system();
-    return system.spawn_detached([target = std::move(target), platform = std::move(platform)]() mutable {
-        std::unique_ptr<KeyStateReader> keys = platform->input().open_key_reader();
+bool HotkeyWatcher::launch(std::shared_ptr<Engine> engine) {
+    Platform& platform = engine->platform();
+    return platform.system().spawn_detached([engine = std::move(engine), &platform]() mutable {
+        std::unique_ptr<KeyStateReader> keys = platform.input().open_key_reader();
         // The reader lives as long as this thread, which is the rest of the
-        // process: the target may keep reaching it.
-        if (keys) target->watching_with(*keys);
-        HotkeyWatcher watcher(std::move(target), std::move(keys), platform->input());
+        // process (the engine, which holds the platform, is held here too):
+        // the engine may keep reaching it.
+        if (KeyStateReader* reader = keys.get()) engine->on_change([reader] { reader->wake(); });
+        HotkeyWatcher watcher(std::move(engine), std::move(keys), platform.input());
         for (;;) {
             const Nanos interval = watcher.poll();
-            watcher.wait(platform->system(), interval);
+            watcher.wait(platform.system(), interval);
             watcher.settle();
         }
     });
@@ -28,20 +30,20 @@ struct Modifier {
     std::uint32_t either;  // the code that counts both hands
     std::uint32_t left;
     std::uint32_t right;
-    bool HotkeySettings::*wanted;
+    bool Engine::Controls::*wanted;
 };
 
 // In the order they are read.
 constexpr Modifier kModifiers[] = {
-    {vk::kControl, vk::kLeftControl, vk::kRightControl, &HotkeySettings::ctrl},
-    {vk::kShift, vk::kLeftShift, vk::kRightShift, &HotkeySettings::shift},
-    {vk::kAlt, vk::kLeftAlt, vk::kRightAlt, &HotkeySettings::alt},
+    {vk::kControl, vk::kLeftControl, vk::kRightControl, &Engine::Controls::hotkey_ctrl},
+    {vk::kShift, vk::kLeftShift, vk::kRightShift, &Engine::Controls::hotkey_shift},
+    {vk::kAlt, vk::kLeftAlt, vk::kRightAlt, &Engine::Controls::hotkey_alt},
 };
 
 }  // namespace
 
-HotkeyWatcher::HotkeyWatcher(std::shared_ptr<HotkeyTarget> target, std::unique_ptr<KeyStateReader> keys, Input& input)
-    : target_(std::move(target)), keys_(std::move(keys)), input_(input) {}
+HotkeyWatcher::HotkeyWatcher(std::shared_ptr<Engine> engine, std::unique_ptr<KeyStateReader> keys, Input& input)
+    : engine_(std::move(engine)), keys_(std::move(keys)), input_(input) {}
 
 // The modifiers must match exactly for the combination to go down: the
 // wanted ones held and no other. Once it is down it stays down while its key
@@ -50,10 +52,10 @@ HotkeyWatcher::HotkeyWatcher(std::shared_ptr<HotkeyTarget> target, std::unique_p
 // an upper-case letter) is left out as well. Either alone falls short: a
 // reader that follows events can show the run's Shift a moment after the run
 // has let it go, and taking it for the user's would read the held hotkey as
-// let go and pressed again. The target's locks are not held meanwhile: the
+// let go and pressed again. The engine's locks are not held meanwhile: the
 // settings are a copy.
-bool HotkeyWatcher::read_pressed(const HotkeySettings& hotkey) {
-    if (hotkey.vk == 0 || !keys_) return false;
+bool HotkeyWatcher::read_pressed(const Engine::Controls& hotkey) {
+    if (hotkey.hotkey_vk == 0 || !keys_) return false;
     // Asked after the reading, so a press the reading shows is known here.
     const KeySet own = input_.held_keys();
     for (const Modifier& m : kModifiers) {
@@ -61,20 +63,40 @@ bool HotkeyWatcher::read_pressed(const HotkeySettings& hotkey) {
         const bool down = keys_->is_down(m.either);
         if (hotkey.*m.wanted ? !down : down && !pressed_) return false;
     }
-    return keys_->is_down(hotkey.vk);
+    return keys_->is_down(hotkey.hotkey_vk);
 }
 
 Nanos HotkeyWatcher::poll() {
-    const HotkeySettings hotkey = target_->hotkey_settings();
+    // The settings before the reading: what changes after them is seen at
+    // the next poll, and a start or stop decided on them meanwhile is
+    // refused by the engine (their version has moved on).
+    const Engine::Controls now = engine_->controls();
     // Every poll takes a reading, even one that watches nothing, so a reader
     // that follows events moves on by one event per poll.
     if (keys_) keys_->read_keyboard();
-    if (hotkey.capturing) {
+    if (now.configs != configs_seen_ || now.captures != captures_seen_) {
+        armed_ = false;
+        configs_seen_ = now.configs;
+        captures_seen_ = now.captures;
+    }
+    if (now.capturing) {
         pressed_ = false;  // held at "not pressed" through the capture
         return kCapturePollInterval;
     }
-    pressed_ = read_pressed(hotkey);
-    target_->hotkey_seen(hotkey, pressed_, previous_);
+    pressed_ = read_pressed(now);
+    switch (decide_hotkey({now.hold_mode, now.capturing, pressed_, previous_, engine_->running(), armed_})) {
+    case HotkeyAction::None:
+        break;
+    case HotkeyAction::Arm:
+        armed_ = true;
+        break;
+    case HotkeyAction::Start:
+        engine_->start_if_current(now.version);
+        break;
+    case HotkeyAction::Stop:
+        engine_->stop_if_current(now.version);
+        break;
+    }
     return kPollInterval;
 }
 

@@ -1,5 +1,7 @@
 // The global hotkey: a thread that reads the keyboard and turns the
-// configured combination into the engine's start and stop. With a reader that
+// configured combination into the engine's start and stop (what a reading
+// means is decide_hotkey's, hotkey_decision.h). The program that owns the
+// engine starts it; the engine knows nothing of it. With a reader that
 // follows key events it reads once per event and sleeps in between; with one
 // that cannot, it polls every 5 ms. It reads key states only, so the key
 // still reaches the focused application and nothing is left to undo when the
@@ -9,36 +11,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/engine.h"
 #include "platform/platform.h"
 
 namespace strikeloom {
-
-// What the watcher reads once per poll: the combination, the mode,
-// whether a key is being recorded, and which version of these it saw.
-struct HotkeySettings {
-    std::uint32_t vk = 0;  // 0: no hotkey
-    bool ctrl = false;
-    bool shift = false;
-    bool alt = false;
-    bool hold_mode = false;
-    bool capturing = false;
-    std::uint64_t version = 0;  // advanced by every change of the others
-};
-
-// What the watcher acts on: the engine.
-class HotkeyTarget {
-public:
-    virtual ~HotkeyTarget() = default;
-    // A copy of what one poll needs.
-    virtual HotkeySettings hotkey_settings() const noexcept = 0;
-    // What one poll saw of the combination of `seen_with`, and whether it
-    // was down at the poll before.
-    virtual void hotkey_seen(const HotkeySettings& seen_with, bool pressed, bool previous) noexcept = 0;
-    // The reader of the watcher's thread, which lives as long as the process:
-    // the target wakes it (KeyStateReader::wake) when the settings change, so
-    // the watcher reads them again at once.
-    virtual void watching_with(KeyStateReader& keys) noexcept = 0;
-};
 
 class HotkeyWatcher {
 public:
@@ -48,18 +24,20 @@ public:
     // wake, never on a timer.
     static constexpr Nanos kNoLimit = Nanos::max();
 
-    // Starts the watcher on a detached thread that holds the target and the
-    // platform for the rest of the process; false when the thread cannot be
-    // created.
-    static bool launch(std::shared_ptr<HotkeyTarget> target, std::shared_ptr<Platform> platform);
+    // Starts the watcher of `engine` on a detached thread, with a key reader
+    // of the engine's platform, for the rest of the process; false when the
+    // thread cannot be created. The engine wakes the reader whenever what the
+    // watcher acts on changes.
+    static bool launch(std::shared_ptr<Engine> engine);
 
     // `input` tells which keys this program's own runs hold; it outlives
     // the watcher.
-    HotkeyWatcher(std::shared_ptr<HotkeyTarget> target, std::unique_ptr<KeyStateReader> keys, Input& input);
+    HotkeyWatcher(std::shared_ptr<Engine> engine, std::unique_ptr<KeyStateReader> keys, Input& input);
 
-    // One poll: reads the combination, hands it to the target, and tells how
-    // long to sleep before the next poll when the reader cannot wait for
-    // key events. The caller waits (wait()), then calls settle().
+    // One poll: reads the keyboard and the engine's settings, does what they
+    // mean, and tells how long to sleep before the next poll when the reader
+    // cannot wait for key events. The caller waits (wait()), then calls
+    // settle().
     Nanos poll();
     // Waits for the next poll: until the reader has a key event (or is
     // woken), or `interval` on the system's clock when it cannot tell.
@@ -68,13 +46,18 @@ public:
     void settle() noexcept { previous_ = pressed_; }
 
 private:
-    bool read_pressed(const HotkeySettings& hotkey);
+    bool read_pressed(const Engine::Controls& hotkey);
 
-    std::shared_ptr<HotkeyTarget> target_;
+    std::shared_ptr<Engine> engine_;
     std::unique_ptr<KeyStateReader> keys_;
     Input& input_;
     bool previous_ = false;
     bool pressed_ = false;
+    // Whether the combination has been seen up since the changes counted
+    // here (the engine's counts start at zero).
+    bool armed_ = true;
+    std::uint64_t configs_seen_ = 0;
+    std::uint64_t captures_seen_ = 0;
 };
 
 }  // namespace strikeloom

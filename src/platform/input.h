@@ -220,6 +220,12 @@ public:
     // thread, before a run at points clicks.
     virtual std::optional<std::vector<ScreenRect>> monitors() { return std::nullopt; }
 
+    // Where the origin of ScreenPoint (the primary monitor's top-left
+    // corner) lies on the whole screen, in the display's own pixels: for a
+    // point picked on the screen to be clicked where it was picked. Nothing
+    // where this backend has no screen to read.
+    virtual std::optional<ScreenPoint> primary_corner() { return std::nullopt; }
+
     // Whether the cursor can be read at all on this desktop (a Wayland
     // client cannot read the global cursor): without it the failsafes
     // cannot work, and a run with one on says so.

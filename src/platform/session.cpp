@@ -34,23 +34,14 @@ PlatformReport describe_platform(std::string_view backend, std::string_view sess
     r.keyboards_readable = access.keyboard;
     if (session != "wayland") return r;
 
-    if (!access.uinput) {
-        r.missing.push_back("Clicks and keys cannot reach Wayland windows: /dev/uinput is not writable for you (" +
-                            access.uinput_why + ").");
-    }
-    if (!access.keyboard) {
-        r.missing.push_back("The hotkey cannot be read from the keyboards: " + access.keyboard_why + ".");
-    }
+    if (!access.uinput) r.missing.push_back({Shortfall::What::UinputNotWritable, access.uinput_why});
+    if (!access.keyboard) r.missing.push_back({Shortfall::What::KeyboardsUnreadable, access.keyboard_why});
     switch (facts.reach) {
     case Reach::X11Windows:
-        r.missing.emplace_back(
-            "Running through XWayland instead: clicks reach only X11 windows, and the hotkey works only while an "
-            "X11 window has the focus.");
+        r.missing.push_back({Shortfall::What::OnlyX11Windows, {}});
         break;
     case Reach::Nowhere:
-        if (!facts.dry_run) {
-            r.missing.emplace_back("Nothing is clicked: neither kernel input nor an X display (XWayland) can be used.");
-        }
+        if (!facts.dry_run) r.missing.push_back({Shortfall::What::NothingReached, {}});
         break;
     case Reach::Desktop:
         break;

@@ -29,7 +29,9 @@ struct KernelAccess {
 };
 
 // The report of a backend from what it states of itself (`facts`, and
-// whether it reads the cursor) and what the kernel allows.
+// whether it reads the cursor) and what the kernel allows. What is missing
+// is told on a Wayland session only: elsewhere the backend needs nothing
+// more.
 PlatformReport describe_platform(std::string_view backend, std::string_view session, const InputFacts& facts,
                                  bool reads_cursor, const KernelAccess& access);
 

@@ -179,7 +179,7 @@ TEST_F(Commands, GetPlatformAnswersWhatThePlatformOffersAndChangesNothing) {
     report.backend = "x11";
     report.session = "wayland";
     report.kernel_input = true;
-    report.missing = {"The hotkey cannot be read from the keyboards: \"x\"."};
+    report.missing = {{Shortfall::What::KeyboardsUnreadable, "\"x\""}};
     report.uinput_writable = true;
     engine->platform().set_report(report);
     // Each permission on its own comes after the members the page first knew.

@@ -1,6 +1,7 @@
 #include "config/config_json.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -39,7 +40,7 @@ TEST(ConfigJson, PageRecordWithLabelsDecodesToTheInitialRecord) {
 TEST(ConfigJson, RequiredFieldsAloneTakeTheAbsentDefaults) {
     const ConfigDecoding d = decode_config(required_only());
     ASSERT_TRUE(d.ok) << d.error;
-    EXPECT_EQ(d.config.rateMode, "rate");
+    EXPECT_EQ(d.config.rateMode, RateMode::Rate);
     EXPECT_EQ(d.config.delayMs, 0);    // not the initial 100
     EXPECT_EQ(d.config.cpsOffset, 0);  // not the initial -0.2
     EXPECT_TRUE(d.config.cpsOffsetEnabled);
@@ -118,13 +119,52 @@ TEST(ConfigJson, IntegerAndFractionFormsOfAFloatGiveTheSameRecord) {
     EXPECT_EQ(decode_config(a).config, decode_config(b).config);
 }
 
-TEST(ConfigJson, ChoiceTextsAreStoredAsGiven) {
-    Json j = page_record();
-    j["button"] = "Right";
-    j["unit"] = "min";
-    const ConfigDecoding d = decode_config(j);
-    EXPECT_EQ(d.config.button, "Right");
-    EXPECT_EQ(d.config.unit, "min");
+// Each choice by each of its names, and by names it does not know (another
+// case, a longer word, nothing): those are its first choice.
+TEST(ConfigJson, ChoicesAreReadByTheirNamesAndAnyOtherNameIsTheFirstChoice) {
+    Json base = page_record();
+    base["clickAt"] = "cursor";
+    struct Row {
+        const char* field;
+        const char* name;
+        std::function<bool(const Config&)> holds;
+    };
+    const Row rows[] = {
+        {"unit", "s", [](const Config& c) { return c.unit == RateUnit::Second; }},
+        {"unit", "m", [](const Config& c) { return c.unit == RateUnit::Minute; }},
+        {"unit", "h", [](const Config& c) { return c.unit == RateUnit::Hour; }},
+        {"unit", "d", [](const Config& c) { return c.unit == RateUnit::Day; }},
+        {"unit", "w", [](const Config& c) { return c.unit == RateUnit::Week; }},
+        {"unit", "mo", [](const Config& c) { return c.unit == RateUnit::Month; }},
+        {"unit", "y", [](const Config& c) { return c.unit == RateUnit::Year; }},
+        {"unit", "min", [](const Config& c) { return c.unit == RateUnit::Second; }},
+        {"unit", "M", [](const Config& c) { return c.unit == RateUnit::Second; }},
+        {"rateMode", "delay", [](const Config& c) { return c.rateMode == RateMode::Delay; }},
+        {"rateMode", "Delay", [](const Config& c) { return c.rateMode == RateMode::Rate; }},
+        {"button", "right", [](const Config& c) { return c.button == ClickButton::Right; }},
+        {"button", "middle", [](const Config& c) { return c.button == ClickButton::Middle; }},
+        {"button", "Right", [](const Config& c) { return c.button == ClickButton::Left; }},
+        {"button", "", [](const Config& c) { return c.button == ClickButton::Left; }},
+        {"clickType", "double", [](const Config& c) { return c.clickType == ClickType::Double; }},
+        {"clickType", "Double", [](const Config& c) { return c.clickType == ClickType::Single; }},
+        {"mode", "hold", [](const Config& c) { return c.mode == HotkeyMode::Hold; }},
+        {"mode", "HOLD", [](const Config& c) { return c.mode == HotkeyMode::Toggle; }},
+        {"inputType", "keyboard", [](const Config& c) { return c.inputType == InputType::Keyboard; }},
+        {"inputType", "keys", [](const Config& c) { return c.inputType == InputType::Mouse; }},
+        {"clickAt", "points", [](const Config& c) { return c.clickAt == ClickAt::Points; }},
+        {"clickAt", "Points", [](const Config& c) { return c.clickAt == ClickAt::Cursor; }},
+    };
+    for (const Row& r : rows) {
+        Json j = base;
+        j[r.field] = r.name;
+        const ConfigDecoding d = decode_config(j);
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_TRUE(r.holds(d.config)) << r.field << " " << r.name;
+    }
+    // The first choices are the record's defaults.
+    const ConfigDecoding d = decode_config(base);
+    EXPECT_EQ(d.config.unit, RateUnit::Second);
+    EXPECT_EQ(d.config.button, ClickButton::Left);
 }
 
 TEST(ConfigJson, TheFirstWrongMemberInDocumentOrderIsReported) {
@@ -147,10 +187,10 @@ TEST(ConfigJson, ArrayFormHoldsFifteenToTwentyTwoValuesInDeclarationOrder) {
     const ConfigDecoding d = decode_text("[" + first15 + "]");
     ASSERT_TRUE(d.ok) << d.error;
     EXPECT_EQ(d.config.rate, 20);
-    EXPECT_EQ(d.config.unit, "m");
-    EXPECT_EQ(d.config.rateMode, "delay");
+    EXPECT_EQ(d.config.unit, RateUnit::Minute);
+    EXPECT_EQ(d.config.rateMode, RateMode::Delay);
     EXPECT_EQ(d.config.delayMs, 250);
-    EXPECT_EQ(d.config.button, "right");
+    EXPECT_EQ(d.config.button, ClickButton::Right);
     EXPECT_EQ(d.config.keyVk, 65u);
     EXPECT_EQ(d.config.hotkeyVk, 118u);
     EXPECT_TRUE(d.config.hotkeyCtrl);
@@ -180,7 +220,7 @@ TEST(ConfigJson, PointsComeOnlyInTheObjectFormAndAbsentMeansAtTheCursor) {
     j["points"] = Json::parse(R"([{"x":100,"y":200},{"x":-1920,"y":0},{"y":7,"x":2147483647,"label":"kept out"}])");
     const ConfigDecoding d = decode_config(j);
     ASSERT_TRUE(d.ok) << d.error;
-    EXPECT_EQ(d.config.clickAt, "points");
+    EXPECT_EQ(d.config.clickAt, ClickAt::Points);
     EXPECT_EQ(d.config.points, (std::vector<ClickPoint>{{100, 200}, {-1920, 0}, {2147483647, 7}}));
 
     // A record without them, in either form, clicks at the cursor.
@@ -189,7 +229,7 @@ TEST(ConfigJson, PointsComeOnlyInTheObjectFormAndAbsentMeansAtTheCursor) {
                                                 true,7,1.5,50,25,-0.5,false,true,true,true])")}) {
         const ConfigDecoding r = decode_config(without);
         ASSERT_TRUE(r.ok) << r.error;
-        EXPECT_EQ(r.config.clickAt, "cursor");
+        EXPECT_EQ(r.config.clickAt, ClickAt::Cursor);
         EXPECT_TRUE(r.config.points.empty());
     }
     // The array form keeps its 22 values: points cannot follow them.
@@ -304,7 +344,7 @@ TEST(ConfigJson, AFieldNamedTwiceTakesTheLastValue) {
                                                .value);
     ASSERT_TRUE(d.ok) << d.error;
     EXPECT_EQ(d.config.rate, 25);
-    EXPECT_EQ(d.config.unit, "m");
+    EXPECT_EQ(d.config.unit, RateUnit::Minute);
 }
 
 TEST(ConfigJson, OtherJsonValuesAreRefusedAsNotARecord) {

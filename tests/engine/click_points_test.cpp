@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_json.h"
 #include "engine/messages.h"
 #include "engine/time_math.h"
 #include "support/engine_fixture.h"
@@ -21,7 +22,7 @@ Config at_points(std::vector<ClickPoint> points, double rate, std::uint64_t limi
     c.rate = rate;
     c.cpsOffsetEnabled = false;
     c.clickLimit = limit;
-    c.clickAt = "points";
+    c.clickAt = ClickAt::Points;
     c.points = std::move(points);
     return c;
 }
@@ -75,7 +76,7 @@ TEST_F(ClickPoints, MovesToEachPointInTurnJustBeforeItsPressOnePerDueTime) {
 
 TEST_F(ClickPoints, BothStrokesOfADoubleClickLandOnOnePoint) {
     Config c = at_points(kThree, 50, 2);
-    c.clickType = "double";
+    c.clickType = ClickType::Double;
     run_to_end(c);
     std::vector<InputEvent::Kind> kinds;
     for (const InputEvent& e : fake->events()) kinds.push_back(e.kind);
@@ -98,8 +99,8 @@ TEST_F(ClickPoints, OnlyAMouseRunWithClickAtPointsMoves) {
                           Case{"a key run", "points", "keyboard", 0x41}}) {
         SCOPED_TRACE(k.name);
         Config c = at_points(kThree, 100, 3);
-        c.clickAt = k.click_at;
-        c.inputType = k.input;
+        c.clickAt = choice_named<ClickAt>(k.click_at);
+        c.inputType = choice_named<InputType>(k.input);
         c.keyVk = k.key;
         EXPECT_EQ(run_to_end(c).count, 3u);
         EXPECT_TRUE(of_kind(InputEvent::Move).empty());

@@ -2,6 +2,7 @@
 // what each step does and which wait it asks for, and the run plan that
 // the steps follow.
 #include "engine/click_run.h"
+#include "config/config_json.h"
 
 #include <vector>
 
@@ -76,9 +77,9 @@ Config keys_double(double rate, double duty) {
     Config c;
     c.rate = rate;
     c.cpsOffsetEnabled = false;
-    c.inputType = "keyboard";
+    c.inputType = InputType::Keyboard;
     c.keyVk = 0x41;
-    c.clickType = "double";
+    c.clickType = ClickType::Double;
     c.dutyCycle = duty;
     return c;
 }
@@ -272,7 +273,7 @@ TEST(RunPlan, HoldsAndInputFromTheConfiguration) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Config c;
-        c.inputType = k.key ? "keyboard" : "mouse";
+        c.inputType = k.key ? InputType::Keyboard : InputType::Mouse;
         c.keyVk = 0x41;
         c.dutyCycle = k.duty;
         const RunPlan plan = RunPlan::of(c, k.interval);
@@ -289,12 +290,12 @@ TEST(RunPlan, TheInjectorRequestIsParsedOnce) {
         {"left", MouseButton::Left},  {"right", MouseButton::Right}, {"middle", MouseButton::Middle},
         {"Right", MouseButton::Left}, {"", MouseButton::Left},
     };
-    for (const auto& [text, button] : buttons) EXPECT_EQ(mouse_button(text), button) << text;
+    for (const auto& [text, button] : buttons) EXPECT_EQ(mouse_button(choice_named<ClickButton>(text)), button) << text;
 
     Config c;
-    c.inputType = "keyboard";
+    c.inputType = InputType::Keyboard;
     c.keyVk = 0;  // no key: a mouse run
-    c.button = "middle";
+    c.button = ClickButton::Middle;
     EXPECT_FALSE(injector_spec(c).key);
     EXPECT_EQ(injector_spec(c).button, MouseButton::Middle);
     c.keyVk = 0x10041;  // only the low 16 bits name the key; the backends keep to them

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "config/config_json.h"
 #include "engine/jitter.h"
 #include "engine/messages.h"
 #include "engine/spin_margin.h"
@@ -27,7 +28,7 @@ Config per_second(double rate, std::uint64_t limit) {
 }
 
 Config keys(Config c, std::uint32_t vk = 0x41) {
-    c.inputType = "keyboard";
+    c.inputType = InputType::Keyboard;
     c.keyVk = vk;
     return c;
 }
@@ -149,7 +150,7 @@ TEST_F(Worker, VariationBoundsAgainstTheTrueOrigin) {
 
 TEST_F(Worker, MouseDoubleClickHasNoGapAndCountsOnce) {
     Config c = per_second(10, 3);
-    c.clickType = "double";
+    c.clickType = ClickType::Double;
     const Status s = run_to_end(c);
     EXPECT_EQ(s.count, 3u);
     const auto ev = fake->events();
@@ -159,7 +160,7 @@ TEST_F(Worker, MouseDoubleClickHasNoGapAndCountsOnce) {
 
 TEST_F(Worker, KeyDoubleClickWaitsAGapBetweenItsStrokes) {
     Config c = keys(per_second(2, 300));
-    c.clickType = "double";
+    c.clickType = ClickType::Double;
     c.dutyCycle = 10;  // 50 ms hold
     const Status s = run_to_end(c);
     EXPECT_EQ(s.count, 300u);
@@ -180,7 +181,7 @@ TEST_F(Worker, KeyDoubleClickWaitsAGapBetweenItsStrokes) {
 
 TEST_F(Worker, DoubleWithACapitalMakesSingleClicks) {
     Config c = per_second(10, 5);
-    c.clickType = "Double";
+    c.clickType = choice_named<ClickType>("Double");
     run_to_end(c);
     EXPECT_EQ(fake->events().size(), 10u);
 }
@@ -188,7 +189,7 @@ TEST_F(Worker, DoubleWithACapitalMakesSingleClicks) {
 TEST_F(Worker, ClicksThatFallBehindAreMadeAtOnceAndNoneIsSkipped) {
     // Key double clicks at 50/s take 18 + >=20 + 18 ms, more than the 20 ms interval.
     Config c = keys(per_second(50, 100));
-    c.clickType = "double";
+    c.clickType = ClickType::Double;
     const Status s = run_to_end(c);
     EXPECT_EQ(s.count, 100u);
     const auto ev = fake->events();
@@ -322,7 +323,7 @@ TEST_F(Worker, OrdinaryLatenessKeepsTheRateOverTheRunExact) {
 TEST_F(Worker, TimeLimitIsCheckedAfterEachClick) {
     Config c;
     c.rate = 1;
-    c.unit = "m";
+    c.unit = RateUnit::Minute;
     c.cpsOffsetEnabled = false;
     c.timeLimit = 30;
     const Status s = run_to_end(c);
@@ -373,7 +374,7 @@ TEST_F(Worker, StopDuringAPressReleasesAndCountsTheClick) {
 
 TEST_F(Worker, StopDuringTheKeyGapEndsWithNothingHeld) {
     Config c = keys(per_second(2, 0));
-    c.clickType = "double";
+    c.clickType = ClickType::Double;
     fake->on_input = [&](const InputEvent& e) {
         if (e.kind == InputEvent::Release) engine->stop();  // first release: the gap is next
     };
@@ -413,7 +414,7 @@ TEST_F(Worker, ALateReasonNeverEndsANewerRun) {
 TEST_F(Worker, ADueTimeBeyondTheClockNeitherFailsNorSpinsAndStaysStoppable) {
     Config c;
     c.rate = 1e-300;  // one click per 3e307 s
-    c.unit = "y";
+    c.unit = RateUnit::Year;
     c.cpsOffsetEnabled = false;
     engine->apply_config(c);
     engine->start();

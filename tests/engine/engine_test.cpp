@@ -34,7 +34,7 @@ TEST_F(EngineControl, FreshEngineReportsReadyAndTheInitialCadence) {
 TEST_F(EngineControl, StartWithoutValidIntervalIsRefusedAndReportsZeroCadence) {
     for (const Config& c : {with_rate(0), with_rate(0.1), [] {
                                 Config d;
-                                d.rateMode = "delay";
+                                d.rateMode = RateMode::Delay;
                                 d.delayMs = 0;
                                 return d;
                             }()}) {
@@ -56,7 +56,7 @@ TEST_F(EngineControl, StartWithoutValidIntervalIsRefusedAndReportsZeroCadence) {
 
 TEST_F(EngineControl, ShortestDelayGivesTenThousandPerSecond) {
     Config c;
-    c.rateMode = "delay";
+    c.rateMode = RateMode::Delay;
     c.delayMs = 0.05;
     engine->apply_config(c);
     EXPECT_DOUBLE_EQ(engine->status().targetCps, 10000);
@@ -80,7 +80,7 @@ TEST_F(EngineControl, OnlyOneRunAtATime) {
     engine->toggle();  // stops
     engine->toggle();  // starts again
     EXPECT_TRUE(engine->status().running);
-    EXPECT_EQ(fake->threads_started.load(), 1 + 2);  // the watcher and two workers
+    EXPECT_EQ(fake->threads_started.load(), 2);  // two workers: the engine starts no other thread
 }
 
 TEST_F(EngineControl, StopIsIdempotentAndKeepsItsMessage) {
@@ -143,18 +143,12 @@ TEST_F(EngineControl, ARunStoppedBeforeItsSetUpLeavesTheNewerRunsFiguresAlone) {
 // while the last run still clicks.
 TEST_F(EngineControl, AToggleStormNeitherPilesUpThreadsNorOpensStaleRuns) {
     for (int i = 0; i < 10'001; ++i) engine->toggle();
-    EXPECT_LE(fake->threads_started.load() - 1, Engine::kMaxWorkers) << "the watcher's thread is the first";
+    EXPECT_LE(fake->threads_started.load(), Engine::kMaxWorkers);
     fake->release_parked_workers();
     ASSERT_TRUE(eventually([&] { return engine->status().count > 0; }));
     engine->stop();
     ASSERT_TRUE(testing::workers_ended(*engine));
     EXPECT_EQ(fake->injectors_built.load(), 1);
-}
-
-TEST(EngineCreation, FailsWhenTheWatcherThreadCannotBeCreated) {
-    auto fake = std::make_shared<testing::FakePlatform>();
-    fake->refuse_threads = true;
-    EXPECT_EQ(Engine::create(fake->platform()), nullptr);
 }
 
 TEST_F(EngineControl, ElapsedIsLiveFromTheRunStartWhileRunning) {
@@ -188,7 +182,7 @@ TEST_F(EngineRuns, AStoppedEngineKeepsTheLastRunsFigures) {
 TEST_F(EngineRuns, ElapsedIsLiveWhileRunning) {
     Config c;
     c.rate = 1;
-    c.unit = "h";  // one click, then an hour's wait in 20 ms slices
+    c.unit = RateUnit::Hour;  // one click, then an hour's wait in 20 ms slices
     engine->apply_config(c);
     engine->start();
     ASSERT_TRUE(eventually([&] { return engine->status().elapsed > 60; }));

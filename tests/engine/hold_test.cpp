@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "config/config_json.h"
 #include "engine/messages.h"
 #include "hotkey/hotkey_watcher.h"
 #include "support/engine_fixture.h"
@@ -23,7 +24,7 @@ protected:
     static Config keys_at(double rate) {
         Config c;
         c.rate = rate;
-        c.inputType = "keyboard";
+        c.inputType = InputType::Keyboard;
         c.keyVk = 0x41;
         c.dutyCycle = 50;
         return c;
@@ -75,7 +76,7 @@ protected:
         watcher = std::make_unique<HotkeyWatcher>(engine, fake->open_key_reader(), *fake);
         Config c;
         c.hotkeyVk = kF6;
-        c.mode = mode();
+        c.mode = choice_named<HotkeyMode>(mode());
         engine->apply_config(c);
         tap(false);  // seen released: armed
     }

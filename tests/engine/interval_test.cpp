@@ -1,4 +1,5 @@
 #include "engine/interval.h"
+#include "config/config_json.h"
 
 #include <cmath>
 #include <limits>
@@ -17,7 +18,7 @@ struct IntervalCase {
 Config rate(double r, const char* unit = "s", double offset = -0.2, bool offset_on = true) {
     Config c;
     c.rate = r;
-    c.unit = unit;
+    c.unit = choice_named<RateUnit>(unit);
     c.cpsOffset = offset;
     c.cpsOffsetEnabled = offset_on;
     return c;
@@ -25,7 +26,7 @@ Config rate(double r, const char* unit = "s", double offset = -0.2, bool offset_
 
 Config delay(double ms, double rate_value = 10) {
     Config c;
-    c.rateMode = "delay";
+    c.rateMode = RateMode::Delay;
     c.delayMs = ms;
     c.rate = rate_value;
     return c;
@@ -72,7 +73,7 @@ TEST(Interval, Table) {
         {"Delay with a capital is rate mode",
          [] {
              Config c = delay(0);
-             c.rateMode = "Delay";
+             c.rateMode = choice_named<RateMode>("Delay");
              return c;
          }(),
          1 / 9.8},

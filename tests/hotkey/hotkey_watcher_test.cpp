@@ -1,4 +1,5 @@
 #include "hotkey/hotkey_watcher.h"
+#include "config/config_json.h"
 
 #include <atomic>
 #include <functional>
@@ -28,8 +29,7 @@ private:
     std::unique_ptr<KeyStateReader> keys_;
 };
 
-// The engine's own watcher thread is parked; each test polls a watcher of
-// its own by hand, one poll at a time. Workers are parked too: only the
+// Each test polls a watcher of its own by hand, one poll at a time. Workers are parked too: only the
 // running flag matters here.
 class Hotkey : public testing::EngineTest {
 protected:
@@ -53,7 +53,7 @@ protected:
         c.hotkeyCtrl = ctrl;
         c.hotkeyShift = shift;
         c.hotkeyAlt = alt;
-        c.mode = mode;
+        c.mode = choice_named<HotkeyMode>(mode);
         engine->apply_config(c);
         poll({});  // seen released: armed again
     }
@@ -143,7 +143,7 @@ TEST_F(Hotkey, InHoldModeAConfigurationChangeWhileHeldKeepsAStoppedRunStopped) {
     poll({kF6});
     ASSERT_TRUE(running());
     Config c;
-    c.mode = "hold";
+    c.mode = HotkeyMode::Hold;
     engine->apply_config(c);  // the same hotkey, e.g. a slider moved while F6 is held
     engine->stop();
     poll({kF6});
@@ -284,7 +284,7 @@ TEST_F(Hotkey, PreviousStateIsHeldReleasedThroughACapture) {
 TEST_F(Hotkey, HoldWithARefusedStartKeepsTryingAndStaysStopped) {
     Config c;
     c.rate = 0;
-    c.mode = "hold";
+    c.mode = HotkeyMode::Hold;
     engine->apply_config(c);
     poll({});
     for (int i = 0; i < 3; ++i) {
@@ -299,7 +299,7 @@ TEST(HotkeyThread, TheWatcherThreadStartsAndStopsTheEngine) {
     fake->run_watcher = true;
     fake->park_workers = true;
     auto engine = Engine::create(fake->platform());
-    ASSERT_TRUE(engine);
+    ASSERT_TRUE(HotkeyWatcher::launch(engine));
     // Two more polls: the second began after the keys changed and has acted.
     const auto fresh_poll = [&] {
         const std::uint64_t polls = fake->watcher_polls.load();
@@ -314,6 +314,12 @@ TEST(HotkeyThread, TheWatcherThreadStartsAndStopsTheEngine) {
     EXPECT_TRUE(testing::eventually([&] { return !engine->status().running; }));
 }
 
+TEST(HotkeyThread, FailsToStartWhenItsThreadCannotBeCreated) {
+    auto fake = std::make_shared<testing::FakePlatform>();
+    fake->refuse_threads = true;
+    EXPECT_FALSE(HotkeyWatcher::launch(Engine::create(fake->platform())));
+}
+
 // A watcher that waits for key events reads the settings and the running
 // flag again only when woken: the engine wakes its reader for every change of
 // either, and for nothing else.
@@ -325,7 +331,7 @@ TEST_F(Hotkey, TheEngineWakesTheWatchersReaderForEveryChangeItActsOn) {
         std::atomic<int> wakes{0};
     };
     CountingWakes keys;
-    engine->watching_with(keys);
+    engine->on_change([&keys] { keys.wake(); });
     struct Row {
         const char* what;
         std::function<void(Engine&)> change;

@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/messages.h"
+#include "hotkey/hotkey_watcher.h"
 #include "platform/backends.h"
 #include "support/engine_fixture.h"
 
@@ -52,7 +53,7 @@ TEST_F(NoDesktop, TheFallbackRefusesToStartAndSaysWhy) {
     EXPECT_EQ(facts.why_nowhere, "x11: no display (DISPLAY is not set)");
 
     const auto engine = Engine::create(choice.platform);
-    ASSERT_TRUE(engine);
+    ASSERT_TRUE(HotkeyWatcher::launch(engine));
     Config config;
     config.hotkeyVk = 0;
     engine->apply_config(config);
@@ -73,7 +74,7 @@ TEST_F(NoDesktop, TheNullBackendNamedIsADryRunThatSaysSo) {
     EXPECT_TRUE(choice.platform->report().missing.empty());
 
     const auto engine = Engine::create(choice.platform);
-    ASSERT_TRUE(engine);
+    ASSERT_TRUE(HotkeyWatcher::launch(engine));
     Config config;
     config.hotkeyVk = 0;
     config.rate = 50;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "hotkey/hotkey_watcher.h"
 #include "platform/common/input_gate.h"
 #include "platform/common/no_input.h"
 #include "platform/linux/linux_system.h"
@@ -84,12 +85,12 @@ TEST(ExitRelease, ReleaseFromAnotherThreadWhileTheWorkerPressesLeavesNothingDown
         PipeReader reader(fds[0]);
         auto platform = linux_system::platform_with(std::make_shared<PipeInput>(fds[1]));
         auto engine = Engine::create(platform);
-        ASSERT_TRUE(engine);
+        ASSERT_TRUE(HotkeyWatcher::launch(engine));
         Config c;
         c.hotkeyVk = 0;
         c.rate = 2000;
         c.cpsOffsetEnabled = false;
-        c.inputType = "keyboard";
+        c.inputType = InputType::Keyboard;
         c.keyVk = 0x41;
         c.keyUpper = true;
         c.dutyCycle = 40 + round;  // the release lands at other moments of a click

@@ -2,6 +2,8 @@
 // and what the report says each combination offers.
 #include "platform/session.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace strikeloom {
@@ -62,10 +64,10 @@ TEST(Session, ReportSaysWhatWorksAndWhatIsMissing) {
     EXPECT_TRUE(keyboards_closed.kernel_input);
     EXPECT_TRUE(keyboards_closed.uinput_writable);
     EXPECT_FALSE(keyboards_closed.keyboards_readable);
-    ASSERT_EQ(keyboards_closed.missing.size(), 1u);
-    EXPECT_EQ(keyboards_closed.missing[0],
-              "The hotkey cannot be read from the keyboards: cannot open the keyboard /dev/input/event3 (AT "
-              "Translated Set 2 keyboard): Permission denied.");
+    EXPECT_EQ(keyboards_closed.missing,
+              (std::vector<Shortfall>{{Shortfall::What::KeyboardsUnreadable,
+                                       "cannot open the keyboard /dev/input/event3 (AT Translated Set 2 keyboard): "
+                                       "Permission denied"}}));
 
     InputFacts x_server;  // the x11 backend on its own X11 session, without uinput
     x_server.hotkey_everywhere = true;
@@ -84,19 +86,17 @@ TEST(Session, ReportSaysWhatWorksAndWhatIsMissing) {
     EXPECT_FALSE(xwayland.failsafes);
     EXPECT_TRUE(xwayland.kernel_input);
     ASSERT_EQ(xwayland.missing.size(), 2u);
-    EXPECT_NE(xwayland.missing[0].find("The hotkey cannot be read from the keyboards"), std::string::npos);
-    EXPECT_NE(xwayland.missing[1].find("XWayland"), std::string::npos);
+    EXPECT_EQ(xwayland.missing[0].what, Shortfall::What::KeyboardsUnreadable);
+    EXPECT_EQ(xwayland.missing[1], (Shortfall{Shortfall::What::OnlyX11Windows, ""}));
 
     InputFacts nowhere;
     nowhere.reach = Reach::Nowhere;
     nowhere.why_nowhere = "wayland: cannot open /dev/uinput: Permission denied; x11: no display (DISPLAY is not set)";
     const PlatformReport nothing = describe_platform("null", "wayland", nowhere, true, no_uinput);
     EXPECT_FALSE(nothing.hotkey || nothing.kernel_input);
-    ASSERT_EQ(nothing.missing.size(), 2u);
-    EXPECT_EQ(nothing.missing[0],
-              "Clicks and keys cannot reach Wayland windows: /dev/uinput is not writable for you (cannot open "
-              "/dev/uinput: Permission denied).");
-    EXPECT_NE(nothing.missing[1].find("Nothing is clicked"), std::string::npos);
+    EXPECT_EQ(nothing.missing, (std::vector<Shortfall>{{Shortfall::What::UinputNotWritable,
+                                                        "cannot open /dev/uinput: Permission denied"},
+                                                       {Shortfall::What::NothingReached, ""}}));
 
     // Asked for by name, the same backend is a dry run: nothing to mend there.
     InputFacts dry = nowhere;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config_json.h"
 #include "engine/run_plan.h"
 #include "platform/common/input_gate.h"
 #include "platform/linux/uinput_device.h"
@@ -76,7 +77,7 @@ protected:
 
 TEST_F(UinputStream, UpperCaseLetterIsShiftAroundTheKey) {
     Config c;
-    c.inputType = "keyboard";
+    c.inputType = InputType::Keyboard;
     c.keyVk = 0x41;
     c.keyUpper = true;
     auto injector = injector_for(c, true);
@@ -112,7 +113,7 @@ TEST_F(UinputStream, KeysAndButtonsOfARun) {
         Config c;
         c.keyVk = k.vk;
         c.keyUpper = k.upper;
-        c.button = k.button;
+        c.button = choice_named<ClickButton>(k.button);
         auto injector = injector_for(c, k.key_active);
         injector->press();
         EXPECT_EQ(written(), k.press);

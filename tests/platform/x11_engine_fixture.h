@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "hotkey/hotkey_watcher.h"
 #include "platform/backends.h"
 #include "support/engine_fixture.h"
 #include "support/poll_counting.h"
@@ -40,7 +41,7 @@ protected:
         ASSERT_NE(control, nullptr);
         move_pointer(960, 540);
         engine = Engine::create(platform);
-        ASSERT_TRUE(engine);
+        ASSERT_TRUE(HotkeyWatcher::launch(engine));
         // Every engine's watcher lives on; each test gives its own a hotkey no
         // other test presses, and none at the end.
         Config quiet;

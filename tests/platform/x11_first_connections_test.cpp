@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "hotkey/hotkey_watcher.h"
 #include "platform/backends.h"
 #include "support/engine_fixture.h"
 #include "support/xvfb.h"
@@ -35,7 +36,7 @@ namespace {
     const BackendChoice choice = open_backend("x11");
     if (!choice.platform) _exit(2);
     const auto engine = Engine::create(choice.platform);
-    if (!engine) _exit(3);
+    if (!HotkeyWatcher::launch(engine)) _exit(3);
     for (int run = 0; run < 2; ++run) {
         Config config;
         config.hotkeyVk = 0;

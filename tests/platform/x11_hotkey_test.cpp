@@ -1,5 +1,6 @@
 // The hotkey watcher on the x11 backend: keys pressed through XTest by the
 // test start and stop the engine, in toggle and hold mode.
+#include "config/config_json.h"
 #include "x11_engine_fixture.h"
 
 #include <X11/keysym.h>
@@ -18,7 +19,7 @@ protected:
         c.rate = 20;
         c.hotkeyVk = vk;
         c.hotkeyCtrl = ctrl;
-        c.mode = mode;
+        c.mode = choice_named<HotkeyMode>(mode);
         return c;
     }
     bool running() { return engine->status().running; }
@@ -189,7 +190,7 @@ TEST_F(X11Hotkey, TheRunsOwnShiftDoesNotSwitchIt) {
         SCOPED_TRACE(mode);
         Config c = hotkey(0x77, false, mode);  // F8
         c.rate = 50;
-        c.inputType = "keyboard";
+        c.inputType = InputType::Keyboard;
         c.keyVk = 0x41;
         c.keyUpper = true;
         engine->apply_config(c);

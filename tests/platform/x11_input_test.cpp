@@ -1,5 +1,6 @@
 // Runs of the engine on the x11 backend, counted at a window of the X
 // server: buttons, keys with Shift, and the release on the way out.
+#include "config/config_json.h"
 #include "x11_engine_fixture.h"
 
 #include <X11/keysym.h>
@@ -17,7 +18,7 @@ class X11Input : public testing::X11EngineTest {};
 TEST_F(X11Input, ClickLimitDeliversExactlyThatManyClicksOfTheRightButton) {
     Config c = quiet_config();
     c.rate = 1000;
-    c.button = "right";
+    c.button = ClickButton::Right;
     c.clickLimit = 50;
     const Status s = run_to_end(c);
     EXPECT_EQ(s.count, 50u);
@@ -42,7 +43,7 @@ TEST_F(X11Input, ButtonsByName) {
         SCOPED_TRACE(k.button);
         Config c = quiet_config();
         c.rate = 200;
-        c.button = k.button;
+        c.button = choice_named<ClickButton>(k.button);
         c.clickLimit = 3;
         EXPECT_EQ(run_to_end(c).count, 3u);
         seen.clear();
@@ -57,7 +58,7 @@ TEST_F(X11Input, ButtonsByName) {
 TEST_F(X11Input, UpperCaseKeyIsShiftPlusTheLetterThroughXTest) {
     Config c = quiet_config();
     c.rate = 50;
-    c.inputType = "keyboard";
+    c.inputType = InputType::Keyboard;
     c.keyVk = 0x41;
     c.keyUpper = true;
     c.dutyCycle = 20;
@@ -94,7 +95,7 @@ TEST_F(X11Input, UpperCaseKeyIsShiftPlusTheLetterThroughXTest) {
 TEST_F(X11Input, KeysWithoutShiftAndKeysWithoutAKey) {
     Config c = quiet_config();
     c.rate = 100;
-    c.inputType = "keyboard";
+    c.inputType = InputType::Keyboard;
     c.keyUpper = true;
     c.clickLimit = 2;
 
@@ -116,7 +117,7 @@ TEST_F(X11Input, KeysWithoutShiftAndKeysWithoutAKey) {
 TEST_F(X11Input, MouseRunsSayClicking) {
     Config c = quiet_config();
     c.rate = 20;
-    c.inputType = "keyboard";  // without a key: a mouse run
+    c.inputType = InputType::Keyboard;  // without a key: a mouse run
     c.keyVk = 0;
     engine->apply_config(c);
     engine->start();
@@ -152,7 +153,7 @@ TEST_F(X11Input, ReleaseHeldInputLeavesNoKeyDown) {
     Config c = quiet_config();
     c.rate = 0.2;
     c.dutyCycle = 95;
-    c.inputType = "keyboard";
+    c.inputType = InputType::Keyboard;
     c.keyVk = 0x51;
     c.keyUpper = true;
     engine->apply_config(c);

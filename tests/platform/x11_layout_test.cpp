@@ -91,7 +91,7 @@ protected:
     Config key_run(std::uint32_t vk) {
         Config c = quiet_config();
         c.rate = 40;
-        c.inputType = "keyboard";
+        c.inputType = InputType::Keyboard;
         c.keyVk = vk;
         return c;
     }

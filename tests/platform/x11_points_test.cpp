@@ -54,7 +54,7 @@ Config at_points(std::vector<ClickPoint> points, double rate, std::uint64_t limi
     c.cpsOffsetEnabled = false;
     c.rate = rate;
     c.clickLimit = limit;
-    c.clickAt = "points";
+    c.clickAt = ClickAt::Points;
     c.points = std::move(points);
     return c;
 }

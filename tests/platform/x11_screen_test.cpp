@@ -21,7 +21,7 @@ protected:
         Config c = quiet_config();
         c.rate = 100;
         c.clickLimit = 2;
-        c.clickAt = "points";
+        c.clickAt = ClickAt::Points;
         c.points = std::move(points);
         return c;
     }
@@ -49,7 +49,11 @@ TEST_F(X11Screen, TheBackendReadsTheMonitorsFromThePrimarysCorner) {
     EXPECT_EQ((*monitors)[0].height, 1080);
     EXPECT_EQ((*monitors)[0].x, 0);
 
+    EXPECT_EQ(platform->input().primary_corner(), (ScreenPoint{0, 0}));
+
     monitor_ = testing::set_primary_monitor(control, "STRIKELOOM-SCREEN", 100, 50, 800, 600);
+    // Where the point picker measures from: the same corner as the points.
+    EXPECT_EQ(platform->input().primary_corner(), (ScreenPoint{100, 50}));
     monitors = platform->input().monitors();
     ASSERT_TRUE(monitors);
     bool primary = false;

@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "engine/messages.h"
+#include "hotkey/hotkey_watcher.h"
 #include "platform/backends.h"
 #include "support/engine_fixture.h"
 
@@ -50,10 +51,10 @@ TEST_F(ThroughXWayland, FactsReportAndEveryRunSayWhereTheInputGoes) {
     EXPECT_FALSE(report.hotkey);
     EXPECT_FALSE(report.failsafes);
     ASSERT_FALSE(report.missing.empty());
-    EXPECT_NE(report.missing.back().find("XWayland"), std::string::npos);
+    EXPECT_EQ(report.missing.back().what, Shortfall::What::OnlyX11Windows);
 
     const auto engine = Engine::create(choice.platform);
-    ASSERT_TRUE(engine);
+    ASSERT_TRUE(HotkeyWatcher::launch(engine));
     struct Case {
         bool key;
         bool corner;
@@ -71,7 +72,7 @@ TEST_F(ThroughXWayland, FactsReportAndEveryRunSayWhereTheInputGoes) {
         config.rate = 20;
         config.failsafeCorner = c.corner;
         if (c.key) {
-            config.inputType = "keyboard";
+            config.inputType = InputType::Keyboard;
             config.keyVk = 0x7C;  // F13: nothing a test window reacts to
         }
         engine->apply_config(config);

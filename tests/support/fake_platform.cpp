@@ -128,8 +128,7 @@ void FakePlatform::spin_hint() {
 bool FakePlatform::spawn_detached(std::function<void()> task) {
     if (refuse_threads.load()) return false;
     threads_started.fetch_add(1);
-    if (!watcher_spawned_.exchange(true)) {
-        if (!run_watcher) return true;  // parked: the test polls by hand
+    if (run_watcher && !watcher_spawned_.exchange(true)) {
         std::thread([task = std::move(task)] {
             on_watcher_thread = true;
             task();

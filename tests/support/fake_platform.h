@@ -40,9 +40,9 @@ public:
     // The longest sleep a click worker asked for.
     std::atomic<std::int64_t> longest_worker_sleep_ns{0};
 
-    // Threads. The first thread asked for is the hotkey watcher's; it is
-    // parked (never run) unless run_watcher is set, so tests drive the
-    // watcher's polls themselves. Click workers run on real threads unless
+    // Threads. With run_watcher set, the first thread asked for is the
+    // hotkey watcher's (the test starts it); other tests drive a watcher's
+    // polls themselves. Click workers run on real threads unless
     // park_workers is set: then they wait, as threads that have not been
     // scheduled yet, until released.
     bool run_watcher = false;

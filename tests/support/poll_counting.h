@@ -108,6 +108,7 @@ private:
         bool reads_cursor() const noexcept override { return owner_->inner->input().reads_cursor(); }
         InputFacts facts() const override { return owner_->inner->input().facts(); }
         std::optional<std::vector<ScreenRect>> monitors() override { return owner_->inner->input().monitors(); }
+        std::optional<ScreenPoint> primary_corner() override { return owner_->inner->input().primary_corner(); }
 
     private:
         std::shared_ptr<State> owner_;

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/bridge/channel_names.h"
 #include "app/bridge/message_decoding.h"
+#include "app/bridge/pending_reply.h"
 #include "app/bridge/script_channel.h"
 #include "app/shell/glib_ptr.h"
 #include "app/window/window_ops.h"
@@ -14,6 +17,12 @@ namespace {
 void resolve(WebKitScriptMessageReply* reply, JSCContext* context) {
     const auto yes = adopt(jsc_value_new_boolean(context, TRUE));
     webkit_script_message_reply_return_value(reply, yes.get());
+}
+
+// Answers with a JSON value as text, as the page reads it.
+void answer_json(WebKitScriptMessageReply* reply, JSCContext* context, const nlohmann::ordered_json& value) {
+    const auto answer = adopt(jsc_value_new_string(context, value.dump().c_str()));
+    webkit_script_message_reply_return_value(reply, answer.get());
 }
 
 void handle(WindowOps& ops, JSCValue* value, WebKitScriptMessageReply* reply) {
@@ -37,16 +46,12 @@ void handle(WindowOps& ops, JSCValue* value, WebKitScriptMessageReply* reply) {
         break;
     case WindowOp::SetAlwaysOnTop: {
         // Answered when the window manager has applied it.
-        webkit_script_message_reply_ref(reply);
-        g_object_ref(context);
-        ops.set_always_on_top(request.value, [reply, context](bool ok, const std::string& why) {
+        ops.set_always_on_top(request.value, [pending = PendingReply(reply, context)](bool ok, const std::string& why) {
             if (ok) {
-                resolve(reply, context);
+                resolve(pending.reply(), pending.context());
             } else {
-                reply_error(reply, why);
+                reply_error(pending.reply(), why);
             }
-            webkit_script_message_reply_unref(reply);
-            g_object_unref(context);
         });
         return;
     }
@@ -65,29 +70,20 @@ void handle(WindowOps& ops, JSCValue* value, WebKitScriptMessageReply* reply) {
         break;
     case WindowOp::RestoredSize: {
         // {"width", "height"} as JSON text, or null when none is remembered.
-        const auto size = ops.restored_size();
-        const std::string text =
-            size ? "{\"width\":" + std::to_string(size->first) + ",\"height\":" + std::to_string(size->second) + "}"
-                 : "null";
-        const auto answer = adopt(jsc_value_new_string(context, text.c_str()));
-        webkit_script_message_reply_return_value(reply, answer.get());
+        nlohmann::ordered_json size;
+        if (const auto restored = ops.restored_size())
+            size = {{"width", restored->first}, {"height", restored->second}};
+        answer_json(reply, context, size);
         return;
     }
     case WindowOp::PickPoint:
         // Answered with {"x", "y"} as JSON text once the user has clicked.
-        webkit_script_message_reply_ref(reply);
-        g_object_ref(context);
-        ops.pick_point([reply, context](std::optional<PickedPoint> point) {
+        ops.pick_point([pending = PendingReply(reply, context)](std::optional<PickedPoint> point) {
             if (point) {
-                const std::string text =
-                    "{\"x\":" + std::to_string(point->x) + ",\"y\":" + std::to_string(point->y) + "}";
-                const auto answer = adopt(jsc_value_new_string(context, text.c_str()));
-                webkit_script_message_reply_return_value(reply, answer.get());
+                answer_json(pending.reply(), pending.context(), {{"x", point->x}, {"y", point->y}});
             } else {
-                reply_error(reply, "the pick was cancelled");
+                reply_error(pending.reply(), "the pick was cancelled");
             }
-            webkit_script_message_reply_unref(reply);
-            g_object_unref(context);
         });
         return;
     }

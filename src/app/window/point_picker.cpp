@@ -5,8 +5,6 @@
 
 #include <utility>
 
-#include "platform/x11/cursor.h"
-
 namespace strikeloom::app {
 namespace {
 
@@ -15,18 +13,15 @@ namespace {
 constexpr int kGrabTries = 25;
 constexpr guint kGrabRetryMs = 20;
 
-// The primary monitor's corner on the root window, found as the run's
-// injector finds it, so a picked point is clicked where it was picked.
-PickedPoint primary_corner(GdkDisplay* display) {
-    if (!GDK_IS_X11_DISPLAY(display)) return {};
-    Display* x = gdk_x11_display_get_xdisplay(display);
-    int event_base = 0;
-    const bool randr = x11::has_monitor_list(x, event_base);
-    const x11::MonitorRect primary = x11::primary_monitor(x, DefaultRootWindow(x), randr);
-    return {primary.x, primary.y};
-}
-
 }  // namespace
+
+// The primary monitor's corner on the screen, as the run's injector finds
+// it, so a picked point is clicked where it was picked. GDK's places are on
+// that screen only on X11.
+PickedPoint PointPicker::primary_corner(GdkDisplay* display) const {
+    if (!GDK_IS_X11_DISPLAY(display) || !corner_) return {};
+    return corner_().value_or(PickedPoint{});
+}
 
 PointPicker::~PointPicker() { finish(std::nullopt); }
 
@@ -77,7 +72,7 @@ gboolean PointPicker::on_press(GtkWidget* widget, GdkEventButton* event, gpointe
     }
     // GDK gives places in its own units; the pointer moves in the screen's pixels.
     const int scale = gtk_widget_get_scale_factor(widget);
-    const PickedPoint corner = primary_corner(gtk_widget_get_display(widget));
+    const PickedPoint corner = picker->primary_corner(gtk_widget_get_display(widget));
     picker->finish(PickedPoint{static_cast<std::int64_t>(event->x_root * scale) - corner.x,
                                static_cast<std::int64_t>(event->y_root * scale) - corner.y});
     return TRUE;

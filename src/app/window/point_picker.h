@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace strikeloom::app {
 
@@ -21,8 +22,11 @@ struct PickedPoint {
 class PointPicker {
 public:
     using Done = std::function<void(std::optional<PickedPoint>)>;
+    // Where the primary monitor's top-left corner lies on the screen, in
+    // the screen's pixels (the input backend's answer); nothing: at 0, 0.
+    using Corner = std::function<std::optional<PickedPoint>()>;
 
-    PointPicker() = default;
+    explicit PointPicker(Corner corner) : corner_(std::move(corner)) {}
     ~PointPicker();  // cancels a pick under way
     PointPicker(const PointPicker&) = delete;
     PointPicker& operator=(const PointPicker&) = delete;
@@ -38,7 +42,9 @@ private:
     static gboolean on_grab_retry(gpointer self);
     bool grab();
     void finish(std::optional<PickedPoint> point);
+    PickedPoint primary_corner(GdkDisplay* display) const;
 
+    Corner corner_;
     GtkWidget* window_ = nullptr;
     Done done_;
     guint retry_ = 0;

@@ -48,8 +48,13 @@ guint button_mask(guint button) {
 
 }  // namespace
 
-WindowOps::WindowOps(GtkWindow* window, GtkWidget* pointer_source, ExitPath& exit, WindowMemory& memory)
-    : window_(window), pointer_source_(pointer_source), exit_(exit), memory_(memory) {
+WindowOps::WindowOps(GtkWindow* window, GtkWidget* pointer_source, ExitPath& exit, WindowMemory& memory,
+                     PointPicker::Corner primary_corner)
+    : window_(window),
+      pointer_source_(pointer_source),
+      exit_(exit),
+      memory_(memory),
+      picker_(std::move(primary_corner)) {
     handlers_.push_back(g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this));
     handlers_.push_back(g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this));
     handlers_.push_back(g_signal_connect(window_, "property-notify-event", G_CALLBACK(on_property), this));

@@ -23,7 +23,8 @@ class WindowOps {
 public:
     // `pointer_source` is the widget whose button presses may start a move
     // (the web view). `memory` keeps the window's geometry between runs.
-    WindowOps(GtkWindow* window, GtkWidget* pointer_source, ExitPath& exit, WindowMemory& memory);
+    WindowOps(GtkWindow* window, GtkWidget* pointer_source, ExitPath& exit, WindowMemory& memory,
+              PointPicker::Corner primary_corner);
     ~WindowOps();
     WindowOps(const WindowOps&) = delete;
     WindowOps& operator=(const WindowOps&) = delete;

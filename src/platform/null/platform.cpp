@@ -18,6 +18,8 @@ public:
     }
     KeySet held_keys() override { return {}; }
     void release_held_input() override {}
+    // It has no cursor to read: its failsafes cannot watch one.
+    bool reads_cursor() const noexcept override { return false; }
     InputFacts facts() const override {
         InputFacts f;
         f.reach = Reach::Nowhere;

@@ -64,6 +64,12 @@ public:
         if (!connection) return std::nullopt;
         return x11::monitors(connection.get(), connection.root());
     }
+    // On a connection opened for the question, as monitors().
+    std::optional<ScreenPoint> primary_corner() override {
+        const Connection connection = Connection::open();
+        if (!connection) return std::nullopt;
+        return x11::primary_corner(connection.get(), connection.root());
+    }
     // Opens no connection of its own and must not be called from a signal
     // handler (the shell calls it from its main loop).
     void release_held_input() override { gate_->close_and_release(); }

@@ -23,4 +23,10 @@ std::vector<ScreenRect> monitors(Display* display, Window root) {
     return found;
 }
 
+ScreenPoint primary_corner(Display* display, Window root) {
+    int event_base = 0;
+    const MonitorRect primary = primary_monitor(display, root, has_monitor_list(display, event_base));
+    return {primary.x, primary.y};
+}
+
 }  // namespace strikeloom::x11

@@ -36,6 +36,12 @@ protected:
     XWindow window = 0;
 };
 
+// Nothing remembered in a fresh home: the answer is JSON text, null.
+TEST_F(WindowOpsTest, TheRestoredSizeOfAFreshHomeIsNull) {
+    const Json answer = run_in_page(*shell, window_op("{op: 'restoredSize'}"));
+    EXPECT_EQ(answer["value"], (Json{{"ok", true}, {"value", "null"}})) << answer.dump();
+}
+
 TEST_F(WindowOpsTest, SizeCentreAndMinimumSize) {
     ask("{op: 'setSize', width: 500, height: 300}");
     EXPECT_TRUE(x.eventually([&] { return x.geometry(window).width == 500 && x.geometry(window).height == 300; }));

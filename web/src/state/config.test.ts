@@ -49,12 +49,25 @@ describe('defaultConfig', () => {
 });
 
 /**
+ * The JSON names of the engine's choices, from the decoding's tables in
+ * config_json.cpp: "RateUnit::Second" is "s".
+ */
+function engineChoiceNames(here: string): Map<string, string> {
+  const source = readFileSync(join(here, '../../../src/config/config_json.cpp'), 'utf8');
+  const names = new Map<string, string>();
+  for (const [, name, choice] of source.matchAll(/\{"(\w*)",\s*(\w+::\w+)\}/g)) names.set(choice!, name!);
+  return names;
+}
+
+/**
  * The engine's defaults: the member initialisers of its Config record, as
- * JSON values (text in double quotes, numbers, true and false).
+ * JSON values (text in double quotes, numbers, true and false, and a choice
+ * by its JSON name).
  */
 function engineDefaults(): Record<string, unknown> {
   const here = dirname(fileURLToPath(import.meta.url));
   const header = readFileSync(join(here, '../../../src/config/config.h'), 'utf8');
+  const choices = engineChoiceNames(here);
   const record = /struct Config \{([\s\S]*?)\n\};/.exec(header)?.[1];
   if (!record) throw new Error('no struct Config in config.h');
   const fields: Record<string, unknown> = {};
@@ -64,7 +77,8 @@ function engineDefaults(): Record<string, unknown> {
     const member = /^[\w:<>]+\s+(\w+)\s*(?:=\s*(.+?)|\{(.*?)\})\s*;$/.exec(code);
     if (!member) throw new Error(`a member of Config without an initialiser this test reads: ${code}`);
     // An empty brace initialiser is an empty list.
-    fields[member[1]!] = member[3] === '' ? [] : JSON.parse(member[2] ?? member[3]!);
+    const value = member[2] ?? member[3]!;
+    fields[member[1]!] = member[3] === '' ? [] : (choices.get(value) ?? JSON.parse(value));
   }
   return fields;
 }
