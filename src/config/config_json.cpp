@@ -37,6 +37,8 @@ constexpr Named<ClickType> kClickTypes[] = {{"single", ClickType::Single}, {"dou
 constexpr Named<HotkeyMode> kModes[] = {{"toggle", HotkeyMode::Toggle}, {"hold", HotkeyMode::Hold}};
 constexpr Named<InputType> kInputTypes[] = {{"mouse", InputType::Mouse}, {"keyboard", InputType::Keyboard}};
 constexpr Named<ClickAt> kClickAts[] = {{"cursor", ClickAt::Cursor}, {"points", ClickAt::Points}};
+constexpr Named<ScatterShape> kScatterShapes[] = {{"circle", ScatterShape::Circle},
+                                                  {"rectangle", ScatterShape::Rectangle}};
 
 constexpr const auto& names_of(RateUnit) { return kUnits; }
 constexpr const auto& names_of(RateMode) { return kRateModes; }
@@ -45,6 +47,7 @@ constexpr const auto& names_of(ClickType) { return kClickTypes; }
 constexpr const auto& names_of(HotkeyMode) { return kModes; }
 constexpr const auto& names_of(InputType) { return kInputTypes; }
 constexpr const auto& names_of(ClickAt) { return kClickAts; }
+constexpr const auto& names_of(ScatterShape) { return kScatterShapes; }
 
 // Sets the choice of a field from its JSON name.
 template <auto Member>
@@ -109,7 +112,7 @@ constexpr std::size_t kMinArrayLength = 15;  // through timeLimit
 // The object form's members beyond the array's, each optional.
 constexpr std::array<Field, 5> kObjectFields = {
     bool_field("scatter", false, &Config::scatter),
-    text_field("scatterShape", false, &Config::scatterShape),
+    choice_field("scatterShape", false, choose<&Config::scatterShape>),
     float_field("scatterRadius", false, &Config::scatterRadius),
     float_field("scatterWidth", false, &Config::scatterWidth),
     float_field("scatterHeight", false, &Config::scatterHeight),

@@ -33,7 +33,7 @@ MouseButton mouse_button(ClickButton button) noexcept {
 bool clicks_at_points(const Config& config) noexcept { return config.clickAt == ClickAt::Points; }
 
 bool clicks_its_hotkey(const Config& config) noexcept {
-    if (config.inputType == "keyboard" && config.keyVk != 0) return false;
+    if (config.inputType == InputType::Keyboard && config.keyVk != 0) return false;
     const std::uint32_t hotkey = vk::key_of(config.hotkeyVk);
     switch (mouse_button(config.button)) {
     case MouseButton::Left:
@@ -77,7 +77,7 @@ RunPlan RunPlan::of(const Config& config, double interval_seconds) noexcept {
     plan.time_limit = config.timeLimit;
     plan.corner_failsafe = config.failsafeCorner;
     plan.edge_failsafe = config.failsafeEdge;
-    plan.scatter = ScatterArea::of(config.scatter && !plan.input.key, config.scatterShape == "rectangle",
+    plan.scatter = ScatterArea::of(config.scatter && !plan.input.key, config.scatterShape == ScatterShape::Rectangle,
                                    config.scatterRadius, config.scatterWidth, config.scatterHeight);
     plan.input.scattered = plan.scatter.on;
     return plan;

@@ -266,7 +266,7 @@ TEST(ConfigJson, ScatterComesOnlyInTheObjectFormAndAbsentMeansOff) {
     const ConfigDecoding d = decode_config(j);
     ASSERT_TRUE(d.ok) << d.error;
     EXPECT_TRUE(d.config.scatter);
-    EXPECT_EQ(d.config.scatterShape, "rectangle");
+    EXPECT_EQ(d.config.scatterShape, ScatterShape::Rectangle);
     EXPECT_EQ(d.config.scatterRadius, 7.5);
     EXPECT_EQ(d.config.scatterWidth, 30);
     EXPECT_EQ(d.config.scatterHeight, 12);

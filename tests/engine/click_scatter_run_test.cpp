@@ -156,7 +156,7 @@ TEST_F(ScatteredRun, TheSameSeedScattersTheSameWay) {
         pointer.set({600, 600});
         const auto stopper = stop_runs_at_end();
         Config config = scattered(30, 0);
-        config.scatterShape = "rectangle";
+        config.scatterShape = ScatterShape::Rectangle;
         config.scatterWidth = 60;
         config.scatterHeight = 8;
         run_to_end(config);
@@ -175,7 +175,7 @@ TEST_F(ScatteredRun, AtPointsAroundEachPointInTurnWithoutGoingBack) {
     pointer.set({5, 5});
     const auto stopper = stop_runs_at_end();
     Config config = scattered(6, 4);
-    config.clickAt = "points";
+    config.clickAt = ClickAt::Points;
     config.points = {{100, 200}, {700, 500}};
     const Status s = run_to_end(config);
     ASSERT_EQ(s.count, 6u) << s.message;
@@ -193,7 +193,7 @@ TEST_F(ScatteredRun, AtPointsAroundEachPointInTurnWithoutGoingBack) {
 
 TEST_F(ScatteredRun, KeyRunsAndRunsWithTheScatterOffDoNotMoveThePointer) {
     Config key = scattered(5, 20);
-    key.inputType = "keyboard";
+    key.inputType = InputType::Keyboard;
     key.keyVk = 0x41;
     Config off = scattered(5, 20);
     off.scatter = false;

@@ -17,7 +17,7 @@ class MouseHotkey : public testing::EngineTest {
 protected:
     void prepare(testing::FakePlatform& f) override { f.run_watcher = true; }
 
-    Config with_hotkey(std::uint32_t vk, const char* button, const char* mode = "toggle") {
+    Config with_hotkey(std::uint32_t vk, ClickButton button, HotkeyMode mode = HotkeyMode::Toggle) {
         Config c;
         c.hotkeyVk = vk;
         c.button = button;
@@ -44,23 +44,25 @@ protected:
 TEST_F(MouseHotkey, ARunThatClicksItsHotkeysButtonIsRefused) {
     struct Case {
         std::uint32_t hotkey;
-        const char* button;
-        const char* input;
+        ClickButton button;
+        InputType input;
         bool refused;
     };
     const Case cases[] = {
-        {vk::kMiddleButton, "middle", "mouse", true},
-        {vk::kMiddleButton, "left", "mouse", false},
-        {vk::kMiddleButton | 0x10000, "middle", "mouse", true},  // only the low 16 bits name the key
-        {vk::kX1Button, "left", "mouse", false},
-        {vk::kX2Button, "right", "mouse", false},
-        {vk::kLeftButton, "left", "mouse", true},  // a stored record may hold any code
-        {vk::kRightButton, "right", "mouse", true},
-        {vk::kMiddleButton, "middle", "keyboard", false},  // a key run clicks no button
-        {117, "middle", "mouse", false},
+        {vk::kMiddleButton, ClickButton::Middle, InputType::Mouse, true},
+        {vk::kMiddleButton, ClickButton::Left, InputType::Mouse, false},
+        {vk::kMiddleButton | 0x10000, ClickButton::Middle, InputType::Mouse,
+         true},  // only the low 16 bits name the key
+        {vk::kX1Button, ClickButton::Left, InputType::Mouse, false},
+        {vk::kX2Button, ClickButton::Right, InputType::Mouse, false},
+        {vk::kLeftButton, ClickButton::Left, InputType::Mouse, true},  // a stored record may hold any code
+        {vk::kRightButton, ClickButton::Right, InputType::Mouse, true},
+        {vk::kMiddleButton, ClickButton::Middle, InputType::Keyboard, false},  // a key run clicks no button
+        {117, ClickButton::Middle, InputType::Mouse, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.hotkey) + " " + c.button + " " + c.input);
+        SCOPED_TRACE(std::to_string(c.hotkey) + " button " + std::to_string(static_cast<int>(c.button)) + " input " +
+                     std::to_string(static_cast<int>(c.input)));
         renew();
         Config config = with_hotkey(c.hotkey, c.button);
         config.inputType = c.input;
@@ -85,7 +87,7 @@ TEST_F(MouseHotkey, ARunThatClicksItsHotkeysButtonIsRefused) {
 TEST_F(MouseHotkey, SideAndMiddleButtonsToggleWithTheirModifiersAndHold) {
     for (const std::uint32_t button : {vk::kX1Button, vk::kX2Button, vk::kMiddleButton}) {
         SCOPED_TRACE(button);
-        Config config = with_hotkey(button, "left");
+        Config config = with_hotkey(button, ClickButton::Left);
         config.hotkeyCtrl = true;
         engine->apply_config(config);
         settle();
@@ -96,7 +98,7 @@ TEST_F(MouseHotkey, SideAndMiddleButtonsToggleWithTheirModifiersAndHold) {
         tap(button, true);
         EXPECT_TRUE(eventually([&] { return !engine->status().running; }));
 
-        engine->apply_config(with_hotkey(button, "right", "hold"));
+        engine->apply_config(with_hotkey(button, ClickButton::Right, HotkeyMode::Hold));
         settle();  // seen released since the change: armed
         fake->hold_key(button, true);
         EXPECT_TRUE(eventually([&] { return engine->status().running; }));

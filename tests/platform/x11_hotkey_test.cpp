@@ -81,7 +81,7 @@ TEST_F(X11Hotkey, TheRunsOwnClicksAreNotItsHotkey) {
     EXPECT_EQ(engine->status().message, "Reached 40 clicks");
 
     c.hotkeyVk = 0x04;
-    c.button = "middle";
+    c.button = ClickButton::Middle;
     engine->apply_config(c);
     engine->start();
     EXPECT_FALSE(running());
