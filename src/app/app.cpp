@@ -14,6 +14,8 @@
 #include "app/exit/page_watch.h"
 #include "app/exit/storage_flush.h"
 #include "app/exit/x_window_exits.h"
+#include "app/panel/panel.h"
+#include "app/panel/panel_choice.h"
 #include "app/shell/main_window.h"
 #include "app/shell/shell.h"
 #include "app/shell/shell_files.h"
@@ -23,6 +25,7 @@
 #include "app/view/gl_free_start.h"
 #include "app/view/navigation_guard.h"
 #include "app/view/origin.h"
+#include "app/view/side_buttons.h"
 #include "app/view/web_view.h"
 #include "app/window/window_ops.h"
 #include "commands/commands.h"
@@ -38,8 +41,8 @@ namespace {
 constexpr guint kStorageFlushMs = 1000;
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer exit) {
-    static_cast<ExitPath*>(exit)->leave(0);
-    return TRUE;  // the process ends; the window goes with it
+    static_cast<ExitPath*>(exit)->close_window();
+    return TRUE;  // the process ends and the window goes with it, or it was hidden
 }
 
 }  // namespace
@@ -78,6 +81,7 @@ int run_page(Shell& shell, const AppOptions& options) {
     });
     if (shell.opened_grown) ops.opened_grown();
     guard_navigation(view, window);
+    forward_side_buttons(view);
     open_command_channel(view, engine);
     open_window_channel(view, ops);
     open_storage_channel(view, settings_keeper);
@@ -85,11 +89,29 @@ int run_page(Shell& shell, const AppOptions& options) {
     watch_x_window_exits(window, exit);
 
     StatusWatch status_watch(window, view, engine);
-    shell.instance.serve([window] { gtk_window_present(window); },
-                         [engine, &status_watch](const std::string& action) {
-                             run_command(engine, action, "{}");
-                             status_watch.check();
-                         });
+    const auto act = [engine, &status_watch](const std::string& action) {
+        run_command(engine, action, "{}");
+        status_watch.check();
+    };
+    shell.instance.serve([window] { gtk_window_present(window); }, act);
+
+    // The panel's status icon; with the page's choice, closing the window
+    // hides it while a panel shows the icon.
+    const Panel panel(shell_files(),
+                      {.toggle = [act] { act("toggle"); },
+                       .show = [window] { gtk_window_present(window); },
+                       .quit = [&exit] { exit.leave(0); },
+                       // A window hidden to the panel comes back when the panel goes.
+                       .gone =
+                           [window] {
+                               if (!gtk_widget_get_visible(GTK_WIDGET(window))) gtk_window_present(window);
+                           }},
+                      [engine] { return panel_face(engine->status()); });
+    exit.on_close([&panel, &settings, window] {
+        if (!panel.shown() || !keeps_running_in_panel(settings.record(kRecordKeys[1]))) return false;
+        gtk_widget_hide(GTK_WIDGET(window));
+        return true;
+    });
 
     {
         // The web process starts as the page loads.

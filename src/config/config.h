@@ -18,6 +18,7 @@ enum class ClickType { Single, Double };                               // single
 enum class HotkeyMode { Toggle, Hold };                                // toggle, hold
 enum class InputType { Mouse, Keyboard };                              // mouse, keyboard
 enum class ClickAt { Cursor, Points };                                 // cursor, points
+enum class ScatterShape { Circle, Rectangle };                         // circle, rectangle
 
 // A screen point in pixels from the primary monitor's top-left corner.
 struct ClickPoint {
@@ -58,6 +59,15 @@ struct Config {
     // run clicks at the cursor, as before they existed.
     ClickAt clickAt = ClickAt::Cursor;  // Points clicks `points` in turn
     std::vector<ClickPoint> points{};
+    // Clicks scattered around the cursor or each point (object form only;
+    // absent: off): each lands on a pixel drawn from a disc of
+    // `scatterRadius` pixels, or with the shape Rectangle from a rectangle
+    // of `scatterWidth` x `scatterHeight` pixels, centred on the target.
+    bool scatter = false;
+    ScatterShape scatterShape = ScatterShape::Circle;
+    double scatterRadius = 10;
+    double scatterWidth = 40;
+    double scatterHeight = 20;
 
     bool operator==(const Config&) const = default;
 };

@@ -37,6 +37,8 @@ constexpr Named<ClickType> kClickTypes[] = {{"single", ClickType::Single}, {"dou
 constexpr Named<HotkeyMode> kModes[] = {{"toggle", HotkeyMode::Toggle}, {"hold", HotkeyMode::Hold}};
 constexpr Named<InputType> kInputTypes[] = {{"mouse", InputType::Mouse}, {"keyboard", InputType::Keyboard}};
 constexpr Named<ClickAt> kClickAts[] = {{"cursor", ClickAt::Cursor}, {"points", ClickAt::Points}};
+constexpr Named<ScatterShape> kScatterShapes[] = {{"circle", ScatterShape::Circle},
+                                                  {"rectangle", ScatterShape::Rectangle}};
 
 constexpr const auto& names_of(RateUnit) { return kUnits; }
 constexpr const auto& names_of(RateMode) { return kRateModes; }
@@ -45,6 +47,7 @@ constexpr const auto& names_of(ClickType) { return kClickTypes; }
 constexpr const auto& names_of(HotkeyMode) { return kModes; }
 constexpr const auto& names_of(InputType) { return kInputTypes; }
 constexpr const auto& names_of(ClickAt) { return kClickAts; }
+constexpr const auto& names_of(ScatterShape) { return kScatterShapes; }
 
 // Sets the choice of a field from its JSON name.
 template <auto Member>
@@ -105,6 +108,15 @@ constexpr std::array<Field, 22> kFields = {
     bool_field("failsafeEdge", false, &Config::failsafeEdge),
 };
 constexpr std::size_t kMinArrayLength = 15;  // through timeLimit
+
+// The object form's members beyond the array's, each optional.
+constexpr std::array<Field, 5> kObjectFields = {
+    bool_field("scatter", false, &Config::scatter),
+    choice_field("scatterShape", false, choose<&Config::scatterShape>),
+    float_field("scatterRadius", false, &Config::scatterRadius),
+    float_field("scatterWidth", false, &Config::scatterWidth),
+    float_field("scatterHeight", false, &Config::scatterHeight),
+};
 
 // A record holding the defaults for absent optional fields (they differ
 // from the engine's initial record for delayMs and cpsOffset).
@@ -246,6 +258,9 @@ ConfigDecoding decode_object(const Json& object) {
     std::array<bool, kFields.size()> seen{};
     for (const auto& [key, value] : object.items()) {
         if (std::string error; !assign_object_member(key, value, c, error)) return refuse(std::move(error));
+        for (const Field& field : kObjectFields) {
+            if (field.name == key && !assign(field, value, c)) return refuse(wrong_value(field, value));
+        }
         for (std::size_t i = 0; i < kFields.size(); ++i) {
             if (kFields[i].name != key) continue;
             if (!assign(kFields[i], value, c)) return refuse(wrong_value(kFields[i], value));

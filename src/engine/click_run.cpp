@@ -17,13 +17,14 @@ RunStep over(std::optional<std::string> reason) { return {RunStep::Kind::End, {}
 }  // namespace
 
 ClickRun::ClickRun(const RunPlan& plan, std::uint64_t seed, Instant origin, Injector& injector, CursorGuard& cursor,
-                   OnClick on_click)
+                   OnClick on_click, ClickScatter* scatter)
     : plan_(plan),
       jitter_(seed),
       origin_(origin),
       injector_(injector),
       cursor_(cursor),
-      on_click_(std::move(on_click)) {}
+      on_click_(std::move(on_click)),
+      scatter_(scatter && scatter->on() ? scatter : nullptr) {}
 
 RunStep ClickRun::advance(Instant now) {
     switch (phase_) {
@@ -59,6 +60,8 @@ RunStep ClickRun::pass() {
 // the failsafes, on the cursor as it is at the press. A run at points puts
 // the pointer on the next point in turn after them (the user's throw of the
 // cursor is what they watch); both strokes of a double click land there.
+// Scattered clicks land around the point, or around the cursor: the pointer
+// is moved there for the click and put back after it.
 RunStep ClickRun::due(Instant now) {
     const double since_origin = seconds_between(origin_, now);
     if (plan_.too_far_behind(slot_, since_origin)) {
@@ -76,10 +79,13 @@ RunStep ClickRun::due(Instant now) {
         phase_ = Phase::Pass;
         return at_once();
     }
+    std::optional<ScreenPoint> target;
     if (const auto& points = plan_.input.points; !points.empty()) {
-        if (!injector_.move_to(points[next_point_])) return over(std::string(messages::kCannotMovePointer));
+        target = points[next_point_];
         next_point_ = (next_point_ + 1) % points.size();
     }
+    if (scatter_) target = scatter_->aim(target, jitter_);
+    if (target && !injector_.move_to(*target)) return over(std::string(messages::kCannotMovePointer));
     hold_ = plan_.hold(jitter_);
     pressed_at_ = now;
     second_stroke_ = false;
@@ -114,6 +120,7 @@ RunStep ClickRun::stroke_done() {
         phase_ = Phase::Press;
         return plan_.gap_between_strokes ? wait_for(plan_.key_gap(jitter_)) : at_once();
     }
+    if (scatter_) scatter_->put_back(injector_);
     phase_ = Phase::Count;
     return at_once();
 }
@@ -138,6 +145,7 @@ void ClickRun::counted(Instant now) {
 void ClickRun::abandon(Instant now) {
     if (holding_) injector_.release();
     holding_ = false;
+    if (scatter_) scatter_->put_back(injector_);
     if (pressed_) counted(now);
 }
 

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/click_scatter.h"
 #include "engine/cursor_guard.h"
 #include "engine/jitter.h"
 #include "engine/run_plan.h"
@@ -51,8 +52,10 @@ public:
     // press, and the seconds since the origin.
     using OnClick = std::function<void(std::uint64_t clicks, Instant pressed_at, double since_origin)>;
 
+    // With `scatter` (click_scatter.h) the clicks land around their
+    // targets, drawn from the run's jitter.
     ClickRun(const RunPlan& plan, std::uint64_t seed, Instant origin, Injector& injector, CursorGuard& cursor,
-             OnClick on_click);
+             OnClick on_click, ClickScatter* scatter = nullptr);
 
     RunStep advance(Instant now);
 
@@ -82,6 +85,7 @@ private:
     Injector& injector_;
     CursorGuard& cursor_;
     OnClick on_click_;
+    ClickScatter* scatter_;
 
     Phase phase_ = Phase::Pass;
     std::uint64_t slot_ = 0;    // schedule slots passed, with or without a click

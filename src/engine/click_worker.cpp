@@ -47,6 +47,7 @@ void run_click_worker(Engine& engine, const Config& config, std::uint64_t genera
     BuiltInjector built = input.build_injector(plan.input);
     const std::uint64_t seed = system.random_seed();
     CursorGuard cursor(input, plan.corner_failsafe, plan.edge_failsafe, system.now());
+    ClickScatter scatter(input, plan.scatter, plan.corner_failsafe, plan.edge_failsafe);
 
     const bool blind = (plan.corner_failsafe || plan.edge_failsafe) && !input.reads_cursor();
     // A point on no monitor is refused before any click (X11 would wrap it
@@ -63,10 +64,12 @@ void run_click_worker(Engine& engine, const Config& config, std::uint64_t genera
         return;
     }
     const Instant origin = system.now();
-    ClickRun run(plan, seed, origin, *built.injector, cursor,
-                 [&engine, generation](std::uint64_t clicks, Instant pressed_at, double since_origin) {
-                     engine.record_click(generation, clicks, pressed_at, since_origin);
-                 });
+    ClickRun run(
+        plan, seed, origin, *built.injector, cursor,
+        [&engine, generation](std::uint64_t clicks, Instant pressed_at, double since_origin) {
+            engine.record_click(generation, clicks, pressed_at, since_origin);
+        },
+        &scatter);
     DueWait wait(system, [&engine, generation] { return engine.run_current(generation); });
     std::optional<std::string> reason = drive(run, wait, system);
     engine.end_run(generation, seconds_between(origin, system.now()), std::move(reason));

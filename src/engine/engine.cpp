@@ -68,6 +68,11 @@ void Engine::start_with(Config config) noexcept {
         message_ = messages::kRateInvalid;
         return;
     }
+    if (clicks_its_hotkey(config)) {
+        std::lock_guard lock(run_mutex_);
+        message_ = messages::kClicksItsHotkey;
+        return;
+    }
     // A mouse run at points without a point is refused rather than run at the cursor.
     if (clicks_at_points(config) && config.points.empty() && !injector_spec(config).key) {
         std::lock_guard lock(run_mutex_);

@@ -44,6 +44,10 @@ inline constexpr std::string_view kEdgeFailsafe = "Failsafe: cursor at edge";
 inline constexpr std::string_view kTimeLimit = "Time limit reached";
 inline constexpr std::string_view kNoWorkerThread = "Could not start clicking: no thread for the run";
 inline constexpr std::string_view kNoPoints = "Click at points: add a point first";
+// A run that clicks the very button that is its hotkey would start and stop
+// itself.
+inline constexpr std::string_view kClicksItsHotkey =
+    "The hotkey is the button this run clicks: choose another hotkey or button";
 inline constexpr std::string_view kCannotMovePointer =
     "Could not click at points: this input cannot move the pointer (kernel input has no pointer position)";
 

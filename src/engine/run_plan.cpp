@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "config/virtual_keys.h"
+
 namespace strikeloom {
 namespace {
 
@@ -29,6 +31,20 @@ MouseButton mouse_button(ClickButton button) noexcept {
 }
 
 bool clicks_at_points(const Config& config) noexcept { return config.clickAt == ClickAt::Points; }
+
+bool clicks_its_hotkey(const Config& config) noexcept {
+    if (config.inputType == InputType::Keyboard && config.keyVk != 0) return false;
+    const std::uint32_t hotkey = vk::key_of(config.hotkeyVk);
+    switch (mouse_button(config.button)) {
+    case MouseButton::Left:
+        return hotkey == vk::kLeftButton;
+    case MouseButton::Right:
+        return hotkey == vk::kRightButton;
+    case MouseButton::Middle:
+        return hotkey == vk::kMiddleButton;
+    }
+    return false;
+}
 
 InjectorRequest injector_spec(const Config& config) noexcept {
     InjectorRequest request;
@@ -61,6 +77,9 @@ RunPlan RunPlan::of(const Config& config, double interval_seconds) noexcept {
     plan.time_limit = config.timeLimit;
     plan.corner_failsafe = config.failsafeCorner;
     plan.edge_failsafe = config.failsafeEdge;
+    plan.scatter = ScatterArea::of(config.scatter && !plan.input.key, config.scatterShape == ScatterShape::Rectangle,
+                                   config.scatterRadius, config.scatterWidth, config.scatterHeight);
+    plan.input.scattered = plan.scatter.on;
     return plan;
 }
 

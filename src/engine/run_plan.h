@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "config/config.h"
+#include "engine/click_scatter.h"
 #include "engine/jitter.h"
 #include "platform/input.h"
 
@@ -17,6 +18,10 @@ MouseButton mouse_button(ClickButton button) noexcept;
 
 // Whether a run clicks at the configured points (else at the cursor).
 bool clicks_at_points(const Config& config) noexcept;
+
+// Whether a mouse run clicks the button that is its hotkey (0x01 left,
+// 0x02 right, 0x04 middle), which would start and stop it.
+bool clicks_its_hotkey(const Config& config) noexcept;
 
 // A keyboard run with a key presses that key; any other run clicks the
 // configured button, at the configured points when it clicks at points.
@@ -78,6 +83,8 @@ struct RunPlan {
     double time_limit = 0;          // seconds; 0 or less: none
     bool corner_failsafe = false;
     bool edge_failsafe = false;
+    // Mouse runs only: keys go to the focused window wherever the pointer is.
+    ScatterArea scatter;
 };
 
 }  // namespace strikeloom

@@ -121,6 +121,9 @@ struct InjectorRequest {
     // cursor. Pixels from the primary monitor's top-left corner, as in
     // CursorSample.
     std::vector<ScreenPoint> points;
+    // A mouse run whose clicks are scattered moves the pointer as well
+    // (around the cursor or the points).
+    bool scattered = false;
 };
 
 // Sends the input of one run. Built at the start of the run by the worker,

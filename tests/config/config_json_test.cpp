@@ -256,6 +256,48 @@ TEST(ConfigJson, PointsOfTheWrongShapeAreRefusedNamingTheField) {
     EXPECT_TRUE(decode_config(j).ok);
 }
 
+TEST(ConfigJson, ScatterComesOnlyInTheObjectFormAndAbsentMeansOff) {
+    Json j = page_record();
+    j["scatter"] = true;
+    j["scatterShape"] = "rectangle";
+    j["scatterRadius"] = 7.5;
+    j["scatterWidth"] = 30;
+    j["scatterHeight"] = 12;
+    const ConfigDecoding d = decode_config(j);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_TRUE(d.config.scatter);
+    EXPECT_EQ(d.config.scatterShape, ScatterShape::Rectangle);
+    EXPECT_EQ(d.config.scatterRadius, 7.5);
+    EXPECT_EQ(d.config.scatterWidth, 30);
+    EXPECT_EQ(d.config.scatterHeight, 12);
+
+    const Config defaults;
+    for (const Json& without : {page_record(), required_only(),
+                                Json::parse(R"([20,"m","delay",250,"right","double","hold","keyboard",65,118,true,false,
+                                                true,7,1.5,50,25,-0.5,false,true,true,true])")}) {
+        const ConfigDecoding r = decode_config(without);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_FALSE(r.config.scatter);
+        EXPECT_EQ(r.config.scatterShape, defaults.scatterShape);
+        EXPECT_EQ(r.config.scatterRadius, defaults.scatterRadius);
+    }
+
+    struct Wrong {
+        const char* key;
+        const char* value;
+    };
+    for (const Wrong& w :
+         {Wrong{"scatter", "1"}, Wrong{"scatter", "\"true\""}, Wrong{"scatterShape", "2"},
+          Wrong{"scatterRadius", "\"10\""}, Wrong{"scatterWidth", "null"}, Wrong{"scatterHeight", "[20]"}}) {
+        SCOPED_TRACE(std::string(w.key) + "=" + w.value);
+        Json bad = page_record();
+        bad[w.key] = Json::parse(w.value);
+        const ConfigDecoding r = decode_config(bad);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(std::string("\"") + w.key + "\""), std::string::npos) << r.error;
+    }
+}
+
 // A value that is not finite (a number read past the range of a 64-bit
 // float is infinity; JSON text cannot carry one, a value built in memory
 // can) is refused, saying so, in either form and in every float field.

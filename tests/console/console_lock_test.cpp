@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "console/console_answer.h"
 #include "support/child_process.h"
 #include "support/engine_fixture.h"
 #include "support/session_bus.h"
@@ -60,15 +61,7 @@ protected:
         }
     }
 
-    nlohmann::json ask(const std::string& line) {
-        console->write_line(line);
-        const auto answer = console->next_line([](const std::string&) { return true; }, 60s);
-        if (!answer) {
-            ADD_FAILURE() << "no answer to " << line << ": " << console->error_output();
-            return nlohmann::json::object();
-        }
-        return nlohmann::json::parse(*answer, nullptr, false);
-    }
+    nlohmann::json ask(const std::string& line) { return ask_console(*console, line); }
     nlohmann::json status() { return ask(R"({"cmd":"get_status"})"); }
     bool running() { return status().value("running", false); }
     std::string message() { return status().value("message", ""); }

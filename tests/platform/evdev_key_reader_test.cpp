@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,29 @@ TEST_F(EvdevReader, ATapWithinOneReadingIsSeenOnce) {
     EXPECT_FALSE(reader->wait_for_keys(0ms));
 }
 
+// The middle and side buttons of a mouse, as a hotkey's codes 0x04 to 0x06.
+TEST_F(EvdevReader, MouseButtonsCountForTheirVirtualKeyCodes) {
+    desk.plug("event5");
+    auto reader = open_reader();
+    const std::pair<std::uint16_t, std::uint32_t> buttons[] = {{BTN_MIDDLE, 0x04}, {BTN_SIDE, 0x05}, {BTN_EXTRA, 0x06}};
+    for (const auto& [code, vk] : buttons) {
+        SCOPED_TRACE(vk);
+        EXPECT_FALSE(read_down(*reader, vk));
+        desk.send("event5", {down(code), report()});
+        EXPECT_TRUE(read_down(*reader, vk));
+        for (const auto& [other_code, other] : buttons) {
+            EXPECT_FALSE(other != vk && reader->is_down(other)) << other;
+        }
+        desk.send("event5", {up(code), report()});
+        EXPECT_FALSE(read_down(*reader, vk));
+    }
+    // The left and right buttons are not a hotkey's.
+    desk.send("event5", {down(BTN_LEFT), down(BTN_RIGHT), report()});
+    reader->read_keyboard();
+    EXPECT_FALSE(reader->is_down(0x01));
+    EXPECT_FALSE(reader->is_down(0x02));
+}
+
 TEST_F(EvdevReader, ModifiersCountBothHandsForTheGenericCodes) {
     struct Case {
         unsigned short held;
@@ -302,8 +326,8 @@ TEST_F(EvdevReader, WaitEndsOnAnEventAWakeOrAKeyboardArriving) {
     EXPECT_TRUE(reader->wait_for_keys(std::chrono::hours(1)));
 }
 
-// The program's own virtual devices, and devices without letters, are never
-// watched.
+// The program's own virtual devices, and devices without letters or a
+// hotkey's mouse button, are never watched.
 TEST(EvdevFilter, WatchesKeyboardsThatAreNotOurs) {
     KeyBits letters;
     letters.set(KEY_Q).set(KEY_A).set(KEY_Z);
@@ -312,6 +336,13 @@ TEST(EvdevFilter, WatchesKeyboardsThatAreNotOurs) {
     EXPECT_TRUE(reports_letters(letters));
     EXPECT_FALSE(reports_letters(buttons));
     EXPECT_FALSE(reports_letters(KeyBits().set(KEY_A)));
+    // Mice are watched for the buttons a hotkey may be.
+    EXPECT_TRUE(reports_hotkey_buttons(KeyBits().set(BTN_LEFT).set(BTN_MIDDLE)));
+    EXPECT_TRUE(reports_hotkey_buttons(KeyBits().set(BTN_LEFT).set(BTN_RIGHT).set(BTN_SIDE)));
+    EXPECT_TRUE(reports_hotkey_buttons(KeyBits().set(BTN_LEFT).set(BTN_EXTRA)));
+    EXPECT_FALSE(reports_hotkey_buttons(KeyBits().set(BTN_LEFT).set(BTN_RIGHT)));
+    EXPECT_FALSE(reports_hotkey_buttons(KeyBits().set(BTN_MIDDLE)));  // no pointer: a remote, say
+    EXPECT_FALSE(reports_hotkey_buttons(letters));
 
     EXPECT_TRUE(made_by_us("Strikeloom virtual keyboard 412.1", BUS_VIRTUAL));
     EXPECT_TRUE(made_by_us("Strikeloom virtual mouse 412.2", BUS_VIRTUAL));

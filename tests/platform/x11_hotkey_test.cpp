@@ -23,7 +23,70 @@ protected:
         return c;
     }
     bool running() { return engine->status().running; }
+    void button(unsigned int number, bool down) {
+        XTestFakeButtonEvent(control, number, down ? True : False, CurrentTime);
+        XSync(control, False);
+    }
 };
+
+// The middle button and the side buttons, as X numbers them, and the
+// virtual-key codes the hotkey keeps for them.
+struct MouseHotkeyCase {
+    unsigned int button;
+    std::uint32_t vk;
+};
+constexpr MouseHotkeyCase kMouseHotkeys[] = {{2, 0x04}, {8, 0x05}, {9, 0x06}};
+
+TEST_F(X11Hotkey, MouseButtonsToggleWithTheirModifiersAndHold) {
+    for (const MouseHotkeyCase& c : kMouseHotkeys) {
+        SCOPED_TRACE(c.button);
+        engine->apply_config(hotkey(c.vk, true, "toggle"));
+        settle();
+        button(c.button, true);
+        button(c.button, false);
+        settle();
+        EXPECT_FALSE(running()) << "without Ctrl";
+        key(XK_Control_L, true);
+        button(c.button, true);
+        ASSERT_TRUE(eventually([&] { return running(); }));
+        button(c.button, false);
+        settle();
+        EXPECT_TRUE(running());
+        button(c.button, true);
+        ASSERT_TRUE(eventually([&] { return !running(); }));
+        button(c.button, false);
+        key(XK_Control_L, false);
+
+        engine->apply_config(hotkey(c.vk, false, "hold"));
+        settle();
+        button(c.button, true);
+        ASSERT_TRUE(eventually([&] { return running(); }));
+        button(c.button, false);
+        ASSERT_TRUE(eventually([&] { return !running(); }));
+    }
+}
+
+// A run's own clicks never count as its hotkey: a run of left clicks with
+// a side button as the hotkey goes on to its limit, and one that would
+// click its hotkey's very button is refused.
+TEST_F(X11Hotkey, TheRunsOwnClicksAreNotItsHotkey) {
+    Config c = hotkey(0x05, false, "toggle");
+    c.rate = 200;
+    c.clickLimit = 40;
+    engine->apply_config(c);
+    settle();
+    button(8, true);
+    button(8, false);
+    ASSERT_TRUE(eventually([&] { return !running() && engine->status().count > 0; }));
+    EXPECT_EQ(engine->status().message, "Reached 40 clicks");
+
+    c.hotkeyVk = 0x04;
+    c.button = ClickButton::Middle;
+    engine->apply_config(c);
+    engine->start();
+    EXPECT_FALSE(running());
+    EXPECT_EQ(engine->status().message, "The hotkey is the button this run clicks: choose another hotkey or button");
+}
 
 TEST_F(X11Hotkey, ToggleModeStartsAndStops) {
     engine->apply_config(hotkey(0x77, false, "toggle"));  // F8

@@ -92,5 +92,35 @@ TEST_F(X11Points, APointInAFailsafeZoneIsRefusedAndNothingIsClicked) {
     EXPECT_EQ(pointer(), (std::pair<int, int>{960, 540})) << "the pointer was not moved";
 }
 
+// Scattered clicks at the cursor land around it, and the pointer goes back
+// after each; on a primary monitor away from the screen's corner as well.
+TEST_F(X11Points, ScatteredClicksAtTheCursorLandAroundItAndThePointerGoesBack) {
+    for (const bool offset : {false, true}) {
+        SCOPED_TRACE(offset ? "primary monitor at 100,50" : "primary monitor at the corner");
+        if (offset) monitor_ = testing::set_primary_monitor(control, "STRIKELOOM-SCATTER", 100, 50, 800, 600);
+        XWarpPointer(control, None, DefaultRootWindow(control), 0, 0, 0, 0, 600, 400);
+        XSync(control, False);
+        seen.clear();
+        Config c;
+        c.hotkeyVk = 0;
+        c.cpsOffsetEnabled = false;
+        c.rate = 200;
+        c.clickLimit = 40;
+        c.scatter = true;
+        c.scatterRadius = 15;
+        const Status s = run_to_end(c);
+        ASSERT_EQ(s.count, 40u) << s.message;
+        const std::vector<std::pair<int, int>> at = presses(40);
+        ASSERT_EQ(at.size(), 40u);
+        int away = 0;
+        for (const auto& [x, y] : at) {
+            EXPECT_LE((x - 600) * (x - 600) + (y - 400) * (y - 400), 15 * 15) << x << "," << y;
+            away += (x != 600 || y != 400) ? 1 : 0;
+        }
+        EXPECT_GT(away, 30) << "the clicks are not scattered";
+        EXPECT_EQ(pointer(), (std::pair<int, int>{600, 400})) << "the pointer did not come back";
+    }
+}
+
 }  // namespace
 }  // namespace strikeloom

@@ -7,7 +7,8 @@
 # while another session has the screen (logind's Active, told by a stand-in
 # on buses of the script's own) a run stops and F6 does nothing, and F6
 # works again once the session is back; nothing is left held after a stop or
-# SIGTERM. Run it with tests/vm/run-in-vm.sh tests/vm/wayland-console.sh DIR CONSOLE.
+# SIGTERM; the middle and side buttons of a virtual mouse as the hotkey.
+# Run it with tests/vm/run-in-vm.sh tests/vm/wayland-console.sh DIR CONSOLE.
 set -uo pipefail
 source "$VM_TOP/tests/vm/guest-lib.sh"
 console_program=${1:?the strikeloom-console to run}
@@ -171,6 +172,31 @@ vm_wait_for "F6 to start a run once the session is back" f6_starts
 vm_check "the console said the session is back" grep -q 'the session is back' "$VM_ARTIFACTS/console-stderr.txt"
 ask '{"cmd":"stop"}' >/dev/null
 vm_wait_for "every press to be released after the stop" buttons_up
+
+# (d2) A mouse button as the hotkey: a virtual mouse's middle and side
+# buttons (read from the mouse's own evdev node) start and stop a run of left
+# clicks, whose own clicks never count; a run of middle clicks with the
+# middle button as its hotkey is refused.
+vm_input_start mouse mouse "vm-test-mouse" || vm_abort "a uinput mouse came up in sway"
+for hotkey in middle:4 side:5 extra:6; do
+  config 20 "\"hotkeyVk\":${hotkey#*:}"
+  starts() {
+    send mouse click "${hotkey%%:*}"
+    vm_pause 0.3
+    running
+  }
+  vm_wait_for "the ${hotkey%%:*} button to start a run" starts
+  before=$(count button-press)
+  vm_wait_for "the run's clicks at the window" at_least button-press $((before + 10))
+  vm_check "the run's own clicks did not stop it" running
+  send mouse click "${hotkey%%:*}"
+  vm_wait_for "the ${hotkey%%:*} button to stop the run" stopped
+  vm_wait_for "every press to be released after the stop" buttons_up
+done
+config 20 '"hotkeyVk":4' '"button":"middle"'
+vm_check "a run clicking its hotkey's button is refused" \
+  test "$(ask '{"cmd":"start"}' | sed -n 's/.*"message":\("[^"]*"\).*/\1/p')" = \
+  '"The hotkey is the button this run clicks: choose another hotkey or button"'
 
 # (e) SIGTERM in the middle of a long press leaves nothing held.
 config 2 '"dutyCycle":90'

@@ -35,6 +35,11 @@ void ExitPath::leave(int code) noexcept {
     gtk_main_quit();
 }
 
+void ExitPath::close_window() {
+    if (keep_ && keep_()) return;
+    leave(0);
+}
+
 void ExitPath::release_now() noexcept { platform_->release_held_input(); }
 
 void end_process(int code) noexcept {

@@ -1,12 +1,15 @@
-// The way out of the process. Closing the window (or SIGINT, SIGTERM, SIGHUP) ends
-// the program at once, without stopping a run; only the input that a run
-// holds down at that instant is released first, so that no button or key is
-// left held in the X server.
+// The way out of the process. Closing the window (unless the program keeps
+// running in the panel), SIGINT, SIGTERM or SIGHUP ends the program at once,
+// without stopping a run; only the input that a run holds down at that
+// instant is released first, so that no button or key is left held in the X
+// server.
 #pragma once
 
 #include <glib.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -26,6 +29,12 @@ public:
     // `code`. Later calls change nothing.
     void leave(int code) noexcept;
 
+    // What closing the window does: ends the program as leave(0) does,
+    // unless `keep` (when set) answers that the program keeps running
+    // without its window (it hid the window then).
+    void close_window();
+    void on_close(std::function<bool()> keep) { keep_ = std::move(keep); }
+
     // Releases held input at once, for a way out that cannot go through the
     // main loop any more.
     void release_now() noexcept;
@@ -35,6 +44,7 @@ public:
 
 private:
     std::shared_ptr<Platform> platform_;
+    std::function<bool()> keep_;
     bool leaving_ = false;
     int code_ = 0;
     guint signal_sources_[3] = {0, 0, 0};

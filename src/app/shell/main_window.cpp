@@ -5,6 +5,7 @@
 
 #include "app/app_identity.h"
 #include "app/shell/edge_resize.h"
+#include "app/shell/embedded_pixbuf.h"
 #include "app/shell/glib_ptr.h"
 
 namespace strikeloom::app {
@@ -15,17 +16,6 @@ gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer) {
     cairo_set_source_rgb(cr, 15 / 255.0, 15 / 255.0, 15 / 255.0);
     cairo_paint(cr);
     return FALSE;
-}
-
-GObjectPtr<GdkPixbuf> pixbuf_of(const EmbeddedFile& file) {
-    const std::optional<std::string> png = decompress(file);
-    if (!png) return nullptr;
-    const auto loader = adopt(gdk_pixbuf_loader_new());
-    if (!gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png->data()), png->size(), nullptr) ||
-        !gdk_pixbuf_loader_close(loader.get(), nullptr)) {
-        return nullptr;
-    }
-    return share(gdk_pixbuf_loader_get_pixbuf(loader.get()));
 }
 
 void set_icon(GtkWindow* window, std::span<const EmbeddedFile> shell) {

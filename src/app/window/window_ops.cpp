@@ -220,7 +220,7 @@ void WindowOps::set_always_on_top(bool value, std::function<void(bool, const std
 
 void WindowOps::minimize() { gtk_window_iconify(window_); }
 
-void WindowOps::close() { exit_.leave(0); }
+void WindowOps::close() { exit_.close_window(); }
 
 std::optional<std::string> WindowOps::start_dragging() {
     if (state_ & GDK_WINDOW_STATE_FULLSCREEN) return "the window is full screen";

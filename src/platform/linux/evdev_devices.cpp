@@ -92,18 +92,34 @@ private:
     int fd_;
 };
 
-// A descriptor of a node that is a keyboard to watch, or -1 (errno tells
-// why when the open itself failed, 0 otherwise).
-int open_keyboard(const std::string& path) {
+// Keeps a mouse's motion from reaching this descriptor: only its buttons
+// are read, and a reader is not woken for every move. (Kernels before 4.4
+// cannot filter; the reader then passes over the motion.)
+void buttons_only(int fd) {
+    for (const int type : {EV_REL, EV_ABS, EV_MSC}) {
+        input_mask none{static_cast<__u32>(type), 0, 0};
+        static_cast<void>(ioctl(fd, EVIOCSMASK, &none));
+    }
+}
+
+// A descriptor of a node that is a keyboard to watch (with `mice`, also a
+// mouse with a button a hotkey may be), or -1 (errno tells why when the
+// open itself failed, 0 otherwise).
+int open_keyboard(const std::string& path, bool mice = false) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
     KeyBytes keys{};
     char name[256] = {};
     input_id id{};
-    const bool ok = ioctl(fd, EVIOCGBIT(EV_KEY, sizeof keys), keys.data()) >= 0 &&
-                    ioctl(fd, EVIOCGNAME(sizeof name - 1), name) >= 0 && ioctl(fd, EVIOCGID, &id) >= 0 &&
-                    reports_letters(to_bits(keys)) && !made_by_us(name, id.bustype);
-    if (ok) return fd;
+    const bool readable = ioctl(fd, EVIOCGBIT(EV_KEY, sizeof keys), keys.data()) >= 0 &&
+                          ioctl(fd, EVIOCGNAME(sizeof name - 1), name) >= 0 && ioctl(fd, EVIOCGID, &id) >= 0 &&
+                          !made_by_us(name, id.bustype);
+    const KeyBits bits = to_bits(keys);
+    if (readable && reports_letters(bits)) return fd;
+    if (readable && mice && reports_hotkey_buttons(bits)) {
+        buttons_only(fd);
+        return fd;
+    }
     close(fd);
     errno = 0;
     return -1;
@@ -151,7 +167,7 @@ public:
 
     std::unique_ptr<Keyboard> open(const std::string& name) override {
         if (ours_by_sysfs(sysfs_, name)) return nullptr;
-        const int fd = open_keyboard(directory_ + "/" + name);
+        const int fd = open_keyboard(directory_ + "/" + name, true);
         if (fd < 0) return nullptr;
         return std::make_unique<DeviceKeyboard>(fd);
     }
@@ -167,6 +183,10 @@ private:
 bool reports_letters(const KeyBits& keys) noexcept {
     // Q, A and Z: the corners of the letter block.
     return keys.test(KEY_Q) && keys.test(KEY_A) && keys.test(KEY_Z);
+}
+
+bool reports_hotkey_buttons(const KeyBits& keys) noexcept {
+    return keys.test(BTN_LEFT) && (keys.test(BTN_MIDDLE) || keys.test(BTN_SIDE) || keys.test(BTN_EXTRA));
 }
 
 bool made_by_us(std::string_view name, std::uint16_t bustype) noexcept {

@@ -1,6 +1,7 @@
 // The keyboards of /dev/input for the evdev key reader: event nodes that
-// report letter keys, other than this program's own virtual devices,
-// followed as they come and go (inotify).
+// report letter keys, and the mice that have a button a hotkey may be
+// (their buttons alone are read), other than this program's own virtual
+// devices, followed as they come and go (inotify).
 #pragma once
 
 #include <linux/input.h>
@@ -17,6 +18,10 @@ namespace strikeloom::evdev {
 // Whether a device with these key bits is a keyboard to watch: it has the
 // letters (a mouse, a power button or a lid switch has not).
 bool reports_letters(const KeyBits& keys) noexcept;
+
+// Whether a device is a mouse with a button a hotkey may be: the middle
+// button or a side button (BTN_SIDE "back", BTN_EXTRA "forward").
+bool reports_hotkey_buttons(const KeyBits& keys) noexcept;
 
 // Whether a device is one of the virtual devices this program (or another
 // instance of it) makes: their keys are its own runs, never the user's.

@@ -19,6 +19,12 @@ std::array<std::uint16_t, 2> watched_codes(std::uint32_t vk) noexcept {
     const std::uint32_t key = vk::key_of(vk);
     if (key == vk::kLeftWindows || key == vk::kRightWindows) return {};
     switch (key) {
+    case vk::kMiddleButton:
+        return {BTN_MIDDLE, 0};
+    case vk::kX1Button:
+        return {BTN_SIDE, 0};
+    case vk::kX2Button:
+        return {BTN_EXTRA, 0};
     case vk::kShift:
         return {linux_keys::linux_key_of(vk::kLeftShift), linux_keys::linux_key_of(vk::kRightShift)};
     case vk::kControl:

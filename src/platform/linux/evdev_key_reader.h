@@ -102,8 +102,9 @@ private:
     int wake_fd_ = -1;  // an eventfd
 };
 
-// The Linux key codes whose state counts for a virtual-key code: the key's,
-// and for the generic Shift, Ctrl and Alt also the right hand's. Zeros when
+// The Linux key codes whose state counts for a virtual-key code: the key's
+// (a mouse button's: BTN_MIDDLE, BTN_SIDE, BTN_EXTRA), and for the generic
+// Shift, Ctrl and Alt also the right hand's. Zeros when
 // it has no key or is a logo key.
 std::array<std::uint16_t, 2> watched_codes(std::uint32_t vk) noexcept;
 

@@ -234,7 +234,7 @@ BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const Injec
         const FakeInput button{true, button_number(request.button)};
         // Points are given from the primary monitor's corner; XTest moves on the root window.
         ScreenPoint origin;
-        if (!request.points.empty()) {
+        if (!request.points.empty() || request.scattered) {
             int event_base = 0;
             const bool randr = has_monitor_list(connection.get(), event_base);
             const MonitorRect primary = primary_monitor(connection.get(), connection.root(), randr);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/virtual_keys.h"
 #include "platform/x11/watched_keys.h"
 
 namespace strikeloom::x11 {
@@ -57,6 +58,26 @@ struct KeyEvent {
 // The device of the keys read from the keymap, whose source is unknown.
 constexpr int kAnyDevice = -1;
 
+// Buttons are kept beside the keys, as codes past the last keycode.
+constexpr unsigned int kButtonCodes = 256;
+
+// The X button of a mouse-button hotkey: 2 the middle button, 8 and 9 the
+// side buttons ("back" and "forward"); 0 for any other code.
+unsigned int button_of(std::uint32_t vk) noexcept {
+    switch (vk::key_of(vk)) {
+    case vk::kMiddleButton:
+        return 2;
+    case vk::kX1Button:
+        return 8;
+    case vk::kX2Button:
+        return 9;
+    default:
+        return 0;
+    }
+}
+
+bool watched_button(int button) noexcept { return button == 2 || button == 8 || button == 9; }
+
 int poll_timeout_ms(std::chrono::nanoseconds max) {
     if (max <= std::chrono::nanoseconds::zero()) return 0;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(max).count();
@@ -70,6 +91,10 @@ public:
         unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
         XISetMask(bits, XI_RawKeyPress);
         XISetMask(bits, XI_RawKeyRelease);
+        // The buttons a hotkey may be, from every mouse (the wheel's and
+        // the pointer's motion are not asked for).
+        XISetMask(bits, XI_RawButtonPress);
+        XISetMask(bits, XI_RawButtonRelease);
         XISetMask(bits, XI_HierarchyChanged);
         XIEventMask mask{XIAllDevices, static_cast<int>(sizeof bits), bits};
         XISelectEvents(connection_.get(), connection_.root(), &mask, 1);
@@ -91,6 +116,10 @@ public:
     }
 
     bool is_down(std::uint32_t vk) override {
+        if (const unsigned int button = button_of(vk)) {
+            return std::any_of(down_.begin(), down_.end(),
+                               [&](const DownKey& k) { return k.code == kButtonCodes + button; });
+        }
         for (const KeyCode code : keys_.codes_for(vk)) {
             for (const DownKey& k : down_) {
                 if (k.code == code) return true;
@@ -133,8 +162,9 @@ public:
 
 private:
     // Takes every event the server has sent, without blocking. Whether any
-    // of them may change what is down: a key event of a keyboard, a mapping
-    // change, a keyboard gone.
+    // of them may change what is down: a key event of a keyboard, a press or
+    // release of a button a hotkey may be, a mapping change, a device gone.
+    // Buttons held when the reader starts over are taken as up.
     bool drain() {
         Display* display = connection_.get();
         bool lost = false;
@@ -158,6 +188,13 @@ private:
                 if (raw->deviceid == raw->sourceid && cookie.serial >= seeded_at_) {
                     pending_.push_back(
                         {{raw->sourceid, static_cast<unsigned int>(raw->detail)}, cookie.evtype == XI_RawKeyPress});
+                    changed = true;
+                }
+            } else if (cookie.evtype == XI_RawButtonPress || cookie.evtype == XI_RawButtonRelease) {
+                const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+                if (raw->deviceid == raw->sourceid && cookie.serial >= seeded_at_ && watched_button(raw->detail)) {
+                    pending_.push_back({{raw->sourceid, kButtonCodes + static_cast<unsigned int>(raw->detail)},
+                                        cookie.evtype == XI_RawButtonPress});
                     changed = true;
                 }
             }

@@ -1,4 +1,5 @@
-// Key states kept from XInput 2 raw key events, which the server sends for
+// Key states kept from XInput 2 raw key events (and the middle and side
+// buttons' raw events, for a mouse button as the hotkey), which the server sends for
 // every keyboard to a client that selects them on the root window, without a
 // grab: every application keeps its keys. The reader wakes only when a key
 // event (or a wake) arrives, and takes the events one per reading, so a tap

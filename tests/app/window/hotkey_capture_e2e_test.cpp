@@ -55,6 +55,19 @@ protected:
         // Nothing the test pressed stays down in the server for whoever
         // reads the keyboard next.
         x.xdotool({"keyup", "ctrl+F8", "F6"});
+        for (const char* button : {"2", "8", "9"}) x.xdotool({"mouseup", button});
+    }
+
+    // Starts a capture with a click on the capture button, repeated while
+    // the page is still settling.
+    bool start_capture(XWindow window) {
+        return x.eventually(
+            [&] {
+                click_at(window, kCaptureButton.x + kCaptureButton.width / 2,
+                         kCaptureButton.y + kCaptureButton.height / 2);
+                return x.eventually([&] { return capture_listening(window); }, 3s);
+            },
+            20s);
     }
 
     // Whether the capture button shows a capture under way: "Press keys..."
@@ -148,13 +161,7 @@ TEST_F(HotkeyCaptureTest, RecordedHotkeyStartsAndStopsClickingAndSurvivesARestar
     // button reads "Press keys..." the page listens for keys; a click that
     // came too early (the page still settling) is simply repeated, as a
     // second click on the button while it listens changes nothing.
-    const bool listening = x.eventually(
-        [&] {
-            click_at(window, kCaptureButton.x + kCaptureButton.width / 2, kCaptureButton.y + kCaptureButton.height / 2);
-            return x.eventually([&] { return capture_listening(window); }, 3s);
-        },
-        20s);
-    ASSERT_TRUE(listening) << "the capture button did not start a capture";
+    ASSERT_TRUE(start_capture(window)) << "the capture button did not start a capture";
 
     // The pointer goes where clicks would land; the program keeps the
     // keyboard. Ctrl+F8 is pressed and held: the capture records it and ends
@@ -197,6 +204,58 @@ TEST_F(HotkeyCaptureTest, RecordedHotkeyStartsAndStopsClickingAndSurvivesARestar
 
     x.request_close(second);
     EXPECT_EQ(again->wait(), 0) << again->error_output();
+}
+
+// The middle and side buttons as the hotkey, recorded by clicking them in
+// the capture (with Ctrl: alone each is warned of first), then starting and
+// stopping clicking anywhere on the screen. The run's own clicks of the
+// left button never count as its hotkey.
+TEST_F(HotkeyCaptureTest, MouseButtonsRecordedInTheCaptureStartAndStopClicking) {
+    auto program = start_program(env);
+    const XWindow window = grown_window();
+    ASSERT_TRUE(window) << program->error_output();
+    for (const char* button : {"2", "8", "9"}) {
+        SCOPED_TRACE(std::string("button ") + button);
+        ASSERT_TRUE(start_capture(window)) << "the capture button did not start a capture";
+        // Pressed over the capture button itself, as a user does.
+        x.xdotool({"keydown", "ctrl"});
+        x.xdotool({"click", button});
+        x.xdotool({"keyup", "ctrl"});
+        ASSERT_TRUE(x.eventually([&] { return !capture_listening(window); }, 10s))
+            << "Ctrl + button " << button << " did not end the capture";
+        EXPECT_EQ(presses_within(500ms), 0) << "recording the hotkey started clicking";
+
+        pointer_to_listener();
+        const int before = presses();
+        x.xdotool({"keydown", "ctrl"});
+        x.xdotool({"mousedown", button});
+        ASSERT_TRUE(watch_until([&] { return presses() >= before + 5; }, 10s))
+            << "Ctrl + button " << button << " did not start clicking; " << presses() - before << " clicks";
+        x.xdotool({"mouseup", button});
+        x.xdotool({"keyup", "ctrl"});
+        EXPECT_TRUE(watch_until([&] { return presses() >= before + 15; }, 10s)) << "clicking stopped by itself";
+        x.xdotool({"keydown", "ctrl"});
+        x.xdotool({"click", button});
+        x.xdotool({"keyup", "ctrl"});
+        int counted = presses();
+        auto last_press = Clock::now();
+        EXPECT_TRUE(watch_until(
+            [&] {
+                if (presses() != counted) {
+                    counted = presses();
+                    last_press = Clock::now();
+                }
+                return Clock::now() - last_press > 1s;
+            },
+            10s))
+            << "Ctrl + button " << button << " did not stop clicking";
+        EXPECT_EQ(presses(), releases());
+        // Back over the window for the next capture.
+        x.xdotool(
+            {"mousemove", std::to_string(x.geometry(window).x + 400), std::to_string(x.geometry(window).y + 300)});
+    }
+    x.request_close(window);
+    EXPECT_EQ(program->wait(), 0) << program->error_output();
 }
 
 }  // namespace

@@ -20,22 +20,22 @@ struct Named {
 
 // The buttons come first: "left" is BTN_LEFT, the arrow key is "KEY_LEFT".
 constexpr std::array kNames{
-    NAMED(BTN_LEFT),      NAMED(BTN_RIGHT),     NAMED(BTN_MIDDLE),     NAMED(KEY_ESC),      NAMED(KEY_1),
-    NAMED(KEY_2),         NAMED(KEY_3),         NAMED(KEY_4),          NAMED(KEY_5),        NAMED(KEY_6),
-    NAMED(KEY_7),         NAMED(KEY_8),         NAMED(KEY_9),          NAMED(KEY_0),        NAMED(KEY_MINUS),
-    NAMED(KEY_EQUAL),     NAMED(KEY_BACKSPACE), NAMED(KEY_TAB),        NAMED(KEY_Q),        NAMED(KEY_W),
-    NAMED(KEY_E),         NAMED(KEY_R),         NAMED(KEY_T),          NAMED(KEY_Y),        NAMED(KEY_U),
-    NAMED(KEY_I),         NAMED(KEY_O),         NAMED(KEY_P),          NAMED(KEY_ENTER),    NAMED(KEY_LEFTCTRL),
-    NAMED(KEY_A),         NAMED(KEY_S),         NAMED(KEY_D),          NAMED(KEY_F),        NAMED(KEY_G),
-    NAMED(KEY_H),         NAMED(KEY_J),         NAMED(KEY_K),          NAMED(KEY_L),        NAMED(KEY_LEFTSHIFT),
-    NAMED(KEY_Z),         NAMED(KEY_X),         NAMED(KEY_C),          NAMED(KEY_V),        NAMED(KEY_B),
-    NAMED(KEY_N),         NAMED(KEY_M),         NAMED(KEY_RIGHTSHIFT), NAMED(KEY_LEFTALT),  NAMED(KEY_SPACE),
-    NAMED(KEY_F1),        NAMED(KEY_F2),        NAMED(KEY_F3),         NAMED(KEY_F4),       NAMED(KEY_F5),
-    NAMED(KEY_F6),        NAMED(KEY_F7),        NAMED(KEY_F8),         NAMED(KEY_F9),       NAMED(KEY_F10),
-    NAMED(KEY_F11),       NAMED(KEY_F12),       NAMED(KEY_RIGHTCTRL),  NAMED(KEY_RIGHTALT), NAMED(KEY_HOME),
-    NAMED(KEY_UP),        NAMED(KEY_PAGEUP),    NAMED(KEY_LEFT),       NAMED(KEY_RIGHT),    NAMED(KEY_END),
-    NAMED(KEY_DOWN),      NAMED(KEY_PAGEDOWN),  NAMED(KEY_INSERT),     NAMED(KEY_DELETE),   NAMED(KEY_LEFTMETA),
-    NAMED(KEY_RIGHTMETA),
+    NAMED(BTN_LEFT),     NAMED(BTN_RIGHT),     NAMED(BTN_MIDDLE),    NAMED(BTN_SIDE),      NAMED(BTN_EXTRA),
+    NAMED(KEY_ESC),      NAMED(KEY_1),         NAMED(KEY_2),         NAMED(KEY_3),         NAMED(KEY_4),
+    NAMED(KEY_5),        NAMED(KEY_6),         NAMED(KEY_7),         NAMED(KEY_8),         NAMED(KEY_9),
+    NAMED(KEY_0),        NAMED(KEY_MINUS),     NAMED(KEY_EQUAL),     NAMED(KEY_BACKSPACE), NAMED(KEY_TAB),
+    NAMED(KEY_Q),        NAMED(KEY_W),         NAMED(KEY_E),         NAMED(KEY_R),         NAMED(KEY_T),
+    NAMED(KEY_Y),        NAMED(KEY_U),         NAMED(KEY_I),         NAMED(KEY_O),         NAMED(KEY_P),
+    NAMED(KEY_ENTER),    NAMED(KEY_LEFTCTRL),  NAMED(KEY_A),         NAMED(KEY_S),         NAMED(KEY_D),
+    NAMED(KEY_F),        NAMED(KEY_G),         NAMED(KEY_H),         NAMED(KEY_J),         NAMED(KEY_K),
+    NAMED(KEY_L),        NAMED(KEY_LEFTSHIFT), NAMED(KEY_Z),         NAMED(KEY_X),         NAMED(KEY_C),
+    NAMED(KEY_V),        NAMED(KEY_B),         NAMED(KEY_N),         NAMED(KEY_M),         NAMED(KEY_RIGHTSHIFT),
+    NAMED(KEY_LEFTALT),  NAMED(KEY_SPACE),     NAMED(KEY_F1),        NAMED(KEY_F2),        NAMED(KEY_F3),
+    NAMED(KEY_F4),       NAMED(KEY_F5),        NAMED(KEY_F6),        NAMED(KEY_F7),        NAMED(KEY_F8),
+    NAMED(KEY_F9),       NAMED(KEY_F10),       NAMED(KEY_F11),       NAMED(KEY_F12),       NAMED(KEY_RIGHTCTRL),
+    NAMED(KEY_RIGHTALT), NAMED(KEY_HOME),      NAMED(KEY_UP),        NAMED(KEY_PAGEUP),    NAMED(KEY_LEFT),
+    NAMED(KEY_RIGHT),    NAMED(KEY_END),       NAMED(KEY_DOWN),      NAMED(KEY_PAGEDOWN),  NAMED(KEY_INSERT),
+    NAMED(KEY_DELETE),   NAMED(KEY_LEFTMETA),  NAMED(KEY_RIGHTMETA),
 };
 
 #undef NAMED

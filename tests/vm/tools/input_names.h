@@ -7,7 +7,7 @@
 namespace vmtools {
 
 // "KEY_A", "a", "F6", "BTN_LEFT", "left" (the button; the arrow key is
-// "KEY_LEFT"), "right", "middle", or a decimal code.
+// "KEY_LEFT"), "right", "middle", "side", "extra", or a decimal code.
 std::optional<int> key_code(std::string_view name);
 
 // "KEY_A" for a known code, the decimal number otherwise.

@@ -50,7 +50,8 @@ public:
         bool ok = enable(UI_SET_EVBIT, EV_KEY) && enable(UI_SET_EVBIT, EV_SYN);
         if (mouse) {
             ok = ok && enable(UI_SET_KEYBIT, BTN_LEFT) && enable(UI_SET_KEYBIT, BTN_RIGHT) &&
-                 enable(UI_SET_KEYBIT, BTN_MIDDLE) && enable(UI_SET_EVBIT, EV_REL) && enable(UI_SET_RELBIT, REL_X) &&
+                 enable(UI_SET_KEYBIT, BTN_MIDDLE) && enable(UI_SET_KEYBIT, BTN_SIDE) &&
+                 enable(UI_SET_KEYBIT, BTN_EXTRA) && enable(UI_SET_EVBIT, EV_REL) && enable(UI_SET_RELBIT, REL_X) &&
                  enable(UI_SET_RELBIT, REL_Y) && enable(UI_SET_RELBIT, REL_WHEEL);
         } else {
             // The keys of a plain keyboard; no power key, which would draw

@@ -1,4 +1,4 @@
-// What one key press does to a capture under way.
+// What one key press, or press of a mouse button, does to a capture under way.
 import type { Config } from '../state/config';
 import { keyFromEvent, modifierCodes, recordedCode } from './keys';
 
@@ -62,6 +62,9 @@ const appShortcuts: ReadonlyMap<string, string> = new Map([
   ['Ctrl + Del', 'deletes a word'],
   ['Alt + Left', 'goes back'],
   ['Alt + Right', 'goes forward'],
+  ['Middle button', 'pastes the selection or opens a link in a new tab'],
+  ['Mouse 4', 'goes back'],
+  ['Mouse 5', 'goes forward'],
 ]);
 const desktopShortcuts: ReadonlyMap<string, string> = new Map([
   ['Alt + Tab', 'switches windows'],
@@ -97,13 +100,51 @@ export interface KeyCapture {
   keep: () => void;
 }
 
-export function hotkeyLabel(press: KeyPress, keyLabel: string): string {
+export function hotkeyLabel(press: Omit<KeyPress, 'code'>, keyLabel: string): string {
   const parts: string[] = [];
   if (press.ctrlKey) parts.push('Ctrl');
   if (press.shiftKey) parts.push('Shift');
   if (press.altKey) parts.push('Alt');
   parts.push(keyLabel);
   return parts.join(' + ');
+}
+
+/**
+ * The mouse buttons a hotkey may be, by the `button` of a DOM mouse event
+ * (1 the middle button, 3 and 4 the side buttons "back" and "forward"), with
+ * the virtual-key codes the configuration keeps for them.
+ */
+export const hotkeyButtons: ReadonlyMap<number, { vk: number; label: string }> = new Map([
+  [1, { vk: 0x04, label: 'Middle button' }],
+  [3, { vk: 0x05, label: 'Mouse 4' }],
+  [4, { vk: 0x06, label: 'Mouse 5' }],
+]);
+
+export interface ButtonPress {
+  button: number;
+  ctrlKey: boolean;
+  shiftKey: boolean;
+  altKey: boolean;
+}
+
+/** What a press of a mouse button does to a capture: only the hotkey's takes the middle and side buttons. */
+export function buttonCaptureOutcome(press: ButtonPress, target: CaptureTarget): CaptureOutcome {
+  const button = hotkeyButtons.get(press.button);
+  if (!button || target !== 'hotkey') return { kind: 'continue' };
+  return hotkeyOutcome(press, button.vk, button.label);
+}
+
+function hotkeyOutcome(press: ButtonPress | KeyPress, vk: number, keyLabel: string): CaptureOutcome {
+  const label = hotkeyLabel(press, keyLabel);
+  const change = {
+    hotkeyVk: vk,
+    hotkeyCtrl: press.ctrlKey,
+    hotkeyShift: press.shiftKey,
+    hotkeyAlt: press.altKey,
+    hotkeyLabel: label,
+  };
+  const warning = shortcutWarning(label);
+  return warning === null ? { kind: 'record', change } : { kind: 'warn', reason: warning, label, change };
 }
 
 export function captureOutcome(press: KeyPress, target: CaptureTarget): CaptureOutcome {
@@ -119,13 +160,5 @@ export function captureOutcome(press: KeyPress, target: CaptureTarget): CaptureO
   if (key.types && !press.ctrlKey && !press.altKey) {
     return { kind: 'refuse', reason: `${label} would fire as you type: add Ctrl or Alt, or use an F\u00a0key.` };
   }
-  const change = {
-    hotkeyVk: key.vk,
-    hotkeyCtrl: press.ctrlKey,
-    hotkeyShift: press.shiftKey,
-    hotkeyAlt: press.altKey,
-    hotkeyLabel: label,
-  };
-  const warning = shortcutWarning(label);
-  return warning === null ? { kind: 'record', change } : { kind: 'warn', reason: warning, label, change };
+  return hotkeyOutcome(press, key.vk, key.label);
 }

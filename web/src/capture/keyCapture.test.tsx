@@ -262,3 +262,55 @@ describe('a capture when the page goes away', () => {
     expect(app.bridge.log).toEqual(['set_capturing true', 'set_capturing false']);
   });
 });
+
+describe('capturing a mouse button as the hotkey', () => {
+  const press = (app: ReturnType<typeof startApp>, button: number, init: MouseEventInit = {}) => {
+    const down = new MouseEvent('mousedown', { bubbles: true, cancelable: true, button, ...init });
+    const up = new MouseEvent('mouseup', { bubbles: true, cancelable: true, button, ...init });
+    const aux = new MouseEvent('auxclick', { bubbles: true, cancelable: true, button, ...init });
+    for (const event of [down, up, aux]) app.dispatch(document.body, event);
+    return [down, up, aux].map((event) => event.defaultPrevented);
+  };
+
+  it.each([
+    [1, { ctrlKey: true }, 0x04, 'Ctrl + Middle button'],
+    [3, { altKey: true }, 0x05, 'Alt + Mouse 4'],
+    [4, { ctrlKey: true, shiftKey: true }, 0x06, 'Ctrl + Shift + Mouse 5'],
+  ])('records button %i with its modifiers, keeping it from the page', (button, init, vk, label) => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    expect(press(app, button, init)).toEqual([true, true, true]);
+    expect(app.bridge.log).toEqual(['set_capturing true', 'set_capturing false', 'set_config']);
+    expect(app.lastSent()).toMatchObject({ hotkeyVk: vk, hotkeyLabel: label, hotkeyCtrl: 'ctrlKey' in init });
+    expect(hotkeyButton().textContent).toBe(label);
+    expect(app.q('.deck-hint')?.textContent).toBe(`Press ${label} to toggle anywhere`);
+  });
+
+  it.each([
+    [1, 'Middle button pastes the selection or opens a link in a new tab in most applications'],
+    [3, 'Mouse 4 goes back in most applications'],
+    [4, 'Mouse 5 goes forward in most applications'],
+  ])('warns of button %i alone and keeps it when pressed again', (button, warning) => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    press(app, button);
+    expect(app.q('.capture-note')?.textContent).toContain(warning);
+    expect(hotkeyButton().textContent).toBe('Press keys...');
+    press(app, button);
+    expect(hotkeyButton().textContent).toBe(hotkeyButtonsLabel(button));
+  });
+
+  it('leaves the left and right buttons to the page, and the run key to keys alone', () => {
+    const { app, hotkeyButton } = onSimpleTab();
+    app.click(hotkeyButton());
+    expect(press(app, 2)).toEqual([false, false, false]);
+    expect(hotkeyButton().textContent).toBe('Press keys...');
+    app.key('Escape');
+    // Outside a capture the buttons do what they always do.
+    expect(press(app, 3)).toEqual([false, false, false]);
+  });
+});
+
+function hotkeyButtonsLabel(button: number): string {
+  return { 1: 'Middle button', 3: 'Mouse 4', 4: 'Mouse 5' }[button] ?? '';
+}

@@ -4,6 +4,7 @@ import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import { derivedCps } from './cadence';
 import { defaultConfig, unitCodes, unitLabels, unitSeconds } from './config';
+import { scatterDefaults } from './scatter';
 
 describe('derivedCps', () => {
   it.each([
@@ -89,7 +90,8 @@ describe('defaultConfig against the engine', () => {
     const { keyLabel, hotkeyLabel, ...page } = defaultConfig;
     expect([keyLabel, hotkeyLabel]).toEqual(['', 'F6']);
     expect(Object.keys(engine).length).toBeGreaterThanOrEqual(22);
-    // Same fields with the same values; the order of the page's keys is its own.
-    expect(page).toEqual(engine);
+    // Same fields with the same values; the order of the page's keys is its
+    // own. The scatter's members are written only once they are set.
+    expect({ ...page, ...scatterDefaults }).toEqual(engine);
   });
 });

@@ -37,6 +37,12 @@ export interface Config {
   clickAt: string;
   /** Screen pixels from the primary monitor's top-left corner. */
   points: Point[];
+  /** Clicks scattered around their target (see state/scatter.ts); absent until set. */
+  scatter?: boolean;
+  scatterShape?: string;
+  scatterRadius?: number;
+  scatterWidth?: number;
+  scatterHeight?: number;
   /** Keys a stored record carries beyond the known ones travel along untouched. */
   [extra: string]: unknown;
 }
@@ -76,6 +82,11 @@ export interface Ui {
   accent: string;
   panelOpacity: number;
   panelBlur: number;
+  /**
+   * Closing the window leaves the program running in the panel; off unless
+   * true, and stored only once it was switched.
+   */
+  keepInPanel?: boolean;
   [extra: string]: unknown;
 }
 

@@ -4,6 +4,7 @@
 // it every later change.
 import { type Config, defaultConfig } from './config';
 import { pointsOf } from './points';
+import { withUsableScatter } from './scatter';
 import { overlay } from './overlay';
 
 /**
@@ -30,8 +31,8 @@ function nestsDeeperThan(value: unknown, levels: number): boolean {
  * The stored record laid over the defaults (a member of the wrong kind
  * takes its default, unknown members stay), with its key codes and click
  * limit whole numbers in their range, else their defaults, and only the
- * usable points of its list. An unknown member nested too deeply for the
- * engine to take the record is left out.
+ * usable points of its list and its usable scatter members. An unknown
+ * member nested too deeply for the engine to take the record is left out.
  */
 export function configOf(stored: Readonly<Record<string, unknown>>): Config {
   const takeable = Object.entries(stored).filter(
@@ -42,5 +43,5 @@ export function configOf(stored: Readonly<Record<string, unknown>>): Config {
     const value = cfg[member];
     if (!Number.isInteger(value) || value < 0 || value >= end) cfg[member] = defaultConfig[member];
   }
-  return { ...cfg, points: pointsOf(cfg) };
+  return withUsableScatter({ ...cfg, points: pointsOf(cfg) });
 }

@@ -9,9 +9,9 @@ beforeEach(() => {
   return () => vi.useRealTimers();
 });
 
-function advanced(cfg: Record<string, unknown> = {}) {
+function advanced(cfg: Record<string, unknown> = {}, tab: 'Advanced' | 'Zones' = 'Advanced') {
   const app = startApp({ [storageKeys.cfg]: JSON.stringify(cfg) });
-  app.open('Advanced');
+  app.open(tab);
   const card = (title: string) => app.qa('.card').find((el) => el.querySelector('.section-title')?.textContent === title)!;
   const slider = (title: string) => card(title).querySelector<HTMLInputElement>('input.slider')!;
   const move = (title: string, value: string) => {
@@ -188,5 +188,54 @@ describe('Limits', () => {
     const patch = vi.fn();
     applyTimeLimit(on, text, unit, patch);
     expect(patch).toHaveBeenCalledWith({ timeLimit: seconds });
+  });
+});
+
+describe('Click Area', () => {
+  it('is off and unwritten until switched on, then shows and sends the area', () => {
+    const { app, card, switchOf, text, move } = advanced({}, 'Zones');
+    const desc = () => text('Click Area', '.desc');
+    expect(desc()).toBe('Each click lands exactly on the cursor.');
+    expect(card('Click Area').querySelector('.scatter-vis')).toBeNull();
+    expect(Object.keys(app.lastSent()).filter((key) => key.startsWith('scatter'))).toEqual([]);
+
+    app.clickText('ON', switchOf('Click Area'));
+    expect(app.lastSent().scatter).toBe(true);
+    expect(desc()).toBe('Each click lands anywhere within 10 px of the cursor.');
+    expect(card('Click Area').querySelector('.scatter-vis circle')?.getAttribute('r')).toBe('10');
+    move('Click Area', '25');
+    expect(app.lastSent().scatterRadius).toBe(25);
+    expect(card('Click Area').querySelector('.scatter-vis circle')?.getAttribute('r')).toBe('25');
+
+    app.clickText('Rectangle', card('Click Area'));
+    expect(app.lastSent().scatterShape).toBe('rectangle');
+    expect(desc()).toBe('Each click lands anywhere in a 40 \u00d7 20 px rectangle around the cursor.');
+    const [width, height] = card('Click Area').querySelectorAll<HTMLInputElement>('input.slider');
+    width!.value = '60';
+    app.dispatch(width!, new Event('input', { bubbles: true }));
+    height!.value = '6';
+    app.dispatch(height!, new Event('input', { bubbles: true }));
+    expect([app.lastSent().scatterWidth, app.lastSent().scatterHeight]).toEqual([60, 6]);
+    const rect = card('Click Area').querySelector('.scatter-vis rect')!;
+    expect([rect.getAttribute('width'), rect.getAttribute('height')]).toEqual(['60', '6']);
+
+    app.clickText('OFF', switchOf('Click Area'));
+    expect(app.lastSent().scatter).toBe(false);
+    expect(card('Click Area').querySelector('.scatter-vis')).toBeNull();
+  });
+
+  it('names the points of a run at points, and is not offered for keys', () => {
+    expect(advanced({ clickAt: 'points', scatter: true, scatterRadius: 4 }, 'Zones').text('Click Area', '.desc')).toBe(
+      'Each click lands anywhere within 4 px of each point.',
+    );
+    const { card } = advanced({ inputType: 'keyboard', keyVk: 65 }, 'Zones');
+    expect(card('Click Area')).toBeUndefined();
+  });
+
+  it('drops stored members of the wrong kind, which the engine would refuse the record for', () => {
+    const { app, text } = advanced({ scatter: true, scatterRadius: '12', scatterShape: 3, scatterWidth: 30 }, 'Zones');
+    const sent = app.lastSent();
+    expect([sent.scatter, sent.scatterRadius, sent.scatterShape, sent.scatterWidth]).toEqual([true, undefined, undefined, 30]);
+    expect(text('Click Area', '.desc')).toBe('Each click lands anywhere within 10 px of the cursor.');
   });
 });

@@ -172,3 +172,34 @@ describe('Authors', () => {
     expect(app.qa<HTMLInputElement>('.limit-cell input').map((el) => el.value)).toEqual(['1000', '30']);
   });
 });
+
+describe('the panel icon', () => {
+  const panelSwitch = (app: ReturnType<typeof startApp>) => {
+    const card = app.q('.keep-in-panel')!;
+    return { card, on: () => card.querySelector('.seg button.active')?.textContent };
+  };
+
+  it('keeps running in the panel only once switched on, stored beside the appearance', () => {
+    const { app } = settings();
+    const { card, on } = panelSwitch(app);
+    expect(card.getAttribute('title')).toBe('Keep running in the panel when the window is closed');
+    expect(on()).toBe('OFF');
+    // Never switched: the stored appearance is as it always was.
+    app.clickText('Light');
+    expect(app.storage.json(storageKeys.ui)).toEqual({ ...defaultUi, theme: 'light' });
+    app.click([...card.querySelectorAll<HTMLElement>('.seg button')].find((el) => el.textContent === 'ON')!);
+    expect(on()).toBe('ON');
+    expect(app.storage.json(storageKeys.ui)).toEqual({ ...defaultUi, theme: 'light', keepInPanel: true });
+    app.click([...card.querySelectorAll<HTMLElement>('.seg button')].find((el) => el.textContent === 'OFF')!);
+    expect(app.storage.json(storageKeys.ui)).toEqual({ ...defaultUi, theme: 'light', keepInPanel: false });
+  });
+
+  it.each([
+    ['true', true, 'ON'],
+    ['a text', 'yes', 'OFF'],
+    ['a number', 1, 'OFF'],
+  ])('reads a stored choice of %s', (_kind, stored, shown) => {
+    const { app } = settings({ [storageKeys.ui]: JSON.stringify({ keepInPanel: stored }) });
+    expect(panelSwitch(app).on()).toBe(shown);
+  });
+});

@@ -1,5 +1,6 @@
 import { useState } from 'preact/hooks';
 import { CloseIcon } from '../controls/icons';
+import { OnOffSwitch } from '../controls/OnOffSwitch';
 import { SectionHead } from '../controls/SectionHead';
 import { type Option, SegmentedSwitch } from '../controls/SegmentedSwitch';
 import { Slider } from '../controls/Slider';
@@ -11,12 +12,15 @@ export const accentSwatches = ['#19c233', '#2f81f7', '#a371f7', '#f7913f', '#f77
 
 export const credit = `Strikeloom v${__STRIKELOOM_VERSION__} - Made by the Strikeloom developers.`;
 
+/** The panel icon's choice, in full (the row's label is its start). */
+export const keepInPanelText = 'Keep running in the panel when the window is closed';
+
 const themes: readonly Option[] = [
   { v: 'dark', label: 'Dark' },
   { v: 'light', label: 'Light' },
 ];
 
-/** Appearance, named presets of the configuration, the credit and the reset. */
+/** Appearance, the panel icon's choice, named presets of the configuration, the credit and the reset. */
 export function SettingsTab({ ui, setUi, presets, onSavePreset, onApplyPreset, onDeletePreset, onReset }: SettingsTabProps) {
   // The name box lives only as long as the panel is shown.
   const [presetName, setPresetName] = useState('');
@@ -30,7 +34,12 @@ export function SettingsTab({ ui, setUi, presets, onSavePreset, onApplyPreset, o
   return (
     <>
       <section class="card">
-        <SectionHead title="Appearance" info={info.appearance} />
+        <SectionHead title="Appearance" info={info.appearance}>
+          <div class="keep-in-panel" title={keepInPanelText}>
+            <span>Keep running in the panel</span>
+            <OnOffSwitch on={ui.keepInPanel === true} onChange={(keepInPanel) => setUi({ keepInPanel })} />
+          </div>
+        </SectionHead>
         <div class="set-row">
           <span class="set-lbl">Theme</span>
           <SegmentedSwitch value={ui.theme} options={themes} onChange={(theme) => setUi({ theme })} />
@@ -52,6 +61,7 @@ export function SettingsTab({ ui, setUi, presets, onSavePreset, onApplyPreset, o
           <span class="set-lbl">Panel blur</span>
           <Slider value={ui.panelBlur} min={0} max={20} suffix="px" label="Panel blur" onChange={(panelBlur) => setUi({ panelBlur })} />
         </div>
+
       </section>
       <section class="card">
         <SectionHead title="Presets" info={info.presets} />

@@ -23,7 +23,7 @@ describe('ZonesTab', () => {
     app.clickText('ON', edge!);
     expect(app.lastSent()).toMatchObject({ failsafeCorner: true, failsafeEdge: true });
     expect(marks(edge!)).toEqual(['ze ze-t on', 'ze ze-r on', 'ze ze-b on', 'ze ze-l on', 'zone-screen']);
-    expect(app.qa('.section-title').map((el) => el.textContent)).toEqual(['Corner Failsafe', 'Edge Failsafe']);
+    expect(app.qa('.section-title').map((el) => el.textContent)).toEqual(['Corner Failsafe', 'Edge Failsafe', 'Click Area']);
     expect(app.qa('.zone-unavailable')).toEqual([]);
   });
 

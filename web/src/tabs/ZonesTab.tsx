@@ -1,4 +1,5 @@
 import { OnOffSwitch } from '../controls/OnOffSwitch';
+import { ClickAreaCard } from './ClickAreaCard';
 import { SectionHead } from '../controls/SectionHead';
 import { info } from './infoTexts';
 import type { ZonesTabProps } from './panelProps';
@@ -29,7 +30,7 @@ function Unavailable() {
   );
 }
 
-/** The two safety stops: the cursor in a screen corner, or at a screen edge. */
+/** The two safety stops (the cursor in a screen corner, or at a screen edge), and the area clicks land in. */
 export function ZonesTab({ cfg, patch, failsafes }: ZonesTabProps) {
   return (
     <>
@@ -51,6 +52,7 @@ export function ZonesTab({ cfg, patch, failsafes }: ZonesTabProps) {
         {!failsafes && <Unavailable />}
         <ZonePicture kind="edge" on={failsafes && cfg.failsafeEdge} />
       </section>
+      {cfg.inputType !== 'keyboard' && <ClickAreaCard cfg={cfg} patch={patch} />}
     </>
   );
 }

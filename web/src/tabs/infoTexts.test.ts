@@ -21,7 +21,7 @@ describe('the info dots', () => {
           seen.push([title.textContent ?? '', text]);
         }
       }
-      expect(seen.length).toBe(inputType === 'mouse' ? 16 : 15);
+      expect(seen.length).toBe(inputType === 'mouse' ? 17 : 15);
       for (const [heading, text] of seen) {
         expect(text.length, heading).toBeGreaterThan(heading.length + 30);
         expect(text.toLowerCase().startsWith(heading.toLowerCase()), heading).toBe(false);

@@ -25,6 +25,10 @@ export const info = {
   speedVariation:
     'Moves each click earlier or later by up to this share of an interval, at random, so the clicks do not ' +
     'come like clockwork. The rate over a whole run stays the one you set.',
+  clickArea:
+    'Spreads the clicks of a mouse run over an area around the cursor or around each point, every pixel in it as ' +
+    'likely, so that no two land exactly alike. At the cursor the pointer goes to each click and back after it, ' +
+    'unless you moved it; no click lands in a failsafe zone that is on or off the screen.',
   cpsOffset:
     'Adds this much to the rate, in the rate\u2019s own unit, so the true rate is a little off your round number: ' +
     '10 a second with \u22120.2 clicks 9.8 times a second. It does nothing in Delay mode.',
@@ -38,8 +42,8 @@ export const info = {
     'Stops a run at once when the cursor touches an outer edge of the screen, whatever window is in front. ' +
     'A run at points refuses to start when a point lies on an edge.',
   appearance:
-    'How the page looks: the theme, the accent colour, and the opacity and blur of the cards. None of it changes ' +
-    'how a run clicks.',
+    'How the page looks: the theme, the accent colour, and the opacity and blur of the cards; and whether closing ' +
+    'the window leaves Strikeloom running in the panel (where a panel shows its icon), with its hotkey.',
   presets:
     'A preset keeps all the click settings under a name, and Apply brings them back at once. The appearance is ' +
     'not part of a preset.',
