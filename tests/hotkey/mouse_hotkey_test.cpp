@@ -6,6 +6,7 @@
 
 #include "config/virtual_keys.h"
 #include "engine/messages.h"
+#include "hotkey/hotkey_watcher.h"
 #include "support/engine_fixture.h"
 
 namespace strikeloom {
@@ -16,6 +17,8 @@ using testing::eventually;
 class MouseHotkey : public testing::EngineTest {
 protected:
     void prepare(testing::FakePlatform& f) override { f.run_watcher = true; }
+    // The watcher runs beside the engine, as the programs start it.
+    void engine_made() override { ASSERT_TRUE(HotkeyWatcher::launch(engine)); }
 
     Config with_hotkey(std::uint32_t vk, ClickButton button, HotkeyMode mode = HotkeyMode::Toggle) {
         Config c;
