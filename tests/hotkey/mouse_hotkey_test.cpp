@@ -17,12 +17,8 @@ using testing::eventually;
 class MouseHotkey : public testing::EngineTest {
 protected:
     void prepare(testing::FakePlatform& f) override { f.run_watcher = true; }
-    // The watcher beside the engine, as the programs start it: the fake's
-    // first thread is the watcher's.
-    void SetUp() override {
-        EngineTest::SetUp();
-        ASSERT_TRUE(HotkeyWatcher::launch(engine));
-    }
+    // The watcher runs beside the engine, as the programs start it.
+    void engine_made() override { ASSERT_TRUE(HotkeyWatcher::launch(engine)); }
 
     Config with_hotkey(std::uint32_t vk, ClickButton button, HotkeyMode mode = HotkeyMode::Toggle) {
         Config c;
@@ -71,7 +67,6 @@ TEST_F(MouseHotkey, ARunThatClicksItsHotkeysButtonIsRefused) {
         SCOPED_TRACE(std::to_string(c.hotkey) + " button " + std::to_string(static_cast<int>(c.button)) + " input " +
                      std::to_string(static_cast<int>(c.input)));
         renew();
-        ASSERT_TRUE(HotkeyWatcher::launch(engine));
         Config config = with_hotkey(c.hotkey, c.button);
         config.inputType = c.input;
         config.keyVk = 0x41;

@@ -44,6 +44,7 @@ protected:
         prepare(*fake);
         engine = Engine::create(fake->platform());
         ASSERT_TRUE(engine);
+        engine_made();
     }
     void TearDown() override {
         if (engine) {
@@ -67,6 +68,8 @@ protected:
 
     // Set-up of the fake before the engine exists.
     virtual void prepare(FakePlatform&) {}
+    // What a test starts beside each engine it makes (a hotkey watcher, say).
+    virtual void engine_made() {}
 
     // A fresh fake and engine, for the next case of a table; `set_up` sets
     // the fake up before the engine exists.
@@ -76,6 +79,7 @@ protected:
         if (set_up) set_up(*fake);
         engine = Engine::create(fake->platform());
         ASSERT_TRUE(engine);
+        engine_made();
     }
 
     // Applies the configuration, starts, and waits for the run to end by
