@@ -82,8 +82,11 @@ TEST_F(StatusWatchTest, PageIsToldOfRunsTheHotkeyStartsAndStops) {
     press_hotkey(*shell, false);
 }
 
-// Sends `count` actions to the program on the bus at `address`, without
-// waiting for any answer, as fast as the bus takes them.
+// Sends `count` actions to the program on the bus at `address`, as fast as
+// the bus takes them: all but the last without waiting for an answer, the
+// last waiting for its own, so that every one has reached the program before
+// the connection closes (the bus drops what a closed connection had not yet
+// handed over).
 bool send_actions(const std::string& address, const char* action, int count) {
     GError* error = nullptr;
     GDBusConnection* bus = g_dbus_connection_new_for_address_sync(address.c_str(),
@@ -95,17 +98,29 @@ bool send_actions(const std::string& address, const char* action, int count) {
         g_error_free(error);
         return false;
     }
+    const auto body = [action] {
+        return g_variant_new("(s@av@a{sv})", action, g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0),
+                             g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0));
+    };
     bool sent = true;
-    for (int i = 0; i < count && sent; ++i) {
+    for (int i = 0; i + 1 < count && sent; ++i) {
         GDBusMessage* call = g_dbus_message_new_method_call("app.strikeloom.Strikeloom", "/app/strikeloom/Strikeloom",
                                                             "org.gtk.Actions", "Activate");
-        g_dbus_message_set_body(call, g_variant_new("(s@av@a{sv})", action,
-                                                    g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0),
-                                                    g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)));
+        g_dbus_message_set_body(call, body());
         sent = g_dbus_connection_send_message(bus, call, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
         g_object_unref(call);
     }
-    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    if (sent && count > 0) {
+        GVariant* answer = g_dbus_connection_call_sync(bus, "app.strikeloom.Strikeloom", "/app/strikeloom/Strikeloom",
+                                                       "org.gtk.Actions", "Activate", body(), nullptr,
+                                                       G_DBUS_CALL_FLAGS_NONE, 60'000, nullptr, &error);
+        if (answer) {
+            g_variant_unref(answer);
+        } else {
+            g_error_free(error);
+            sent = false;
+        }
+    }
     g_object_unref(bus);
     return sent;
 }
@@ -139,7 +154,14 @@ TEST_F(StatusWatchTest, AStormOfActionsIsToldAFewTimesEndingWithItsLastState) {
             },
             std::chrono::seconds(60));  // the storm's actions queue up on a loaded machine
     };
-    EXPECT_TRUE(page_shows(R"("running":true)")) << "the page was not told of the run the storm left";
+    EXPECT_TRUE(page_shows(R"("running":true)"))
+        << "the page was not told of the run the storm left; it shows "
+        << run_in_page(*shell, "return window.lastText;").dump() << " and the engine now says "
+        << run_in_page(
+               *shell,
+               "return await window.webkit.messageHandlers.strikeloom.postMessage({cmd: 'get_status', args: {}});")
+               .dump()
+        << "\nstderr: " << shell->error_output();
     const Json told = run_in_page(*shell, "return window.told;");
     EXPECT_LT(told.value("value", kCalls), kCalls / 4) << "the page was told of every action";
 
