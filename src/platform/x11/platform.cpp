@@ -40,9 +40,12 @@ private:
 
 class X11Input final : public Input {
 public:
-    X11Input(bool through_xwayland, bool kernel_keys) : xwayland_(through_xwayland), kernel_keys_(kernel_keys) {}
+    X11Input(Connection anchor, bool through_xwayland, bool kernel_keys)
+        : anchor_(std::move(anchor)), xwayland_(through_xwayland), kernel_keys_(kernel_keys) {}
 
-    std::unique_ptr<CursorProbe> open_cursor_probe() override { return x11::open_cursor_probe(pool_->take()); }
+    std::unique_ptr<CursorProbe> open_cursor_probe() override {
+        return x11::open_cursor_probe(confirmed(pool_->take()));
+    }
     // On the watcher's thread at start-up: the first run's connections are
     // opened there too.
     std::unique_ptr<KeyStateReader> open_key_reader() override {
@@ -51,7 +54,7 @@ public:
         return keys;
     }
     BuiltInjector build_injector(const InjectorRequest& request) override {
-        BuiltInjector built = x11::build_injector(gate_, request, pool_->take());
+        BuiltInjector built = x11::build_injector(gate_, request, confirmed(pool_->take()));
         built.injector = std::make_unique<RefillingInjector>(std::move(built.injector), pool_);
         // Kernel input reaches the whole desktop; XTest only the server's own windows.
         if (built.path != InputPath::Kernel && xwayland_) built.reach = Reach::X11Windows;
@@ -60,13 +63,13 @@ public:
     KeySet held_keys() override { return gate_->held_keys(); }
     // On a connection of the run's thread, opened for the question.
     std::optional<std::vector<ScreenRect>> monitors() override {
-        const Connection connection = Connection::open();
+        const Connection connection = confirmed(Connection::open());
         if (!connection) return std::nullopt;
         return x11::monitors(connection.get(), connection.root());
     }
     // On a connection opened for the question, as monitors().
     std::optional<ScreenPoint> primary_corner() override {
-        const Connection connection = Connection::open();
+        const Connection connection = confirmed(Connection::open());
         if (!connection) return std::nullopt;
         return x11::primary_corner(connection.get(), connection.root());
     }
@@ -86,6 +89,20 @@ public:
     }
 
 private:
+    // A connection that could not be opened to a server that this backend
+    // reached at start-up most often means that the server has gone; then
+    // the connection kept since start-up breaks when asked, and the process
+    // ends as it does whenever its server goes (Connection::open). A server
+    // still there (which refused one more client) answers, and the caller
+    // goes on without the connection as before. Without this, a run begun
+    // just before the server went, before any connection of the process
+    // was open, pressed nothing for ever and the process never ended.
+    Connection confirmed(Connection connection) {
+        if (!connection) XSync(anchor_.get(), False);
+        return connection;
+    }
+
+    const Connection anchor_;  // opened at start-up, idle but for confirmed()
     const bool xwayland_;
     const bool kernel_keys_;  // /dev/uinput could be written when the backend started
     std::shared_ptr<InputGate> gate_ = std::make_shared<InputGate>();
@@ -100,7 +117,7 @@ std::shared_ptr<Input> create(std::string& why, bool through_xwayland) {
         why = "no display (DISPLAY is not set)";
         return nullptr;
     }
-    const Connection probe = Connection::open();
+    Connection probe = Connection::open();
     if (!probe) {
         why = std::string("cannot open display ") + name;
         return nullptr;
@@ -110,7 +127,7 @@ std::shared_ptr<Input> create(std::string& why, bool through_xwayland) {
         return nullptr;
     }
     std::string no_kernel_keys;
-    return std::make_shared<X11Input>(through_xwayland, uinput::available(no_kernel_keys));
+    return std::make_shared<X11Input>(std::move(probe), through_xwayland, uinput::available(no_kernel_keys));
 }
 
 }  // namespace strikeloom::x11
