@@ -134,9 +134,12 @@ TEST_P(ConsoleServerLoss, SaysSoAndEndsWithStatusOne) {
     auto console = start_console(server.display());
     ASSERT_TRUE(start_run(*console, run_config(c.run))) << console->error_output();
 
-    server.stop();
-    EXPECT_EQ(console->wait(kLongWait), 1);
-    const std::string said = console->whole_error_output();
+    ASSERT_TRUE(server.stop());
+    // Well inside the runner's timeout, so that a console that lives on
+    // fails here, with its group named, rather than by the runner.
+    const auto status = console->wait(std::chrono::seconds(90));
+    EXPECT_EQ(status, 1) << (status ? "" : "the console lives on after its X server has ended");
+    const std::string said = console->whole_error_output(status ? std::chrono::seconds(60) : std::chrono::seconds(0));
     EXPECT_NE(said.find("strikeloom-console: the connection to the X server " + server.display() + " was lost; ending"),
               std::string::npos)
         << said;

@@ -23,7 +23,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Env& env)
     int in[2];
     int out[2];
     int err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 ||
+        pipe2(wake_, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
     std::vector<std::string> env_text;
@@ -63,22 +64,55 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Env& env)
 ChildProcess::~ChildProcess() {
     if (!status_) {
         kill(-pid_, SIGKILL);
-        wait(std::chrono::seconds(10));
+        if (!wait(std::chrono::seconds(10))) {
+            std::fprintf(stderr, "process %d did not end within 10 s of SIGKILL\n", pid_);
+        }
     }
     kill(-pid_, SIGKILL);  // anything the process left in its group
     if (stdin_ >= 0) close(stdin_);
+    // The pipes close once every process that holds them has ended; one
+    // that left the group could hold them for ever, so the readers are woken
+    // after a while and the pipes left behind.
+    if (!pipes_closed(std::chrono::seconds(10))) {
+        std::fprintf(stderr, "the output of process %d is still held open by a process outside its group\n", pid_);
+    }
+    const char wake = 0;
+    while (::write(wake_[1], &wake, 1) < 0 && errno == EINTR) {
+    }
     stdout_reader_.join();
-    if (stderr_reader_.joinable()) stderr_reader_.join();
+    stderr_reader_.join();
     close(stdout_);
     close(stderr_);
+    close(wake_[0]);
+    close(wake_[1]);
+}
+
+// Reads what is there, or waits until there is something or the reader is
+// woken (0 then, as at the end of the output).
+ssize_t ChildProcess::read_some(int fd, char* buf, std::size_t size) const {
+    for (;;) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (fds[0].revents == 0) return 0;  // woken
+        const ssize_t n = read(fd, buf, size);
+        if (n < 0 && errno == EINTR) continue;
+        return n;
+    }
+}
+
+bool ChildProcess::pipes_closed(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return closed_.wait_for(lock, timeout, [this] { return stdout_closed_ && stderr_closed_; });
 }
 
 void ChildProcess::read_stdout() {
     std::string partial;
     char buf[4096];
     for (;;) {
-        const ssize_t n = read(stdout_, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = read_some(stdout_, buf, sizeof buf);
         if (n <= 0) break;
         partial.append(buf, static_cast<std::size_t>(n));
         std::size_t nl;
@@ -91,17 +125,20 @@ void ChildProcess::read_stdout() {
     std::lock_guard lock(mutex_);
     if (!partial.empty()) lines_.push_back(partial);
     stdout_closed_ = true;
+    closed_.notify_all();
 }
 
 void ChildProcess::read_stderr() {
     char buf[4096];
     for (;;) {
-        const ssize_t n = read(stderr_, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = read_some(stderr_, buf, sizeof buf);
         if (n <= 0) break;
         std::lock_guard lock(mutex_);
         errors_.append(buf, static_cast<std::size_t>(n));
     }
+    std::lock_guard lock(mutex_);
+    stderr_closed_ = true;
+    closed_.notify_all();
 }
 
 void ChildProcess::write_line(const std::string& line) {
@@ -142,8 +179,18 @@ std::string ChildProcess::error_output() const {
     return errors_;
 }
 
-std::string ChildProcess::whole_error_output() {
-    if (stderr_reader_.joinable()) stderr_reader_.join();
+std::string ChildProcess::whole_error_output(std::chrono::milliseconds timeout) {
+    const auto closed = [this](std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return closed_.wait_for(lock, limit, [this] { return stderr_closed_; });
+    };
+    if (!closed(timeout)) {
+        std::fprintf(stderr, "the standard error of process %d was still open after %lld ms; killing its group\n", pid_,
+                     static_cast<long long>(timeout.count()));
+        wait_for_group(std::chrono::milliseconds(0));  // names who is left
+        kill(-pid_, SIGKILL);
+        closed(std::chrono::seconds(10));
+    }
     return error_output();
 }
 

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -37,7 +38,9 @@ public:
     std::vector<std::string> lines() const;
     std::string error_output() const;
     // All of standard error, once every process that holds it has closed it.
-    std::string whole_error_output();
+    // At the deadline the processes of the child's group are named on the
+    // test's standard error and killed, and what came until then is given.
+    std::string whole_error_output(std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
     // Waits for the process to end; its exit status (or 128 + signal), or
     // nothing at the deadline.
@@ -50,6 +53,8 @@ public:
 private:
     void read_stdout();
     void read_stderr();
+    ssize_t read_some(int fd, char* buf, std::size_t size) const;
+    bool pipes_closed(std::chrono::milliseconds timeout);
 
     pid_t pid_ = -1;
     int stdin_ = -1;
@@ -60,6 +65,9 @@ private:
     std::vector<std::string> lines_;
     std::size_t consumed_ = 0;
     bool stdout_closed_ = false;
+    bool stderr_closed_ = false;
+    std::condition_variable closed_;
+    int wake_[2] = {-1, -1};  // written to end the readers
     std::string errors_;
     std::thread stdout_reader_;
     std::thread stderr_reader_;

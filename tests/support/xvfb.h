@@ -10,15 +10,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "support/end_process.h"
 
 namespace strikeloom::testing {
 
 class Xvfb {
 public:
-    Xvfb() = default;
+    // `program` stands in for Xvfb in the harness's own tests.
+    explicit Xvfb(std::string program = "Xvfb") : program_(std::move(program)) {}
     ~Xvfb() { stop(); }
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
@@ -56,7 +61,7 @@ public:
                 dup2(null, 1);
                 dup2(null, 2);
             }
-            execvp("Xvfb", argv.data());
+            execvp(program_.c_str(), argv.data());
             _exit(127);
         }
         close(fds[1]);
@@ -82,16 +87,17 @@ public:
 
     const std::string& display() const { return display_; }
 
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
+    // Ends the server and waits for it: SIGTERM, then SIGKILL when it has
+    // not ended within `patience` (end_process). True when it has ended
+    // (also when it had to be killed, which it says on standard error).
+    bool stop(std::chrono::milliseconds patience = std::chrono::seconds(10)) {
+        if (pid_ <= 0) return true;
+        const Ended ended = end_process(std::exchange(pid_, -1), "the X server", patience);
+        return ended != Ended::NotAChild;
     }
 
 private:
+    std::string program_;
     pid_t pid_ = -1;
     std::string display_;
 };

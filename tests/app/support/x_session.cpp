@@ -16,21 +16,12 @@
 #include <iterator>
 #include <thread>
 
+#include "support/end_process.h"
+
 namespace strikeloom::testing {
 namespace fs = std::filesystem;
 
 namespace {
-
-void end(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 500; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
 
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keep_fd = -1) {
     std::vector<char*> args;
@@ -141,8 +132,8 @@ bool XSession::manages_a_window() {
 
 XSession::~XSession() {
     if (display_) XCloseDisplay(display_);
-    end(wm_);
-    end(xvfb_);
+    if (wm_ > 0) end_process(wm_, "openbox");
+    if (xvfb_ > 0) end_process(xvfb_, "the X server");
 }
 
 Env XSession::environment(const fs::path& home) const {
