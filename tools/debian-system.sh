@@ -14,11 +14,22 @@
 #                                  (ARCHIVES, kept for the next run)
 #   debian_up SUITE ROOT ARCHIVES LOG
 #                                  both, and debian_release of ROOT when the
-#                                  script exits
+#                                  script exits, also by SIGINT, SIGTERM or
+#                                  SIGHUP (with 128 + the signal); first it
+#                                  releases what a killed run left at ROOT
+#   debian_release_on_exit ROOT    that trap alone
+#   debian_in_background COMMAND...
+#                                  runs COMMAND and waits for it so that a
+#                                  signal's trap runs at once (bash runs one
+#                                  only when a command in the foreground ends)
 #   in_debian ROOT COMMAND...      runs COMMAND there, with a clean environment
 #   debian_release ROOT            ends what still runs there and unmounts
 #                                  everything mounted into it
 #   debian_remove ROOT             releases and removes it
+#   debian_release_stale ROOT      releases ROOT if a run that has ended left
+#                                  its system mounted there (its tmpfs is
+#                                  named strikeloom-debian-PID, PID the run's);
+#                                  fails while that run still runs
 #
 # The system is made the way a user's is: nothing but the distribution's own
 # packages. It only also trusts the certificate authorities this machine's
@@ -103,14 +114,39 @@ debian_remove() {
   rm -rf --one-file-system "$1"
 }
 
+# The tmpfs of a system is named after the run that mounted it, so that a
+# later run can tell one left by a run that was killed (it holds its memory
+# until it is unmounted) from one in use.
+debian_tmpfs_name=strikeloom-debian-$$
+
+# The name of the tmpfs mounted right at a folder, if one is.
+debian_tmpfs_at() {
+  awk -v dir="$1" '$5 == dir { for (i = 7; i < NF; i++) if ($i == "-") { print $(i + 2); exit } }' /proc/self/mountinfo
+}
+
+debian_release_stale() {
+  local dir=$1 name owner
+  name=$(debian_tmpfs_at "$dir")
+  [[ $name == strikeloom-debian-* ]] || return 0
+  owner=${name#strikeloom-debian-}
+  [[ $owner == "$$" ]] && return 0
+  if [[ $owner =~ ^[0-9]+$ ]] && kill -0 "$owner" 2>/dev/null; then
+    echo "$dir is the system of a run that still runs (pid $owner)" >&2
+    return 1
+  fi
+  echo "releasing the system a killed run (pid $owner) left at $dir"
+  debian_release "$dir"
+}
+
 # An empty folder for a system, in memory: a system lives for one run, and
 # unpacking and installing hundreds of packages onto a disk that other
 # builds share would take most of the run. The size is a limit, not a
 # reservation.
 debian_fresh_folder() {
+  debian_release_stale "$1" || return 1
   debian_remove "$1" || return 1
   mkdir -p "$1"
-  mount -t tmpfs -o size=12g,mode=0755 strikeloom-debian "$1"
+  mount -t tmpfs -o size=12g,mode=0755 "$debian_tmpfs_name" "$1"
 }
 
 # The tarball of SUITE's minimal system, made once (two runs at a time wait
@@ -197,9 +233,22 @@ in_debian() {
     DEBIAN_FRONTEND=noninteractive "$@"
 }
 
+debian_release_on_exit() {
+  # shellcheck disable=SC2064 # the folder as it is now
+  trap "debian_release '$1'" EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
 debian_up() {
   local suite=$1 root=$2 archives=$3 log=$4
-  # shellcheck disable=SC2064 # the folder as it is now
-  trap "debian_release '$root'" EXIT
+  debian_release_stale "$root" || return 1
+  debian_release_on_exit "$root"
   debian_unpack "$suite" "$root" "$log" && debian_mount "$root" "$archives"
+}
+
+debian_in_background() {
+  "$@" &
+  wait "$!"
 }

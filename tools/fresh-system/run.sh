@@ -53,7 +53,7 @@ in_system() {
     shift
   fi
   # shellcheck disable=SC2016 # expanded by the system's shell, from its arguments
-  "${isolated[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+  debian_in_background "${isolated[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
     LANG=C.UTF-8 STRIKELOOM_JOBS="$jobs" STRIKELOOM_TEST_STEPS=1 \
     /bin/bash -c 'cd "$0" && exec "$@"' "$checkout" "$@"
 }
