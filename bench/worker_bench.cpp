@@ -36,7 +36,7 @@
 #include "engine/engine.h"
 #include "engine/time_math.h"
 #include "hotkey/hotkey_watcher.h"
-#include "platform/linux/linux_system.h"
+#include "platform/kernel/linux_system.h"
 #include "platform/x11/platform.h"
 #include "support/xvfb.h"
 

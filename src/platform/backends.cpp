@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "platform/linux/evdev_devices.h"
-#include "platform/linux/linux_system.h"
-#include "platform/linux/uinput_device.h"
+#include "platform/kernel/evdev_devices.h"
+#include "platform/kernel/linux_system.h"
+#include "platform/kernel/uinput_device.h"
 #include "platform/null/platform.h"
 #include "platform/portal/platform.h"
 #include "platform/session.h"

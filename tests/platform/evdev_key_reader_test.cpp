@@ -20,9 +20,9 @@
 #include <gtest/gtest.h>
 
 #include "config/virtual_keys.h"
-#include "platform/linux/evdev_devices.h"
-#include "platform/linux/evdev_key_reader.h"
-#include "platform/linux/uinput_pickup.h"
+#include "platform/kernel/evdev_devices.h"
+#include "platform/kernel/evdev_key_reader.h"
+#include "platform/kernel/uinput_pickup.h"
 
 namespace strikeloom::evdev {
 namespace {

@@ -18,8 +18,8 @@
 #include "hotkey/hotkey_watcher.h"
 #include "platform/common/input_gate.h"
 #include "platform/common/no_input.h"
-#include "platform/linux/linux_system.h"
-#include "platform/linux/uinput_injector.h"
+#include "platform/kernel/linux_system.h"
+#include "platform/kernel/uinput_injector.h"
 #include "support/engine_fixture.h"
 
 namespace strikeloom {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/linux/key_strokes.h"
-#include "platform/linux/vk_keys.h"
+#include "platform/common/key_strokes.h"
+#include "platform/kernel/vk_keys.h"
 
 namespace strikeloom {
 namespace {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/linux/vk_keys.h"
+#include "platform/kernel/vk_keys.h"
 
 namespace strikeloom {
 namespace {

@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/common/input_gate.h"
-#include "platform/linux/uinput_injector.h"
-#include "platform/linux/uinput_spares.h"
+#include "platform/kernel/uinput_injector.h"
+#include "platform/kernel/uinput_spares.h"
 
 namespace strikeloom {
 namespace {

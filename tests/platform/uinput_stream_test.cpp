@@ -17,9 +17,9 @@
 #include "config/config_json.h"
 #include "engine/run_plan.h"
 #include "platform/common/input_gate.h"
-#include "platform/linux/uinput_device.h"
-#include "platform/linux/uinput_injector.h"
-#include "platform/linux/uinput_pickup.h"
+#include "platform/kernel/uinput_device.h"
+#include "platform/kernel/uinput_injector.h"
+#include "platform/kernel/uinput_pickup.h"
 
 namespace strikeloom {
 namespace {

@@ -11,7 +11,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include "platform/linux/vk_keys.h"
+#include "platform/kernel/vk_keys.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/key_state.h"
 #include "platform/x11/keymap.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "platform/linux/key_strokes.h"
+#include "platform/common/key_strokes.h"
 
 namespace strikeloom::testing {
 namespace {

@@ -3,9 +3,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/linux/evdev_codes.h"
-#include "platform/linux/key_strokes.h"
-#include "platform/linux/vk_keys.h"
+#include "platform/common/key_strokes.h"
+#include "platform/kernel/evdev_codes.h"
+#include "platform/kernel/vk_keys.h"
 
 namespace strikeloom::portal {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "platform/common/input_gate.h"
 #include "platform/common/no_input.h"
-#include "platform/linux/evdev_devices.h"
-#include "platform/linux/evdev_key_reader.h"
+#include "platform/kernel/evdev_devices.h"
+#include "platform/kernel/evdev_key_reader.h"
 #include "platform/portal/injector.h"
 #include "platform/portal/remote_desktop.h"
 #include "platform/portal/restore_token.h"

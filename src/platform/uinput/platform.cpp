@@ -2,9 +2,9 @@
 
 #include "platform/common/input_gate.h"
 #include "platform/common/no_input.h"
-#include "platform/linux/uinput_device.h"
-#include "platform/linux/uinput_injector.h"
-#include "platform/linux/uinput_spares.h"
+#include "platform/kernel/uinput_device.h"
+#include "platform/kernel/uinput_injector.h"
+#include "platform/kernel/uinput_spares.h"
 
 namespace strikeloom::uinput_backend {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/linux/key_strokes.h"
+#include "platform/common/key_strokes.h"
 
 namespace strikeloom::windows_input {
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "platform/common/key_strokes.h"
 #include "platform/common/no_input.h"
-#include "platform/linux/evdev_codes.h"
-#include "platform/linux/key_strokes.h"
-#include "platform/linux/uinput_device.h"
-#include "platform/linux/uinput_injector.h"
-#include "platform/linux/uinput_pickup.h"
+#include "platform/kernel/evdev_codes.h"
+#include "platform/kernel/uinput_device.h"
+#include "platform/kernel/uinput_injector.h"
+#include "platform/kernel/uinput_pickup.h"
 #include "platform/x11/cursor.h"
 #include "platform/x11/device_pickup.h"
 #include "platform/x11/keymap.h"

@@ -7,7 +7,7 @@
 
 #include "platform/common/input_gate.h"
 #include "platform/input.h"
-#include "platform/linux/uinput_injector.h"
+#include "platform/kernel/uinput_injector.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/keymap.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "config/virtual_keys.h"
-#include "platform/linux/vk_keys.h"
+#include "platform/kernel/vk_keys.h"
 
 namespace strikeloom::x11 {
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/common/input_gate.h"
-#include "platform/linux/uinput_device.h"
+#include "platform/kernel/uinput_device.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/connection_pool.h"
 #include "platform/x11/cursor.h"

@@ -1,4 +1,4 @@
-#include "platform/linux/vk_keys.h"
+#include "platform/kernel/vk_keys.h"
 
 #include <X11/keysym.h>
 #include <linux/input-event-codes.h>
@@ -13,7 +13,7 @@ namespace {
 
 constexpr VkKey kKeys[] = {
 #define STRIKELOOM_KEY(code, name, keysym, key) {code, name, keysym, key},
-#include "platform/linux/vk_keys.def"
+#include "platform/kernel/vk_keys.def"
 #undef STRIKELOOM_KEY
 };
 

@@ -1,4 +1,4 @@
-#include "platform/linux/uinput_pickup.h"
+#include "platform/kernel/uinput_pickup.h"
 
 #include <errno.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/linux_system.h"
+#include "platform/kernel/linux_system.h"
 
 #include <errno.h>
 #include <pthread.h>

@@ -10,8 +10,8 @@
 
 #include "platform/common/input_gate.h"
 #include "platform/input.h"
-#include "platform/linux/uinput_device.h"
-#include "platform/linux/uinput_spares.h"
+#include "platform/kernel/uinput_device.h"
+#include "platform/kernel/uinput_spares.h"
 
 namespace strikeloom::uinput {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/uinput_device.h"
+#include "platform/kernel/uinput_device.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/linux/vk_keys.h"
+#include "platform/kernel/vk_keys.h"
 
 namespace strikeloom::uinput {
 namespace {

@@ -18,7 +18,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/linux/uinput_device.h"
+#include "platform/kernel/uinput_device.h"
 
 namespace strikeloom::uinput {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/evdev_key_reader.h"
+#include "platform/kernel/evdev_key_reader.h"
 
 #include <errno.h>
 #include <linux/input.h>
@@ -11,7 +11,7 @@
 #include <climits>
 
 #include "config/virtual_keys.h"
-#include "platform/linux/vk_keys.h"
+#include "platform/kernel/vk_keys.h"
 
 namespace strikeloom::evdev {
 

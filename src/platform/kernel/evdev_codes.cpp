@@ -1,6 +1,6 @@
-#include "platform/linux/evdev_codes.h"
+#include "platform/kernel/evdev_codes.h"
 
-#include "platform/linux/vk_keys.h"
+#include "platform/kernel/vk_keys.h"
 
 namespace strikeloom::uinput {
 

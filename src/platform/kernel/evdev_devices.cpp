@@ -1,4 +1,4 @@
-#include "platform/linux/evdev_devices.h"
+#include "platform/kernel/evdev_devices.h"
 
 #include <dirent.h>
 #include <errno.h>

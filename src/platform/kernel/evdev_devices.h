@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/linux/evdev_key_reader.h"
+#include "platform/kernel/evdev_key_reader.h"
 
 namespace strikeloom::evdev {
 

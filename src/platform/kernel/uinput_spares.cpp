@@ -1,10 +1,10 @@
-#include "platform/linux/uinput_spares.h"
+#include "platform/kernel/uinput_spares.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "platform/linux/uinput_pickup.h"
+#include "platform/kernel/uinput_pickup.h"
 
 namespace strikeloom::uinput {
 namespace {

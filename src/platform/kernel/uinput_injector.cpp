@@ -1,12 +1,12 @@
-#include "platform/linux/uinput_injector.h"
+#include "platform/kernel/uinput_injector.h"
 
 #include <chrono>
 #include <thread>
 #include <utility>
 
+#include "platform/common/key_strokes.h"
 #include "platform/common/no_input.h"
-#include "platform/linux/evdev_codes.h"
-#include "platform/linux/key_strokes.h"
+#include "platform/kernel/evdev_codes.h"
 
 namespace strikeloom::uinput {
 namespace {
