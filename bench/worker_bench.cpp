@@ -94,7 +94,7 @@ public:
 private:
     PressLog& log_;
     std::unique_ptr<Injector> inner_;
-    linux_system::LinuxSystem clock_;
+    kernel::LinuxSystem clock_;
 };
 
 class RecordingInput final : public Input {
@@ -132,7 +132,7 @@ int run_ours(double rate, std::uint64_t clicks) {
         return 1;
     }
     auto input = std::make_shared<RecordingInput>(std::move(x11), clicks);
-    auto engine = Engine::create(linux_system::platform_with(input));
+    auto engine = Engine::create(kernel::platform_with(input));
     // The hotkey watcher runs beside the runs, as in the programs.
     HotkeyWatcher::launch(engine);
     Config c;
