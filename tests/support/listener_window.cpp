@@ -1,6 +1,8 @@
 #include "support/listener_window.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace strikeloom::testing {
 namespace {
@@ -11,7 +13,18 @@ constexpr const wchar_t* kClass = L"StrikeloomTestListener";
 
 ListenerWindow::ListenerWindow() {
     thread_ = std::thread([this] { run(); });
-    while (!ready_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Generous: Wine may still be starting its services on a busy machine.
+    // A window that never comes cannot be waited for or left behind (its
+    // thread may be stuck inside Wine): the test program ends, saying so.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ready_.load()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "the listener window was not created within 60 s; ending\n");
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 ListenerWindow::~ListenerWindow() {

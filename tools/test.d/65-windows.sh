@@ -12,8 +12,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/strikeloom-wine.XXXXXX")
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 xvfb=
 cleanup() {
-  wineserver -k 2>/dev/null || true
-  if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null || true; fi
+  timeout 60 wineserver -k 2>/dev/null || true
+  if [[ -n $xvfb ]]; then kill -KILL "$xvfb" 2>/dev/null || true; fi
   wait
   rm -rf "$work"
 }
@@ -22,12 +22,19 @@ PATH=/usr/lib/wine:$PATH
 
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
+limit=$((SECONDS + 60))
 until [[ -s $work/display ]]; do
   kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
+  ((SECONDS < limit)) || { echo "Xvfb gave no display within 60 s" >&2; exit 1; }
   sleep 0.1
 done
 read -r number <"$work/display"
 export DISPLAY=:$number
 
-wine64 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
+# A fresh prefix takes seconds alone; the limit is for a Wine that hangs.
+if ! timeout --kill-after=10 300 wine64 wineboot -i >"$work/wineboot.log" 2>&1; then
+  cat "$work/wineboot.log" >&2
+  echo "wineboot failed or did not finish within 300 s" >&2
+  exit 1
+fi
 ctest --preset windows

@@ -66,15 +66,29 @@ public:
         in_write_ = nullptr;
     }
     // One answer line, without its line end; empty at the end of the output.
-    std::string read_line() {
+    // A console that says nothing for `limit_ms` has hung: it is ended, and
+    // the test fails here rather than by the runner's timeout.
+    std::string read_line(DWORD limit_ms = 60000) {
         std::string line;
-        char c = 0;
-        DWORD got = 0;
-        while (ReadFile(out_read_, &c, 1, &got, nullptr) != 0 && got == 1) {
-            if (c == '\n') break;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+        for (;;) {
+            DWORD ready = 0;
+            if (PeekNamedPipe(out_read_, nullptr, 0, nullptr, &ready, nullptr) == 0) return line;  // the end
+            if (ready == 0) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    ADD_FAILURE() << "the console said nothing for " << limit_ms << " ms; ending it";
+                    TerminateProcess(pi_.hProcess, 1);
+                    return line;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            char c = 0;
+            DWORD got = 0;
+            if (ReadFile(out_read_, &c, 1, &got, nullptr) == 0 || got != 1) return line;
+            if (c == '\n') return line;
             if (c != '\r') line += c;
         }
-        return line;
     }
     // The exit code once the process has ended, within `limit_ms`.
     std::optional<DWORD> exit_code(DWORD limit_ms = 20000) {
@@ -203,7 +217,10 @@ TEST_F(HeldAtExit, TheSessionsEndReleasesTheKey) {
         }
         return window != nullptr;
     }));
-    EXPECT_NE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), 0);
+    DWORD_PTR may_end = 0;
+    EXPECT_NE(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 20000, &may_end), 0)
+        << "the console's window did not answer within 20 s";
+    EXPECT_NE(may_end, 0u);
     SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, nullptr);
     EXPECT_EQ(console.exit_code(), std::optional<DWORD>(0));
     expect_released();
