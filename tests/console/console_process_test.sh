@@ -58,12 +58,20 @@ trap 'rm -f "$err" "$fifo" "$answers"' EXIT
 pid=$!
 exec 3>"$fifo"
 { head -c 100000000 /dev/zero | tr '\0' '['; echo; echo '{"cmd":"get_status"}'; } >&3
+# Generous limits, so that a console that hangs fails here, and says so.
+limit=$((SECONDS + 120))
 until [[ $(wc -l <"$answers") -ge 2 ]]; do
   kill -0 "$pid" 2>/dev/null || { echo "the console ended on a long line"; exit 1; }
+  ((SECONDS < limit)) || { kill -KILL "$pid"; echo "no answer after the long line within 120 s"; exit 1; }
   sleep 0.05
 done
 peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
 exec 3>&-
+limit=$((SECONDS + 120))
+while kill -0 "$pid" 2>/dev/null; do
+  ((SECONDS < limit)) || { kill -KILL "$pid"; echo "the console did not end within 120 s of its input's end"; exit 1; }
+  sleep 0.05
+done
 wait "$pid"
 too_long='error: the line is longer than 16777216 bytes (16 MiB), the most a line may hold'
 [[ $(sed -n 1p "$answers") == "$too_long" ]] || { echo "long line: $(head -c 200 "$answers")"; exit 1; }

@@ -14,11 +14,20 @@
 
 namespace strikeloom::testing {
 
-// Polls `done` in real time until it holds. There is no time limit of its
-// own, which a loaded machine could reach: the test runner's timeout ends a
-// test that waits for ever. True, to be asserted like a condition.
+// How long a wait for something that must come is given before it is
+// taken for one that never will: a loaded machine under a sanitizer stays
+// far inside it, and a test that hangs fails well before the runner's
+// timeout ends it without a word.
+inline constexpr std::chrono::seconds kPatience{120};
+
+// Polls `done` in real time until it holds; false (to be asserted like a
+// condition) when it has not within kPatience.
 inline bool eventually(const std::function<bool()>& done) {
-    while (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     return true;
 }
 
@@ -34,8 +43,11 @@ inline bool within(std::chrono::milliseconds limit, const std::function<bool()>&
     return true;
 }
 
-// Waits until every click worker of the engine has ended.
-inline bool workers_ended(const Engine& engine) { return engine.wait_for_workers(Nanos::max()); }
+// Waits until every click worker of the engine has ended; false when they
+// have not within kPatience.
+inline bool workers_ended(const Engine& engine) {
+    return engine.wait_for_workers(std::chrono::duration_cast<Nanos>(kPatience));
+}
 
 class EngineTest : public ::testing::Test {
 protected:

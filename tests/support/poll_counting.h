@@ -7,7 +7,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -33,7 +35,13 @@ public:
     // A watcher that waits for key events is woken for it.
     void wait_for_a_fresh_poll() const {
         const std::uint64_t now = polls();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (polls() < now + 2) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                // What the test checks next then fails; this says why.
+                std::fprintf(stderr, "the hotkey watcher has not polled for 120 s\n");
+                return;
+            }
             if (KeyStateReader* keys = state_->keys.load()) keys->wake();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
