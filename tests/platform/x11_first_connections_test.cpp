@@ -5,12 +5,14 @@
 // the library's shared state broke the heap of about one process in fifty.
 // Each try is a process of its own with an X server of its own (the first
 // connections of a process, to a server that has just started, are the ones
-// that raced).
+// that raced). And a run begun the moment its server has gone.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -25,17 +27,24 @@
 namespace strikeloom {
 namespace {
 
-// Starts a run with a failsafe on (so that it opens a cursor probe as well
-// as its injector's connection) at once, stops it once it clicks, twice.
-[[noreturn]] void start_at_once() {
-    alarm(120);  // a try that hangs fails as a signal
-    testing::Xvfb server;
+// An engine on the x11 backend of an X server of this process's own (which
+// DISPLAY names then); a try that cannot have one ends with a status that
+// says why.
+std::shared_ptr<Engine> engine_on_a_server_of_its_own(testing::Xvfb& server) {
     std::string why;
     if (!server.start(why)) _exit(4);
     setenv("DISPLAY", server.display().c_str(), 1);
     const BackendChoice choice = open_backend("x11");
     if (!choice.platform) _exit(2);
-    const auto engine = Engine::create(choice.platform);
+    return Engine::create(choice.platform);
+}
+
+// Starts a run with a failsafe on (so that it opens a cursor probe as well
+// as its injector's connection) at once, stops it once it clicks, twice.
+[[noreturn]] void start_at_once() {
+    alarm(120);  // a try that hangs fails as a signal
+    testing::Xvfb server;
+    const auto engine = engine_on_a_server_of_its_own(server);
     if (!HotkeyWatcher::launch(engine)) _exit(3);
     for (int run = 0; run < 2; ++run) {
         Config config;
@@ -74,6 +83,48 @@ TEST(X11FirstConnections, ARunStartedAsTheBackendComesUpLeavesTheProcessWhole) {
     }
     EXPECT_EQ(broken, 0) << broken << " of " << kTries << " tries ended by a signal (" << failed
                          << " more could not try)";
+}
+
+// A run begun just after the X server went away, before the process had
+// opened any connection but the backend's first: the run's own connections
+// cannot be opened, and nothing else of the process would ever see the loss.
+// The process says so and ends with status 1, as when the server goes during
+// a run (before, the run pressed nothing for ever and the process lived on:
+// the console's test of a lost server hung that way under load).
+struct GoneCase {
+    const char* name;
+    bool failsafe;  // the run opens a cursor probe first
+};
+
+void PrintTo(const GoneCase& c, std::ostream* out) { *out << c.name; }
+
+class X11ServerGone : public ::testing::TestWithParam<GoneCase> {};
+
+const GoneCase kGoneCases[] = {{"Run", false}, {"RunWithAFailsafe", true}};
+
+INSTANTIATE_TEST_SUITE_P(Runs, X11ServerGone, ::testing::ValuesIn(kGoneCases),
+                         [](const ::testing::TestParamInfo<GoneCase>& p) { return p.param.name; });
+
+[[noreturn]] void start_a_run_after_the_server_went(bool failsafe) {
+    alarm(60);  // a process that lives on ends by SIGALRM, which fails the test
+    testing::Xvfb server;
+    const auto engine = engine_on_a_server_of_its_own(server);
+    if (!server.stop()) _exit(5);
+    Config config;
+    config.hotkeyVk = 0;
+    config.cpsOffsetEnabled = false;
+    config.rate = 0.2;
+    config.dutyCycle = 90;
+    config.failsafeCorner = failsafe;
+    engine->apply_config(config);
+    engine->start();
+    for (;;) pause();
+}
+
+TEST_P(X11ServerGone, ARunBegunAfterItWentSaysSoAndEndsWithStatusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(start_a_run_after_the_server_went(GetParam().failsafe), ::testing::ExitedWithCode(1),
+                "the connection to the X server :[0-9]+ was lost; ending");
 }
 
 }  // namespace

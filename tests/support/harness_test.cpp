@@ -36,7 +36,7 @@ T finished(std::future<T>& task, const char* what) {
 // Stands in for an X server that misses its first SIGTERM: it gives its
 // display number, then lets the first SIGTERM pass (and ends by the next).
 std::filesystem::path write_deaf_server(const std::filesystem::path& dir) {
-    const auto path = dir / "deaf-x-server";
+    auto path = dir / "deaf-x-server";
     std::ofstream(path) << "#!/bin/sh\n"
                            "trap 'trap - TERM' TERM\n"
                            "echo 99 >&$2\n"  // Xvfb -displayfd N ...
