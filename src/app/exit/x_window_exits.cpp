@@ -66,8 +66,9 @@ bool take_the_way_out_for(Display* display) {
 
 // After another client destroyed the window, what GDK sent before it read of
 // that fails: BadWindow on the window or on one of its own windows inside it
-// (an unmap), BadDrawable on one of them (a pixmap made to draw it), and then
-// what was made from those (a picture on the pixmap that never was). GDK
+// (an unmap, a property), BadDrawable on one of them (a pixmap made to draw
+// it), and then what was made from those (a picture on the pixmap that never
+// was: RENDER's BadPicture). GDK
 // ends the process with status 1 on an error it did not expect. The window
 // is gone: take the way out instead, and let what follows from it pass. Any
 // other error is GDK's, as before.
@@ -80,10 +81,12 @@ int on_x_error(Display* display, XErrorEvent* error) {
 // on_x_error's place, and ends the process on an error it did not trap, such
 // as one for an earlier request. So the window's errors are also caught
 // where Xlib first reads them off the wire, before any handler: there one
-// that follows from the window's destruction is dropped.
+// that follows from the window's destruction is dropped. Every error code,
+// the extensions' too (RENDER's BadPicture, for a picture of a pixmap that
+// was never made).
 using WireToError = Bool (*)(Display*, XErrorEvent*, xError*);
-constexpr int kWindowErrors[] = {BadWindow, BadPixmap, BadDrawable};
-WireToError wire_converters[256] = {};  // Xlib's own, by error code
+constexpr int kErrorCodes = 256;
+WireToError wire_converters[kErrorCodes] = {};  // Xlib's own and the extensions', by error code
 
 Bool from_the_wire(Display* display, XErrorEvent* error, xError* wire) {
     if (take_the_way_out_for(display)) return False;
@@ -111,7 +114,9 @@ void watch_x_window_exits(GtkWindow* window, ExitPath& exit) {
     the_native = GDK_WINDOW(g_object_ref(native));  // kept to the end: window_destroyed() may ask late
     the_connection = GDK_DISPLAY_XDISPLAY(display);
     gdk_errors = XSetErrorHandler(on_x_error);
-    for (const int code : kWindowErrors) wire_converters[code] = XESetWireToError(the_connection, code, from_the_wire);
+    for (int code = 1; code < kErrorCodes; ++code) {
+        wire_converters[code] = XESetWireToError(the_connection, code, from_the_wire);
+    }
     other_connections = XSetIOErrorHandler(connection_broke);
     g_signal_connect(window, "destroy-event", G_CALLBACK(on_destroyed), &exit);
 }
