@@ -254,6 +254,16 @@ bool ChildProcess::wait_for_group(std::chrono::milliseconds timeout) {
     }
 }
 
+std::string ChildProcess::describe() {
+    const std::optional<int> status = wait(std::chrono::milliseconds(0));
+    std::string text = "process " + std::to_string(pid_) +
+                       (status ? " ended with status " + std::to_string(*status) : std::string(" still runs"));
+    const std::vector<std::string> members = group_members(pid_);
+    text += members.empty() ? "; nothing is left of its group" : "; its group holds:";
+    for (const std::string& member : members) text += " " + member;
+    return text;
+}
+
 void ChildProcess::signal(int number) {
     if (!status_) kill(pid_, number);
 }

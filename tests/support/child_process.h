@@ -46,6 +46,9 @@ public:
     // nothing at the deadline.
     std::optional<int> wait(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     void signal(int number);
+    // What the child is doing, for a failure's message: whether it still
+    // runs (or its status) and the live processes of its group.
+    std::string describe();
     // Waits until no process of the child's group is left running (the web
     // view's helpers finish their own work after the program has ended).
     bool wait_for_group(std::chrono::milliseconds timeout = std::chrono::seconds(20));

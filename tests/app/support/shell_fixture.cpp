@@ -39,7 +39,7 @@ Json ShellTest::run_in_page(ChildProcess& shell, const std::string& body) {
         return j.is_object() && j.value("id", "") == id;
     });
     if (!line) {
-        ADD_FAILURE() << "no answer to: " << body << "\nstderr: " << shell.error_output();
+        ADD_FAILURE() << "no answer to: " << body << "\n" << shell.describe() << "\nstderr: " << shell.error_output();
         return Json::object();
     }
     return Json::parse(*line);
@@ -52,7 +52,8 @@ Json ShellTest::next_report(ChildProcess& shell, const std::string& kind) {
                j["report"].value("kind", "") == kind;
     });
     if (!line) {
-        ADD_FAILURE() << "no report of kind " << kind << "\nstderr: " << shell.error_output();
+        ADD_FAILURE() << "no report of kind " << kind << "\n"
+                      << shell.describe() << "\nstderr: " << shell.error_output();
         return Json::object();
     }
     return Json::parse(*line)["report"];
