@@ -51,7 +51,7 @@ int run_page(Shell& shell, const AppOptions& options) {
     GtkWindow* window = shell.window;
     WindowMemory& memory = *shell.memory;
 
-    // The engine exists before the page.
+    // The engine, and with it the hotkey watcher, exists before the page.
     BackendChoice backend = open_backend("");
     if (!backend.platform) {
         std::fprintf(stderr, "strikeloom: no input backend can run here: %s\n", backend.error.c_str());
@@ -59,6 +59,10 @@ int run_page(Shell& shell, const AppOptions& options) {
     }
     g_debug("using the %s backend", backend.name.c_str());
     const std::shared_ptr<Engine> engine = Engine::create(backend.platform);
+    if (!HotkeyWatcher::launch(engine)) {
+        std::fprintf(stderr, "strikeloom: the hotkey watcher thread could not be started\n");
+        return 1;
+    }
     ExitPath exit(backend.platform);
     exit.watch_signals();
     // Read before the web view makes the data folder.
@@ -115,16 +119,9 @@ int run_page(Shell& shell, const AppOptions& options) {
         watch_page(view, exit, gl_free.active());
         webkit_web_view_load_uri(view, page_uri(options.start_path).c_str());
     }
-    // The hotkey watcher's and the lock watch's threads start once the web
-    // view's set-up has done changing the environment, which a thread
-    // reading it meanwhile could crash on: the watcher's first connections
-    // to the X server read DISPLAY, and did crash the program at start-up
-    // now and then (getenv beside a setenv of the web view's).
-    if (!HotkeyWatcher::launch(engine)) {
-        std::fprintf(stderr, "strikeloom: the hotkey watcher thread could not be started\n");
-        return 1;
-    }
-    // While the screen is locked runs stop and the hotkey does nothing.
+    // While the screen is locked runs stop and the hotkey does nothing. Its
+    // thread starts once the web view's set-up has done changing the
+    // environment, which a thread reading it meanwhile could crash on.
     std::unique_ptr<lock::LockWatch> lock;
     if (const auto sources = lock::lock_sources(*backend.platform)) {
         lock = lock::LockWatch::start(*sources, [engine](lock::SessionHold hold) {
