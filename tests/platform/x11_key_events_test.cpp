@@ -8,6 +8,9 @@
 #include "platform/x11/key_state.h"
 #include "x11_engine_fixture.h"
 
+// After gtest's headers (in the fixture's): Xlib's macros clash with their names.
+#include "platform/x11/connection.h"
+
 namespace strikeloom {
 namespace {
 
@@ -36,7 +39,7 @@ protected:
 // requests, and so after it has written their events to the reader's socket:
 // a wait of no time then sees exactly what they caused.
 TEST_F(X11KeyEvents, TheReaderWakesForKeyEventsAndWakeOnly) {
-    auto reader = x11::open_key_reader();
+    auto reader = x11::open_key_reader(x11::Connection::open());
     EXPECT_FALSE(reader->wait_for_keys(0ns)) << "nothing happened yet";
     wiggle_pointer(50);
     EXPECT_FALSE(reader->wait_for_keys(0ns)) << "the pointer is no key";

@@ -78,7 +78,7 @@ TEST_F(X11Keys, RoundTripThroughTheServer) {
 }
 
 TEST_F(X11Keys, ReaderCountsLeftAndRightModifiersAndNeverTheLogoKeys) {
-    auto reader = x11::open_key_reader();
+    auto reader = x11::open_key_reader(x11::Connection::open());
     struct Case {
         std::initializer_list<KeySym> held;
         std::uint32_t vk;

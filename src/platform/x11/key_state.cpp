@@ -49,8 +49,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<KeyStateReader> open_key_reader() {
-    Connection connection = Connection::open();
+std::unique_ptr<KeyStateReader> open_key_reader(Connection connection) {
     if (auto events = open_key_event_reader(connection)) return events;
     return std::make_unique<KeymapReader>(std::move(connection));
 }

@@ -9,8 +9,10 @@
 
 namespace strikeloom::x11 {
 
-// Opens a connection of the calling thread's own; without a display the
-// reader never reports a key down.
-std::unique_ptr<KeyStateReader> open_key_reader();
+class Connection;  // connection.h, with Xlib's macros
+
+// Reads through `connection`, from then on the calling thread's own; without
+// a display the reader never reports a key down.
+std::unique_ptr<KeyStateReader> open_key_reader(Connection connection);
 
 }  // namespace strikeloom::x11

@@ -40,18 +40,30 @@ private:
 
 class X11Input final : public Input {
 public:
+    // The hotkey watcher's connection and the first run's are opened here,
+    // on the thread that creates the backend, before the program starts any
+    // other: opened on the watcher's thread they raced the window program's
+    // start-up twice over. XOpenDisplay reads the environment (DISPLAY,
+    // XAUTHORITY), which the web view's set-up changes meanwhile (a getenv
+    // beside a setenv crashed the program now and then); and it holds Xlib's
+    // global lock until the server has answered, which a server grabbed by
+    // GDK (as it looks for the window under the pointer, for a tooltip, and
+    // then needs that lock) never does.
     X11Input(Connection anchor, bool through_xwayland, bool kernel_keys)
-        : anchor_(std::move(anchor)), xwayland_(through_xwayland), kernel_keys_(kernel_keys) {}
+        : anchor_(std::move(anchor)),
+          key_connection_(Connection::open()),
+          xwayland_(through_xwayland),
+          kernel_keys_(kernel_keys) {
+        pool_->fill();
+    }
 
     std::unique_ptr<CursorProbe> open_cursor_probe() override {
         return x11::open_cursor_probe(confirmed(pool_->take()));
     }
-    // On the watcher's thread at start-up: the first run's connections are
-    // opened there too.
+    // On the watcher's thread: the connection opened at start-up, once.
     std::unique_ptr<KeyStateReader> open_key_reader() override {
-        auto keys = x11::open_key_reader();
-        pool_->fill();
-        return keys;
+        Connection connection = std::exchange(key_connection_, Connection{});
+        return x11::open_key_reader(connection ? std::move(connection) : Connection::open());
     }
     BuiltInjector build_injector(const InjectorRequest& request) override {
         BuiltInjector built = x11::build_injector(gate_, request, confirmed(pool_->take()));
@@ -102,7 +114,8 @@ private:
         return connection;
     }
 
-    const Connection anchor_;  // opened at start-up, idle but for confirmed()
+    const Connection anchor_;    // opened at start-up, idle but for confirmed()
+    Connection key_connection_;  // the hotkey watcher's, until it takes it
     const bool xwayland_;
     const bool kernel_keys_;  // /dev/uinput could be written when the backend started
     std::shared_ptr<common::InputGate> gate_ = std::make_shared<common::InputGate>();
