@@ -57,16 +57,13 @@ public:
     ~EagerPortal() {
         if (ready_) {
             // On the portal's own loop, which may not have started yet.
-            GSource* quit = g_idle_source_new();
-            g_source_set_callback(
-                quit,
+            g_main_context_invoke(
+                g_main_loop_get_context(loop_),
                 [](gpointer loop) {
                     g_main_loop_quit(static_cast<GMainLoop*>(loop));
                     return G_SOURCE_REMOVE;
                 },
-                loop_, nullptr);
-            g_source_attach(quit, g_main_loop_get_context(loop_));
-            g_source_unref(quit);
+                loop_);
         }
         thread_.join();
     }
@@ -78,11 +75,12 @@ private:
     void run(const std::string& address) {
         GMainContext* context = g_main_context_new();
         g_main_context_push_thread_default(context);
-        GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-            address.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
+        GDBusConnection* bus =
+            g_dbus_connection_new_for_address_sync(address.c_str(),
+                                                   static_cast<GDBusConnectionFlags>(
+                                                       G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                       G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                   nullptr, nullptr, nullptr);
         GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
         static const GDBusInterfaceVTable vtable{on_call, on_property, nullptr, {}};
         if (bus == nullptr || node == nullptr ||
@@ -90,10 +88,10 @@ private:
                                               this, nullptr, nullptr) == 0) {
             failed_ = true;
         } else {
-            GVariant* owned = g_dbus_connection_call_sync(
-                bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4U), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
-                nullptr, nullptr);
+            GVariant* owned = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                          "org.freedesktop.DBus", "RequestName",
+                                                          g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4U),
+                                                          nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
             if (owned != nullptr) g_variant_unref(owned);
             loop_ = g_main_loop_new(context, FALSE);
             ready_ = owned != nullptr;

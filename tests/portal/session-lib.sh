@@ -119,9 +119,9 @@ start_console() {
   console_pid=$!
   pids+=("$console_pid")
 }
+console_ended() { ! kill -0 "$console_pid" 2>/dev/null; }
 stop_console() {
   exec {console_fd}>&-
-  console_ended() { ! kill -0 "$console_pid" 2>/dev/null; }
   wait_for "the console to end" console_ended || abort "the console ended with its input"
   wait "$console_pid"
 }
