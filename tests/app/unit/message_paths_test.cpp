@@ -82,9 +82,13 @@ TEST_F(MessagePaths, BothWindowsAndTheConsoleGiveTheSameAnswers) {
         // Members without a JSON form are left out, as JSON.stringify leaves them out.
         {"{cmd: 'get_status', args: undefined, extra: () => 1}", status, status},
         {"{cmd: 'get_status', args: {unknown: undefined}}", status, status},
+        {"{cmd: 'get_status', args: () => 1}", status, status},
+        {"{cmd: () => 1}", R"("cmd" must be the command's name, got undefined)", R"(error: the line has no "cmd")"},
         // A value is written out as JSON writes it: a String object as its
         // text, an object with toJSON as what that gives.
         {"{cmd: new String('get_status')}", status, status},
+        {"new String('get_status')", R"(a command is an object {cmd, args}, got "get_status")",
+         R"(error: expected an object {"cmd": NAME, "args": {...}}, got "get_status")"},
         {"{toJSON: () => ({cmd: 'launch'})}", R"(unknown command "launch")", R"(error: unknown command "launch")"},
         // 64 levels over the whole message: the arguments may nest 63.
         {deep(62, "{cmd: 'get_status', args: {deep: v}}"), status, status},
