@@ -356,6 +356,7 @@ template ClickAt choice_named<ClickAt>(std::string_view) noexcept;
 
 std::vector<std::string_view> config_field_names() {
     std::vector<std::string_view> names;
+    names.reserve(kFields.size() + kObjectFields.size() + 2);
     for (const Field& field : kFields) names.push_back(field.name);
     for (const Field& field : kObjectFields) names.push_back(field.name);
     names.insert(names.end(), {kClickAtName, kPointsName});
