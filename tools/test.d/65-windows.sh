@@ -14,7 +14,7 @@ xvfb=
 cleanup() {
   timeout 60 wineserver -k 2>/dev/null || true
   if [[ -n $xvfb ]]; then kill -KILL "$xvfb" 2>/dev/null || true; fi
-  wait
+  wait 2>/dev/null  # without the shell's word of the kill
   rm -rf "$work"
 }
 trap cleanup EXIT
