@@ -1,0 +1,133 @@
+#include "app/win32/page_router.h"
+
+#include <utility>
+
+#include "app/win32/page_messages.h"
+#include "app/win32/window_request.h"
+#include "commands/command_call.h"
+#include "commands/commands.h"
+
+namespace strikeloom::app {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::string_view kCommandChannel = "strikeloom";
+constexpr std::string_view kWindowChannel = "strikeloomWindow";
+
+}  // namespace
+
+// The one answer to one request: given once, or as a refusal when its last
+// copy goes without it.
+class PageRouter::Answer {
+public:
+    Answer(std::int64_t id, PostToPage post) : state_(std::make_shared<State>(id, std::move(post))) {}
+
+    void value(const Json& v) const { state_->give(answer_value(state_->id, v)); }
+    void error(std::string_view why) const { state_->give(answer_error(state_->id, why)); }
+
+private:
+    struct State {
+        State(std::int64_t i, PostToPage p) : id(i), post(std::move(p)) {}
+        ~State() {
+            if (!given) post(answer_error(id, "the window gave no answer"));
+        }
+        State(const State&) = delete;
+        State& operator=(const State&) = delete;
+        void give(const std::string& text) {
+            if (given) return;
+            given = true;
+            post(text);
+        }
+        std::int64_t id;
+        PostToPage post;
+        bool given = false;
+    };
+    std::shared_ptr<State> state_;
+};
+
+PageRouter::PageRouter(std::shared_ptr<Engine> engine, WindowHost& window, PostToPage post)
+    : engine_(std::move(engine)), window_(window), post_(std::move(post)) {}
+
+void PageRouter::refuse(std::string_view json_text, const std::string& why) {
+    const ReadRequest read = read_page_request(json_text);
+    if (read.id) post_(answer_error(*read.id, why));
+}
+
+void PageRouter::handle(std::string_view json_text) {
+    ReadRequest read = read_page_request(json_text);
+    if (!read.request) {
+        // Without an id there is no one to answer.
+        if (read.id) post_(answer_error(*read.id, read.error));
+        return;
+    }
+    Answer answer(read.request->id, post_);
+    if (read.request->channel == kCommandChannel) return command(read.request->message, std::move(answer));
+    if (read.request->channel == kWindowChannel) return window_op(read.request->message, std::move(answer));
+    answer.error("no channel " + Json(read.request->channel).dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void PageRouter::command(const Json& message, Answer answer) {
+    const CallDecoding decoded = decode_call(message);
+    if (!decoded.call) {
+        if (decoded.fault == CallFault::NotAnObject) return answer.error("a command is an object {cmd, args}");
+        return answer.error("\"cmd\" must be the command's name");
+    }
+    const CommandResult result = run_command(engine_, *decoded.call);
+    if (!result.ok) return answer.error(result.text);
+    // The status record's JSON text, as the WebKit window answers it.
+    answer.value(result.text);
+    if (decoded.call->name == "get_status") answered_status_ = true;
+}
+
+void PageRouter::window_op(const Json& message, Answer answer) {
+    const ReadWindowRequest read = read_window_request(message);
+    if (!read.request) return answer.error(read.error);
+    const WindowRequest& r = *read.request;
+    std::optional<std::string> refusal;
+    switch (r.op) {
+    case WindowOp::SetSize:
+        refusal = window_.set_size(r.width, r.height);
+        break;
+    case WindowOp::Center:
+        refusal = window_.center();
+        break;
+    case WindowOp::SetMinSize:
+        refusal = window_.set_min_size(r.width, r.height);
+        break;
+    case WindowOp::SetAlwaysOnTop:
+        refusal = window_.set_always_on_top(r.value);
+        break;
+    case WindowOp::Minimize:
+        refusal = window_.minimize();
+        break;
+    case WindowOp::Close:
+        answer.value(true);
+        window_.close_soon();
+        return;
+    case WindowOp::StartDragging:
+        refusal = window_.start_dragging();
+        break;
+    case WindowOp::ToggleMaximize:
+        refusal = window_.toggle_maximize();
+        break;
+    case WindowOp::RestoredSize: {
+        Json size;
+        if (const auto restored = window_.restored_size()) {
+            size = {{"width", restored->first}, {"height", restored->second}};
+        }
+        answer.value(size.dump());
+        return;
+    }
+    case WindowOp::PickPoint:
+        window_.pick_point([answer](std::optional<PickedPlace> point) {
+            if (!point) return answer.error("the pick was cancelled");
+            answer.value(Json{{"x", point->x}, {"y", point->y}}.dump());
+        });
+        return;
+    }
+    if (refusal) return answer.error(*refusal);
+    answer.value(true);
+}
+
+}  // namespace strikeloom::app
