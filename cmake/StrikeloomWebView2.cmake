@@ -7,7 +7,8 @@
 set(STRIKELOOM_WEBVIEW2_VERSION 1.0.2903.40)
 set(webview2_restore ${PROJECT_BINARY_DIR}/webview2-restore)
 set(webview2_packages ${PROJECT_BINARY_DIR}/nuget-packages)
-set(STRIKELOOM_WEBVIEW2_ROOT ${webview2_packages}/microsoft.web.webview2/${STRIKELOOM_WEBVIEW2_VERSION})
+set(STRIKELOOM_WEBVIEW2_ROOT ${webview2_packages}/microsoft.web.webview2/${STRIKELOOM_WEBVIEW2_VERSION}
+  CACHE INTERNAL "The restored package Microsoft.Web.WebView2")
 
 if(NOT EXISTS ${STRIKELOOM_WEBVIEW2_ROOT}/build/native/include/WebView2.h)
   find_program(STRIKELOOM_DOTNET dotnet NO_CMAKE_FIND_ROOT_PATH REQUIRED)

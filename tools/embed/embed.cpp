@@ -155,8 +155,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         src << "// " << cpp_literal(path) << ": " << data.size() << " bytes, " << packed.size()
-            << (stored ? " stored\n" : " compressed\n")
-            << "const unsigned char file" << index << "[] = {";
+            << (stored ? " stored\n" : " compressed\n") << "const unsigned char file" << index << "[] = {";
         for (std::size_t i = 0; i < packed.size(); ++i) {
             if (i % 20 == 0) src << "\n   ";
             src << ' ' << static_cast<unsigned>(static_cast<unsigned char>(packed[i])) << ',';

@@ -9,7 +9,9 @@ set -euo pipefail
 tools/build.sh windows
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/strikeloom-wine.XXXXXX")
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Without Wine's winebrowser, a web link the window program opens in the
+# user's browser goes nowhere (it would reach the build machine's own).
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winebrowser.exe=d"
 xvfb=
 cleanup() {
   wineserver -k 2>/dev/null || true

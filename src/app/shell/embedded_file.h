@@ -15,7 +15,7 @@ struct EmbeddedFile {
     std::string_view path;  // "index.html", "assets/index-1a2b.js"; no leading slash
     std::string_view mime;
     std::span<const unsigned char> bytes;
-    std::size_t size;  // uncompressed
+    std::size_t size;    // uncompressed
     bool brotli = true;  // else `bytes` are the file itself
 };
 

@@ -58,24 +58,24 @@ private:
 };
 #pragma GCC diagnostic pop
 
-using EnvironmentCreated = ComHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-                                      &IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
-                                      ICoreWebView2Environment*>;
-using ControllerCreated = ComHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-                                     &IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
-                                     ICoreWebView2Controller*>;
-using MessageReceived = ComHandler<ICoreWebView2WebMessageReceivedEventHandler,
-                                   &IID_ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
-                                   ICoreWebView2WebMessageReceivedEventArgs*>;
-using NavigationStarting = ComHandler<ICoreWebView2NavigationStartingEventHandler,
-                                      &IID_ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
-                                      ICoreWebView2NavigationStartingEventArgs*>;
-using NewWindowRequested = ComHandler<ICoreWebView2NewWindowRequestedEventHandler,
-                                      &IID_ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
-                                      ICoreWebView2NewWindowRequestedEventArgs*>;
-using ResourceRequested = ComHandler<ICoreWebView2WebResourceRequestedEventHandler,
-                                     &IID_ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
-                                     ICoreWebView2WebResourceRequestedEventArgs*>;
+using EnvironmentCreated =
+    ComHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+               &IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT, ICoreWebView2Environment*>;
+using ControllerCreated =
+    ComHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+               &IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT, ICoreWebView2Controller*>;
+using MessageReceived =
+    ComHandler<ICoreWebView2WebMessageReceivedEventHandler, &IID_ICoreWebView2WebMessageReceivedEventHandler,
+               ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*>;
+using NavigationStarting =
+    ComHandler<ICoreWebView2NavigationStartingEventHandler, &IID_ICoreWebView2NavigationStartingEventHandler,
+               ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>;
+using NewWindowRequested =
+    ComHandler<ICoreWebView2NewWindowRequestedEventHandler, &IID_ICoreWebView2NewWindowRequestedEventHandler,
+               ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*>;
+using ResourceRequested =
+    ComHandler<ICoreWebView2WebResourceRequestedEventHandler, &IID_ICoreWebView2WebResourceRequestedEventHandler,
+               ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs*>;
 
 // A string WebView2 hands out (CoTaskMemAlloc'd), freed when it goes.
 class CoString {

@@ -1,7 +1,7 @@
 #include "app/win32/data_folder.h"
 
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <system_error>
 

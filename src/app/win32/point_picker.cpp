@@ -24,8 +24,8 @@ void PointPicker::pick(Done done) {
     const int y = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     const int h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_TOOLWINDOW, kPickerClass, L"", WS_POPUP, x, y, w,
-                              h, nullptr, nullptr, wc.hInstance, this);
+    window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_TOOLWINDOW, kPickerClass, L"", WS_POPUP, x, y, w, h,
+                              nullptr, nullptr, wc.hInstance, this);
     if (window_ == nullptr) {
         done(std::nullopt);
         return;

@@ -39,8 +39,7 @@ bool WebHost::start(CreateEnvironment create, const std::wstring& user_data_fold
                                       return on_environment(r, e);
                                   }).Get());
     if (FAILED(result)) {
-        events_.failed("WebView2 cannot start (" + hresult_text(result) +
-                       "): is the WebView2 Runtime installed?");
+        events_.failed("WebView2 cannot start (" + hresult_text(result) + "): is the WebView2 Runtime installed?");
         return false;
     }
     return true;
@@ -81,42 +80,43 @@ HRESULT WebHost::on_controller(HRESULT result, ICoreWebView2Controller* controll
 
     const std::wstring filter = to_wide(page_address("*"));
     view_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
-    view_->add_WebResourceRequested(ResourceRequested::make([this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+    view_->add_WebResourceRequested(ResourceRequested::make([this](ICoreWebView2*,
+                                                                   ICoreWebView2WebResourceRequestedEventArgs* args) {
                                         serve(args);
                                         return S_OK;
                                     }).Get(),
                                     &tokens_[0]);
-    view_->add_NavigationStarting(
-        NavigationStarting::make([this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-            CoString uri;
-            args->get_Uri(uri.out());
-            const std::string address = to_utf8(uri.get());
-            if (is_page_address(address)) return S_OK;
-            args->put_Cancel(TRUE);
-            if (is_browser_link(address)) events_.open_link(address);
-            return S_OK;
-        }).Get(),
-        &tokens_[1]);
-    view_->add_NewWindowRequested(
-        NewWindowRequested::make([this](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-            args->put_Handled(TRUE);  // no window of WebView2's own, ever
-            CoString uri;
-            args->get_Uri(uri.out());
-            const std::string address = to_utf8(uri.get());
-            if (is_browser_link(address)) events_.open_link(address);
-            return S_OK;
-        }).Get(),
-        &tokens_[2]);
-    view_->add_WebMessageReceived(
-        MessageReceived::make([this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-            CoString source;
-            CoString json;
-            args->get_Source(source.out());
-            args->get_WebMessageAsJson(json.out());
-            events_.message(to_utf8(json.get()), is_page_address(to_utf8(source.get())));
-            return S_OK;
-        }).Get(),
-        &tokens_[3]);
+    view_->add_NavigationStarting(NavigationStarting::make([this](ICoreWebView2*,
+                                                                  ICoreWebView2NavigationStartingEventArgs* args) {
+                                      CoString uri;
+                                      args->get_Uri(uri.out());
+                                      const std::string address = to_utf8(uri.get());
+                                      if (is_page_address(address)) return S_OK;
+                                      args->put_Cancel(TRUE);
+                                      if (is_browser_link(address)) events_.open_link(address);
+                                      return S_OK;
+                                  }).Get(),
+                                  &tokens_[1]);
+    view_->add_NewWindowRequested(NewWindowRequested::make([this](ICoreWebView2*,
+                                                                  ICoreWebView2NewWindowRequestedEventArgs* args) {
+                                      args->put_Handled(TRUE);  // no window of WebView2's own, ever
+                                      CoString uri;
+                                      args->get_Uri(uri.out());
+                                      const std::string address = to_utf8(uri.get());
+                                      if (is_browser_link(address)) events_.open_link(address);
+                                      return S_OK;
+                                  }).Get(),
+                                  &tokens_[2]);
+    view_->add_WebMessageReceived(MessageReceived::make([this](ICoreWebView2*,
+                                                               ICoreWebView2WebMessageReceivedEventArgs* args) {
+                                      CoString source;
+                                      CoString json;
+                                      args->get_Source(source.out());
+                                      args->get_WebMessageAsJson(json.out());
+                                      events_.message(to_utf8(json.get()), is_page_address(to_utf8(source.get())));
+                                      return S_OK;
+                                  }).Get(),
+                                  &tokens_[3]);
 
     controller_->put_Bounds(bounds_);
     controller_->put_IsVisible(TRUE);

@@ -45,8 +45,8 @@ bool read_side(const Json& object, const char* name, int& out, std::string& erro
     }
     const double d = std::round(v->get<double>());
     if (!std::isfinite(d) || d < 1 || d > kLargestWindowSide) {
-        error = std::string("\"") + name + "\" must be between 1 and " + std::to_string(kLargestWindowSide) +
-                ", got " + describe(v);
+        error = std::string("\"") + name + "\" must be between 1 and " + std::to_string(kLargestWindowSide) + ", got " +
+                describe(v);
         return false;
     }
     out = static_cast<int>(d);
@@ -77,7 +77,8 @@ ReadWindowRequest read_window_request(const nlohmann::ordered_json& message) {
     switch (request.op) {
     case WindowOp::SetSize:
     case WindowOp::SetMinSize:
-        if (!read_side(message, "width", request.width, error) || !read_side(message, "height", request.height, error)) {
+        if (!read_side(message, "width", request.width, error) ||
+            !read_side(message, "height", request.height, error)) {
             return {std::nullopt, name + ": " + error};
         }
         break;

@@ -1,8 +1,8 @@
 #include "app/win32/windows_app.h"
 
-#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <memory>
@@ -32,8 +32,8 @@ public:
     explicit StatusLook(std::shared_ptr<Engine> engine) : engine_(std::move(engine)) { changed(); }
     bool changed() {
         const Status s = engine_->status();
-        auto now = std::make_tuple(s.running, s.message, s.running ? 0 : s.count, s.running ? 0.0 : s.actualCps,
-                                   s.targetCps);
+        auto now =
+            std::make_tuple(s.running, s.message, s.running ? 0 : s.count, s.running ? 0.0 : s.actualCps, s.targetCps);
         if (now == last_) return false;
         last_ = std::move(now);
         return true;
