@@ -8,7 +8,12 @@ set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
 strikeloom_embed(OUTPUT ${generated}/page_files.cpp FUNCTION strikeloom::app::page_files
   FOLDERS ${page_folder} DEPENDS ${web_stamp} STORED)
 
-add_executable(strikeloom WIN32 windows_main.cpp windows_command_line.cpp ${generated}/page_files.cpp)
+file(GLOB window_scripts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/win32/inject/*)
+strikeloom_embed(OUTPUT ${generated}/window_scripts.cpp FUNCTION strikeloom::app::window_scripts
+  FOLDERS ${PROJECT_SOURCE_DIR}/src/app/win32/inject DEPENDS ${window_scripts} STORED)
+
+add_executable(strikeloom WIN32 windows_main.cpp windows_command_line.cpp ${generated}/page_files.cpp
+  ${generated}/window_scripts.cpp)
 strikeloom_view(strikeloom PRIVATE main/command_line.h app/view/page_files.h)
 target_link_libraries(strikeloom PRIVATE strikeloom::app_win32)
 target_compile_definitions(strikeloom PRIVATE STRIKELOOM_VERSION="${PROJECT_VERSION}")

@@ -8,6 +8,7 @@
 
 #include "app/view/page_files.h"
 #include "app/win32/single_instance.h"
+#include "app/win32/window_scripts.h"
 #include "app/win32/windows_app.h"
 #include "main/command_line.h"
 
@@ -41,5 +42,6 @@ int main(int argc, char** argv) {
     }
     WindowsAppOptions options;
     options.page = page_files();
+    options.scripts = window_scripts();
     return run_windows_app(options);
 }

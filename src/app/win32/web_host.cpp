@@ -21,8 +21,9 @@ std::string hresult_text(HRESULT result) {
 
 }  // namespace
 
-WebHost::WebHost(HWND parent, std::span<const EmbeddedFile> page, WebHostEvents events)
-    : parent_(parent), page_(page), events_(std::move(events)) {}
+WebHost::WebHost(HWND parent, std::span<const EmbeddedFile> page, std::span<const EmbeddedFile> scripts,
+                 WebHostEvents events)
+    : parent_(parent), page_(page), scripts_(scripts), events_(std::move(events)) {}
 
 WebHost::~WebHost() {
     if (controller_) controller_->Close();
@@ -78,6 +79,11 @@ HRESULT WebHost::on_controller(HRESULT result, ICoreWebView2Controller* controll
         settings->put_IsWebMessageEnabled(TRUE);
     }
 
+    for (const EmbeddedFile& script : scripts_) {
+        if (const auto text = decompress(script)) {
+            view_->AddScriptToExecuteOnDocumentCreated(to_wide(*text).c_str(), nullptr);
+        }
+    }
     const std::wstring filter = to_wide(page_address("*"));
     view_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
     view_->add_WebResourceRequested(ResourceRequested::make([this](ICoreWebView2*,

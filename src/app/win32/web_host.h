@@ -33,7 +33,10 @@ struct WebHostEvents {
 
 class WebHost {
 public:
-    WebHost(HWND parent, std::span<const EmbeddedFile> page, WebHostEvents events);
+    // `scripts`: run in every document before the page's own (the drag
+    // region's).
+    WebHost(HWND parent, std::span<const EmbeddedFile> page, std::span<const EmbeddedFile> scripts,
+            WebHostEvents events);
     ~WebHost();
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
@@ -54,6 +57,7 @@ private:
 
     HWND parent_;
     std::span<const EmbeddedFile> page_;
+    std::span<const EmbeddedFile> scripts_;
     WebHostEvents events_;
     std::string start_path_;
     RECT bounds_{};

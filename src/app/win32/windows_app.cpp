@@ -100,7 +100,7 @@ int run_windows_app(const WindowsAppOptions& options) {
     }
     std::unique_ptr<PageRouter> router;
     web = std::make_unique<WebHost>(
-        window.handle(), options.page,
+        window.handle(), options.page, options.scripts,
         WebHostEvents{.message =
                           [&router](const std::string& json, bool own_origin) {
                               if (own_origin) {

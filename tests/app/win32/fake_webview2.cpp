@@ -10,6 +10,7 @@
 //   filter URI                        navigate URI     navigation URI allowed|cancelled
 //   served URI STATUS CONTENT-TYPE BYTES              posted JSON
 //   newwindow URI handled|unhandled   closed
+//   script FIRST-LINE
 //
 // A test drives it through a message-only window of class
 // StrikeloomWebViewDouble, with WM_COPYDATA texts:
@@ -217,6 +218,12 @@ struct View final : Object<StubICoreWebView2, &IID_ICoreWebView2> {
         return hand_out<ICoreWebView2Settings>(settings, out);
     }
     HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* out) override { return give_text(source, out); }
+    HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+        LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*) override {
+        const std::string text = utf8(script);
+        record("script " + text.substr(0, text.find('\n')));
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
         record("filter " + utf8(uri));
         return S_OK;

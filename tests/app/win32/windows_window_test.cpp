@@ -205,6 +205,7 @@ TEST_F(WindowTest, OpensFramelessAndServesThePageFromItsTable) {
     ASSERT_FALSE(all.empty());
     EXPECT_TRUE(all.front().find("\\Strikeloom\\WebView2") != std::string::npos) << all.front();
     EXPECT_TRUE(has_line("filter https://app.strikeloom.invalid/*"));
+    EXPECT_TRUE(has_line("script // Drag region"));
     EXPECT_TRUE(has_line("setting devtools 0"));
     EXPECT_TRUE(has_line("setting contextmenus 0"));
     EXPECT_TRUE(has_line(std::string("served ") + kPage + " 200 text/html"));
