@@ -45,6 +45,10 @@ function installWebView2Double() {
       if (['start', 'stop', 'toggle'].includes(message.cmd)) send({ event: 'strikeloom-status' });
       return { ok: true, value: JSON.stringify(status) };
     }
+    if (channel === 'strikeloomStorage') {
+      if (message.op === 'load') return { ok: true, value: 'null' };
+      return { ok: true, value: true };
+    }
     if (channel === 'strikeloomWindow') {
       if (message.op === 'restoredSize') return { ok: true, value: 'null' };
       if (message.op === 'pickPoint') return { ok: false, error: 'the pick was cancelled' };
@@ -95,8 +99,12 @@ describe('the page in WebView2', () => {
     const ids = seen.posted.map((r) => r.id);
     assert.equal(new Set(ids).size, ids.length, 'every request has an id of its own');
     assert.ok(ids.every((id) => Number.isInteger(id) && id > 0));
-    // Nothing goes to a channel the Windows window does not serve.
-    assert.deepEqual([...new Set(seen.posted.map((r) => r.channel))].sort(), ['strikeloom', 'strikeloomWindow']);
+    // The stored records go through the same channel: the page asks for them at the start.
+    assert.ok(seen.posted.some((r) => r.channel === 'strikeloomStorage' && r.message.op === 'load'));
+    assert.deepEqual(
+      [...new Set(seen.posted.map((r) => r.channel))].sort(),
+      ['strikeloom', 'strikeloomStorage', 'strikeloomWindow'],
+    );
     const commands = seen.posted.filter((r) => r.channel === 'strikeloom').map((r) => r.message.cmd);
     assert.ok(commands.includes('get_platform'));
     assert.ok(commands.includes('get_status'));

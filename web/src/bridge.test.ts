@@ -64,9 +64,9 @@ describe('WebView2’s channel', () => {
     expect(told).toBe(1);
   });
 
-  it('offers the engine’s commands and the window’s operations, not stored records', () => {
+  it('offers every channel the WebKit window offers', () => {
     const channel = webView2Transport(port(), new EventTarget());
-    expect(channelNames.filter((name) => channel.has(name))).toEqual([...webView2Channels]);
-    expect(webView2Channels).toEqual(['strikeloom', 'strikeloomWindow']);
+    expect(channelNames.filter((name) => channel.has(name))).toEqual([...channelNames]);
+    expect(webView2Channels).toEqual([...channelNames]);
   });
 });

@@ -58,8 +58,8 @@ interface MessageHandler {
 export const channelNames = ['strikeloom', 'strikeloomWindow', 'strikeloomStorage'] as const;
 type ChannelName = (typeof channelNames)[number];
 
-/** The channels the Windows window serves through WebView2 (it keeps no stored records of its own yet). */
-export const webView2Channels: readonly ChannelName[] = ['strikeloom', 'strikeloomWindow'];
+/** The channels the Windows window serves through WebView2: all three. */
+export const webView2Channels: readonly ChannelName[] = channelNames;
 
 /** WebView2's side of the page: what window.chrome.webview offers. */
 export interface WebView2Port {

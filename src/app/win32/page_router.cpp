@@ -1,5 +1,6 @@
 #include "app/win32/page_router.h"
 
+#include <optional>
 #include <utility>
 
 #include "app/win32/page_messages.h"
@@ -14,6 +15,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kCommandChannel = "strikeloom";
 constexpr std::string_view kWindowChannel = "strikeloomWindow";
+constexpr std::string_view kStorageChannel = "strikeloomStorage";
 
 }  // namespace
 
@@ -46,8 +48,10 @@ private:
     std::shared_ptr<State> state_;
 };
 
-PageRouter::PageRouter(std::shared_ptr<Engine> engine, WindowHost& window, PostToPage post)
-    : engine_(std::move(engine)), window_(window), post_(std::move(post)) {}
+PageRouter::PageRouter(std::shared_ptr<Engine> engine, WindowHost& window, SettingsFile* settings, PostToPage post)
+    : engine_(std::move(engine)), window_(window), settings_(settings), post_(std::move(post)) {}
+
+PageRouter::~PageRouter() = default;
 
 void PageRouter::refuse(std::string_view json_text, const std::string& why) {
     const ReadRequest read = read_page_request(json_text);
@@ -64,6 +68,9 @@ void PageRouter::handle(std::string_view json_text) {
     Answer answer(read.request->id, post_);
     if (read.request->channel == kCommandChannel) return command(read.request->message, std::move(answer));
     if (read.request->channel == kWindowChannel) return window_op(read.request->message, std::move(answer));
+    if (read.request->channel == kStorageChannel && settings_ != nullptr) {
+        return storage(read.request->message, std::move(answer));
+    }
     answer.error("no channel " + Json(read.request->channel).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
@@ -77,7 +84,41 @@ void PageRouter::command(const Json& message, Answer answer) {
     if (!result.ok) return answer.error(result.text);
     // The status record's JSON text, as the WebKit window answers it.
     answer.value(result.text);
-    if (decoded.call->name == "get_status") answered_status_ = true;
+}
+
+void PageRouter::storage(const Json& message, Answer answer) {
+    const auto member = [&message](const char* name) -> const Json* {
+        if (!message.is_object()) return nullptr;
+        const auto it = message.find(name);
+        return it == message.end() ? nullptr : &*it;
+    };
+    const Json* op = member("op");
+    if (op != nullptr && *op == "load") return answer.value(held_records(*settings_));
+    if (op == nullptr || *op != "save") {
+        return answer.error("a storage operation is {op: 'load'} or {op: 'save', key, value}");
+    }
+    const Json* key = member("key");
+    const Json* value = member("value");
+    if (key == nullptr || !key->is_string()) return answer.error("save: \"key\" must be a storage key");
+    if (value == nullptr || !value->is_string()) return answer.error("save: \"value\" must be a text");
+    if (auto refusal = settings_->set(key->get<std::string>(), value->get<std::string>())) {
+        return answer.error("save: " + *refusal);
+    }
+    if (waiting_saves_.empty()) first_waiting_ = std::chrono::steady_clock::now();
+    waiting_saves_.push_back(std::move(answer));
+}
+
+void PageRouter::flush(bool now) {
+    if (settings_ == nullptr || waiting_saves_.empty()) return;
+    if (!now && std::chrono::steady_clock::now() - first_waiting_ < kSaveDelay) return;
+    const std::optional<std::string> failure = settings_->save();
+    for (const Answer& answer : std::exchange(waiting_saves_, {})) {
+        if (failure) {
+            answer.error(*failure);
+        } else {
+            answer.value(true);
+        }
+    }
 }
 
 void PageRouter::window_op(const Json& message, Answer answer) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "app/storage/settings_file.h"
 #include "app/win32/data_folder.h"
 #include "app/win32/main_window.h"
 #include "app/win32/page_messages.h"
@@ -77,28 +78,35 @@ int run_windows_app(const WindowsAppOptions& options) {
         return 1;
     }
 
+    // Read before the view makes its folder beside it.
+    SettingsFile settings(SettingsFile::default_folder());
     std::unique_ptr<WebHost> web;
+    std::unique_ptr<PageRouter> router;
     StatusLook look(engine);
-    MainWindow window(folder / L"window.txt",
-                      {.release = [platform = backend.platform] { platform->release_held_input(); },
-                       .action =
-                           [engine, &web, &look](std::string_view action) {
-                               run_command(engine, action, "{}");
-                               if (look.changed() && web) web->post(status_changed_message());
-                           },
-                       .placed =
-                           [&web](const RECT& page) {
-                               if (web) web->place(page);
-                           },
-                       .look =
-                           [&web, &look](bool) {
-                               if (look.changed() && web) web->post(status_changed_message());
-                           }});
+    MainWindow window(folder / L"window.txt", {.release =
+                                                   [platform = backend.platform, &router] {
+                                                       platform->release_held_input();
+                                                       // The page's last saves reach the disk.
+                                                       if (router) router->flush(true);
+                                                   },
+                                               .action =
+                                                   [engine, &web, &look](std::string_view action) {
+                                                       run_command(engine, action, "{}");
+                                                       if (look.changed() && web) web->post(status_changed_message());
+                                                   },
+                                               .placed =
+                                                   [&web](const RECT& page) {
+                                                       if (web) web->place(page);
+                                                   },
+                                               .look =
+                                                   [&web, &look, &router](bool) {
+                                                       if (look.changed() && web) web->post(status_changed_message());
+                                                       if (router) router->flush(false);
+                                                   }});
     if (!window.create(L"Strikeloom")) {
         std::fprintf(stderr, "strikeloom: the window cannot be made\n");
         return 1;
     }
-    std::unique_ptr<PageRouter> router;
     web = std::make_unique<WebHost>(
         window.handle(), options.page, options.scripts,
         WebHostEvents{.message =
@@ -117,7 +125,7 @@ int run_windows_app(const WindowsAppOptions& options) {
                               PostMessageW(window.handle(), WM_CLOSE, 0, 0);
                           },
                       .open_link = open_in_browser});
-    router = std::make_unique<PageRouter>(engine, window, [&web](const std::string& json) {
+    router = std::make_unique<PageRouter>(engine, window, &settings, [&web](const std::string& json) {
         if (web) web->post(json);
     });
     // The page's place, now that there is a view to put there.

@@ -116,7 +116,9 @@ protected:
         fs::remove(log_);
         SetEnvironmentVariableW(L"STRIKELOOM_WEBVIEW_DOUBLE_LOG", log_.wstring().c_str());
         std::error_code ignored;
-        fs::remove(data_folder() / L"window.txt", ignored);
+        for (const wchar_t* name : {L"window.txt", L"settings.json", L"settings.json.bak"}) {
+            fs::remove(data_folder() / name, ignored);
+        }
     }
     void TearDown() override {
         program_.reset();
@@ -269,6 +271,7 @@ TEST_F(WindowTest, AnswersEveryRequestExactlyOnceByItsId) {
         {"strikeloomWindow", {{"op", "setSize"}, {"width", 0}, {"height", 10}}, false, "between 1 and"},
         {"strikeloomWindow", {{"op", "setAlwaysOnTop"}, {"value", 1}}, false, "true or false"},
         {"strikeloomElsewhere", {{"op", "load"}}, false, "no channel"},
+        {"strikeloomStorage", {{"op", "forget"}}, false, "storage operation"},
     };
     for (const Case& c : cases) {
         const Json answer = ask(c.channel, c.message);
@@ -407,6 +410,29 @@ TEST_F(WindowTest, ComesBackWhereItWasClosed) {
     EXPECT_EQ(r.bottom - r.top, 690);
     const Json size = Json::parse(ask("strikeloomWindow", {{"op", "restoredSize"}})["value"].get<std::string>());
     EXPECT_EQ(size, (Json{{"width", 530}, {"height", 690}}));
+}
+
+TEST_F(WindowTest, KeepsThePagesRecordsInItsSettingsFile) {
+    start();
+    EXPECT_EQ(ask("strikeloomStorage", {{"op", "load"}})["value"], "null");
+    const std::string ui = R"({"theme":"light"})";
+    const Json saved = ask("strikeloomStorage", {{"op", "save"}, {"key", "strikeloom.ui"}, {"value", ui}});
+    EXPECT_EQ(saved["ok"], true) << saved.dump();
+    EXPECT_EQ(ask("strikeloomStorage", {{"op", "save"}, {"key", "strikeloom.other"}, {"value", ui}})["ok"], false);
+    EXPECT_EQ(ask("strikeloomStorage", {{"op", "save"}, {"key", "strikeloom.ui"}, {"value", 3}})["ok"], false);
+    EXPECT_EQ(ask("strikeloomStorage", {{"op", "drop"}})["ok"], false);
+    EXPECT_TRUE(fs::exists(data_folder() / L"settings.json"));
+    // A save just before the window closes reaches the disk too.
+    const std::string cfg = page_config({{"rate", 4}}).dump();
+    post_from(kPage, {{"channel", "strikeloomStorage"},
+                      {"id", 700},
+                      {"message", {{"op", "save"}, {"key", "strikeloom.cfg"}, {"value", cfg}}}});
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    ASSERT_EQ(program_->wait(), std::optional<DWORD>(0));
+    fs::remove(log_);
+    start();
+    const Json held = Json::parse(ask("strikeloomStorage", {{"op", "load"}})["value"].get<std::string>());
+    EXPECT_EQ(held, (Json{{"strikeloom.cfg", cfg}, {"strikeloom.ui", ui}}));
 }
 
 TEST_F(WindowTest, LetsGoOfAHeldButtonWhenClosed) {
