@@ -47,11 +47,12 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return f_ ? f_(args...) : S_OK; }
 
+    ComHandler(const ComHandler&) = delete;
+    ComHandler& operator=(const ComHandler&) = delete;
+
 private:
     explicit ComHandler(Function f) : f_(std::move(f)) {}
     ~ComHandler() = default;
-    ComHandler(const ComHandler&) = delete;
-    ComHandler& operator=(const ComHandler&) = delete;
 
     std::atomic<ULONG> count_{1};
     Function f_;

@@ -3,9 +3,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "app/win32/frame_area.h"
+#include "app/win32/message_pointer.h"
 #include "app/win32/single_instance.h"
 
 namespace strikeloom::app {
@@ -104,11 +106,11 @@ void MainWindow::present() {
 
 LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        auto* self = static_cast<MainWindow*>(message_pointer<CREATESTRUCTW>(lparam)->lpCreateParams);
         self->window_ = window;
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = window_object<MainWindow>(window);
     if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
     return self->handle_message(message, wparam, lparam);
 }
@@ -119,7 +121,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         if (wparam == TRUE) {
             // The whole window is the client area; a maximised window is
             // kept to its monitor's work area rather than past its edges.
-            auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam);
+            auto* params = message_pointer<NCCALCSIZE_PARAMS>(lparam);
             if (IsZoomed(window_)) {
                 if (const auto area = work_area()) params->rgrc[0] = *area;
             }
@@ -129,7 +131,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_NCHITTEST:
         return hit_test(lparam);
     case WM_GETMINMAXINFO: {
-        auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+        auto* info = message_pointer<MINMAXINFO>(lparam);
         if (min_width_ > 0) {
             info->ptMinTrackSize.x = scaled(min_width_);
             info->ptMinTrackSize.y = scaled(min_height_);
@@ -141,7 +143,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         if (wparam != SIZE_MINIMIZED && events_.look) events_.look(true);
         return 0;
     case WM_DPICHANGED: {
-        const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+        const auto* suggested = message_pointer<const RECT>(lparam);
         SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
@@ -150,7 +152,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         if (wparam == kStatusTimer && !IsIconic(window_) && events_.look) events_.look(false);
         return 0;
     case WM_COPYDATA: {
-        const auto action = received_action(*reinterpret_cast<const COPYDATASTRUCT*>(lparam));
+        const auto action = received_action(*message_pointer<const COPYDATASTRUCT>(lparam));
         if (!action) return FALSE;
         if (*action == kPresentAction) {
             present();
@@ -231,7 +233,7 @@ double MainWindow::scale() const {
     return (dpi == 0 ? 96 : dpi) / 96.0;
 }
 
-int MainWindow::scaled(int logical) const { return static_cast<int>(logical * scale() + 0.5); }
+int MainWindow::scaled(int logical) const { return static_cast<int>(std::lround(logical * scale())); }
 
 std::optional<RECT> MainWindow::work_area() const {
     MONITORINFO info{};
@@ -316,7 +318,7 @@ std::optional<std::pair<int, int>> MainWindow::restored_size() const {
         h = std::min<int>(h, area->bottom - area->top);
     }
     const double s = scale();
-    return std::pair{static_cast<int>(w / s + 0.5), static_cast<int>(h / s + 0.5)};
+    return std::pair{static_cast<int>(std::lround(w / s)), static_cast<int>(std::lround(h / s))};
 }
 
 }  // namespace strikeloom::app

@@ -66,15 +66,15 @@ void PageRouter::handle(std::string_view json_text) {
         return;
     }
     Answer answer(read.request->id, post_);
-    if (read.request->channel == kCommandChannel) return command(read.request->message, std::move(answer));
-    if (read.request->channel == kWindowChannel) return window_op(read.request->message, std::move(answer));
+    if (read.request->channel == kCommandChannel) return command(read.request->message, answer);
+    if (read.request->channel == kWindowChannel) return window_op(read.request->message, answer);
     if (read.request->channel == kStorageChannel && settings_ != nullptr) {
         return storage(read.request->message, std::move(answer));
     }
     answer.error("no channel " + Json(read.request->channel).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-void PageRouter::command(const Json& message, Answer answer) {
+void PageRouter::command(const Json& message, const Answer& answer) {
     const CallDecoding decoded = decode_call(message);
     if (!decoded.call) {
         if (decoded.fault == CallFault::NotAnObject) return answer.error("a command is an object {cmd, args}");
@@ -121,7 +121,7 @@ void PageRouter::flush(bool now) {
     }
 }
 
-void PageRouter::window_op(const Json& message, Answer answer) {
+void PageRouter::window_op(const Json& message, const Answer& answer) {
     const ReadWindowRequest read = read_window_request(message);
     if (!read.request) return answer.error(read.error);
     const WindowRequest& r = *read.request;

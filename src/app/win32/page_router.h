@@ -56,8 +56,8 @@ public:
 
 private:
     class Answer;
-    void command(const nlohmann::ordered_json& message, Answer answer);
-    void window_op(const nlohmann::ordered_json& message, Answer answer);
+    void command(const nlohmann::ordered_json& message, const Answer& answer);
+    void window_op(const nlohmann::ordered_json& message, const Answer& answer);
     void storage(const nlohmann::ordered_json& message, Answer answer);
 
     std::shared_ptr<Engine> engine_;

@@ -1,6 +1,9 @@
 #include "app/win32/point_picker.h"
 
+#include <type_traits>
 #include <utility>
+
+#include "app/win32/message_pointer.h"
 
 namespace strikeloom::app {
 namespace {
@@ -51,9 +54,9 @@ void PointPicker::finish(std::optional<PickedPlace> point) {
 LRESULT CALLBACK PointPicker::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
         SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
+                          reinterpret_cast<LONG_PTR>(message_pointer<CREATESTRUCTW>(lparam)->lpCreateParams));
     }
-    auto* self = reinterpret_cast<PointPicker*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = window_object<PointPicker>(window);
     if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
     switch (message) {
     case WM_LBUTTONDOWN: {
@@ -71,7 +74,7 @@ LRESULT CALLBACK PointPicker::procedure(HWND window, UINT message, WPARAM wparam
         if (wparam == VK_ESCAPE) self->finish(std::nullopt);
         return 0;
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lparam) != window) self->finish(std::nullopt);
+        if (message_pointer<std::remove_pointer_t<HWND>>(lparam) != window) self->finish(std::nullopt);
         return 0;
     default:
         break;

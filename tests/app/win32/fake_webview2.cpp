@@ -395,12 +395,14 @@ void run_command(const std::string& text) {
 
 LRESULT CALLBACK control_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == kRunLater) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the pointer later() posted
         auto* f = reinterpret_cast<std::function<void()>*>(lparam);
         (*f)();
         delete f;
         return 0;
     }
     if (message == WM_COPYDATA) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 passes the record as an integer
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
         run_command(std::string(static_cast<const char*>(data->lpData), data->cbData));
         return TRUE;
@@ -423,9 +425,10 @@ HWND control_window() {
 }  // namespace
 }  // namespace strikeloom::webview2_double
 
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
-    CreateCoreWebView2EnvironmentWithOptions(PCWSTR, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions*,
-                                             ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
+// Exported by fake_webview2.def, under the name WebView2.h declares.
+extern "C" HRESULT STDAPICALLTYPE
+CreateCoreWebView2EnvironmentWithOptions(PCWSTR, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions*,
+                                         ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
     using namespace strikeloom::webview2_double;
     if (done == nullptr) return E_POINTER;
     record("environment " + utf8(user_data_folder));

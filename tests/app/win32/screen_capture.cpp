@@ -89,7 +89,8 @@ bool save_screen_png(const std::filesystem::path& file) {
         for (int y = 0; y < h; ++y) {
             raw += '\0';  // no filter
             for (int x = 0; x < w; ++x) {
-                const std::uint8_t* p = px + (static_cast<std::size_t>(y) * w + x) * 4;
+                const std::uint8_t* p =
+                    px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
                 raw += static_cast<char>(p[2]);
                 raw += static_cast<char>(p[1]);
                 raw += static_cast<char>(p[0]);
