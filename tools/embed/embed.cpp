@@ -120,6 +120,35 @@ bool collect_all(int first, int argc, char** argv, std::map<std::string, fs::pat
     return true;
 }
 
+// One file's bytes as an array of the generated source, and its entry of
+// the table; false (said on standard error) when it cannot be read or packed.
+bool write_entry(const std::string& path, const fs::path& file, bool stored, std::size_t index, std::ostringstream& src,
+                 std::ostringstream& table) {
+    std::string data;
+    std::string packed;
+    if (!read_file(file, data)) {
+        std::fprintf(stderr, "strikeloom-embed: cannot read %s\n", file.string().c_str());
+        return false;
+    }
+    if (stored) {
+        packed = data;
+    } else if (!compress(data, packed)) {
+        std::fprintf(stderr, "strikeloom-embed: cannot compress %s\n", file.string().c_str());
+        return false;
+    }
+    src << "// " << cpp_literal(path) << ": " << data.size() << " bytes, " << packed.size()
+        << (stored ? " stored\n" : " compressed\n") << "const unsigned char file" << index << "[] = {";
+    for (std::size_t i = 0; i < packed.size(); ++i) {
+        if (i % 20 == 0) src << "\n   ";
+        src << ' ' << static_cast<unsigned>(static_cast<unsigned char>(packed[i])) << ',';
+    }
+    src << "\n};\n\n";
+    table << "    {" << cpp_literal(path) << ", " << cpp_literal(strikeloom::embed::mime_type(path)) << ", {file"
+          << index << ", sizeof file" << index << "}, " << data.size() << "u, " << (stored ? "false" : "true")
+          << "},\n";
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,29 +171,7 @@ int main(int argc, char** argv) {
     std::ostringstream table;
     std::size_t index = 0;
     for (const auto& [path, file] : files) {
-        std::string data;
-        std::string packed;
-        if (!read_file(file, data)) {
-            std::fprintf(stderr, "strikeloom-embed: cannot read %s\n", file.string().c_str());
-            return 1;
-        }
-        if (stored) {
-            packed = data;
-        } else if (!compress(data, packed)) {
-            std::fprintf(stderr, "strikeloom-embed: cannot compress %s\n", file.string().c_str());
-            return 1;
-        }
-        src << "// " << cpp_literal(path) << ": " << data.size() << " bytes, " << packed.size()
-            << (stored ? " stored\n" : " compressed\n") << "const unsigned char file" << index << "[] = {";
-        for (std::size_t i = 0; i < packed.size(); ++i) {
-            if (i % 20 == 0) src << "\n   ";
-            src << ' ' << static_cast<unsigned>(static_cast<unsigned char>(packed[i])) << ',';
-        }
-        src << "\n};\n\n";
-        table << "    {" << cpp_literal(path) << ", " << cpp_literal(strikeloom::embed::mime_type(path)) << ", {file"
-              << index << ", sizeof file" << index << "}, " << data.size() << "u, " << (stored ? "false" : "true")
-              << "},\n";
-        ++index;
+        if (!write_entry(path, file, stored, index++, src, table)) return 1;
     }
     if (!files.empty()) src << "const strikeloom::app::EmbeddedFile files[] = {\n" << table.str() << "};\n\n";
     src << "}  // namespace\n\n";
