@@ -72,15 +72,7 @@ int write_temporary(const std::string& temporary, std::string_view contents) {
     return file.close();
 }
 
-std::string folder_of(const std::string& path) {
-    const auto at = path.find_last_of("\\/");
-    return at == std::string::npos ? "." : path.substr(0, at);
-}
-
 }  // namespace
-
-std::string temporary_path(const std::string& path) { return path + ".tmp"; }
-std::string previous_path(const std::string& path) { return path + ".bak"; }
 
 int replace_file(const std::string& path, std::string_view contents,
                  const std::function<void(ReplaceStep)>& after_step) {
@@ -106,20 +98,6 @@ int replace_file(const std::string& path, std::string_view contents,
     }
     step(ReplaceStep::Replaced);
     return 0;
-}
-
-std::string write_failure_text(int error, const std::string& path) {
-    switch (error) {
-    case ENOSPC:
-        return "the disk is full";
-    case EROFS:
-        return "the disk is read-only";
-    case EACCES:
-    case EPERM:
-        return "Strikeloom may not write in " + folder_of(path);
-    default:
-        return path + " could not be written (" + std::strerror(error) + ")";
-    }
 }
 
 FileRead read_small_file(const std::string& path, std::size_t max_size) {

@@ -1,5 +1,5 @@
 // The scripts the Windows window runs in every document before the page's
-// own (inject/), compiled in.
+// own: the Linux window's (app/view/inject/), compiled in.
 #pragma once
 
 #include <span>

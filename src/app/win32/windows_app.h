@@ -14,7 +14,7 @@ namespace strikeloom::app {
 struct WindowsAppOptions {
     // Served at https://app.strikeloom.invalid/.
     std::span<const EmbeddedFile> page;
-    // Run in every document before the page's own (inject/).
+    // Run in every document before the page's own (app/view/inject/).
     std::span<const EmbeddedFile> scripts;
     std::string start_path = "index.html";
 };
