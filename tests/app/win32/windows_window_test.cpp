@@ -457,7 +457,10 @@ TEST_F(WindowTest, Screenshot) {
     SetForegroundWindow(window_);
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     const char* folder = std::getenv("STRIKELOOM_SCREENSHOTS");
-    const fs::path file = (folder ? fs::path(folder) : here()) / L"windows-window-under-wine.png";
+    const fs::path into = folder ? fs::path(folder) : here();
+    std::error_code ignored;
+    fs::create_directories(into, ignored);
+    const fs::path file = into / L"windows-window-under-wine.png";
     ASSERT_TRUE(save_screen_png(file)) << file.string();
     std::printf("screenshot: %s\n", file.string().c_str());
 }
