@@ -365,6 +365,50 @@ TEST_F(WindowTest, CarriesOutTheWindowOperations) {
     EXPECT_EQ(program_->wait(), std::optional<DWORD>(0));
 }
 
+// A press in the page, then its drag region's operation, as the script
+// posts it: the window follows the pointer until the button is let go.
+TEST_F(WindowTest, MovesWithThePointerFromAPressInTheDragRegion) {
+    start();
+    const RECT before = rect();
+    const auto move_to = [](int x, int y) {
+        SetCursorPos(x, y);
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = MOUSEEVENTF_MOVE;
+        SendInput(1, &input, sizeof input);
+    };
+    const auto button = [](DWORD flag) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flag;
+        SendInput(1, &input, sizeof input);
+    };
+    const int x = before.left + 60;
+    const int y = before.top + 40;
+    SetForegroundWindow(window_);
+    move_to(x, y);
+    button(MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(wait_for([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }));
+    EXPECT_EQ(ask("strikeloomWindow", {{"op", "startDragging"}})["ok"], true);
+    // The move goes on while the button is held: the window follows each
+    // step of the pointer.
+    bool followed = true;
+    for (int step = 1; step <= 5 && followed; ++step) {
+        move_to(x + 16 * step, y + 10 * step);
+        followed =
+            wait_for([&] { return rect().left == before.left + 16 * step && rect().top == before.top + 10 * step; });
+    }
+    button(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(followed) << "the window is off by " << rect().left - before.left << "," << rect().top - before.top;
+    // Once the button is up, the pointer moves alone.
+    ASSERT_TRUE(wait_for([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; }));
+    EXPECT_EQ(ask("strikeloom", {{"cmd", "get_status"}})["ok"], true);  // the move loop is over
+    move_to(x + 200, y + 150);
+    const RECT after = rect();
+    EXPECT_EQ(after.left, before.left + 80);
+    EXPECT_EQ(after.top, before.top + 50);
+}
+
 TEST_F(WindowTest, ASecondStartHandsItsActionToTheRunningWindow) {
     start();
     EXPECT_EQ(ask("strikeloom", {{"cmd", "set_config"}, {"args", {{"config", page_config({{"rate", 2}})}}}})["ok"],
