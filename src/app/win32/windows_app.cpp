@@ -82,6 +82,7 @@ int run_windows_app(const WindowsAppOptions& options) {
     SettingsFile settings(SettingsFile::default_folder());
     std::unique_ptr<WebHost> web;
     std::unique_ptr<PageRouter> router;
+    UINT exit_code = 0;  // 1 once the view could not be made
     StatusLook look(engine);
     MainWindow window(folder / L"window.txt", {.release =
                                                    [platform = backend.platform, &router] {
@@ -118,7 +119,8 @@ int run_windows_app(const WindowsAppOptions& options) {
                               }
                           },
                       .failed =
-                          [&window](const std::string& why) {
+                          [&window, &exit_code](const std::string& why) {
+                              exit_code = 1;
                               std::fprintf(stderr, "strikeloom: %s\n", why.c_str());
                               const std::wstring text = to_wide("Strikeloom cannot show its window: " + why);
                               MessageBoxW(window.handle(), text.c_str(), L"Strikeloom", MB_ICONERROR | MB_OK);
@@ -141,7 +143,7 @@ int run_windows_app(const WindowsAppOptions& options) {
     // The hotkey watcher and a click worker may still run on their detached
     // threads: they end with the process, without static destructors.
     std::fflush(nullptr);
-    ExitProcess(0);
+    ExitProcess(exit_code);
 }
 
 }  // namespace strikeloom::app

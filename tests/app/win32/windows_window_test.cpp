@@ -5,7 +5,9 @@
 // minimum size, keep-above, minimise, close), the page's messages and their
 // answers, the refusals (other senders, navigation, new windows), one
 // instance with a second start's actions, the window's place between runs,
-// and held input let go on close. The double shows nothing of the page
+// held input let go on close, and WebView2's own loader found only beside
+// the program (with it, no runtime is found under Wine, which the program
+// says). The double shows nothing of the page
 // itself, of WebView2's own windows and processes, or of real Windows'
 // window manager and timing.
 #include <shlobj.h>
@@ -74,12 +76,17 @@ bool wait_for(const std::function<bool()>& done) {
 
 class Process {
 public:
-    explicit Process(const std::wstring& arguments) {
-        std::wstring line = L"\"" + (here() / L"window" / L"strikeloom.exe").wstring() + L"\" " + arguments;
+    // The program beside the double, or `program` started in `folder`.
+    explicit Process(const std::wstring& arguments, const fs::path& program = here() / L"window" / L"strikeloom.exe",
+                     const fs::path& folder = {}) {
+        std::wstring line = L"\"" + program.wstring() + L"\" " + arguments;
         STARTUPINFOW si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        const std::wstring cwd = folder.wstring();
+        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           cwd.empty() ? nullptr : cwd.c_str(), &si, &pi)) {
+            id_ = pi.dwProcessId;
             CloseHandle(pi.hThread);
             process_ = pi.hProcess;
         }
@@ -102,10 +109,50 @@ public:
         return code;
     }
     bool running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+    DWORD id() const { return id_; }
 
 private:
     HANDLE process_ = nullptr;
+    DWORD id_ = 0;
 };
+
+// A message box of the process, once one shows with `fragment` in its
+// text (its parts may come one by one).
+struct MessageBoxFound {
+    HWND box = nullptr;
+    std::wstring text;
+};
+MessageBoxFound message_box_of(DWORD process, const std::wstring& fragment) {
+    MessageBoxFound found;
+    wait_for([&] {
+        found = {};
+        std::pair<DWORD, MessageBoxFound*> data{process, &found};
+        EnumWindows(
+            [](HWND window, LPARAM search) -> BOOL {
+                auto& f = *reinterpret_cast<std::pair<DWORD, MessageBoxFound*>*>(
+                    search);  // NOLINT(performance-no-int-to-ptr)
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                wchar_t name[64] = {};
+                GetClassNameW(window, name, 64);
+                if (owner != f.first || std::wstring(name) != L"#32770") return TRUE;
+                f.second->box = window;
+                EnumChildWindows(
+                    window,
+                    [](HWND child, LPARAM into) -> BOOL {
+                        wchar_t text[512] = {};
+                        GetWindowTextW(child, text, 512);
+                        *reinterpret_cast<std::wstring*>(into) += text;  // NOLINT(performance-no-int-to-ptr)
+                        return TRUE;
+                    },
+                    reinterpret_cast<LPARAM>(&f.second->text));
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&data));
+        return found.box != nullptr && found.text.find(fragment) != std::wstring::npos;
+    });
+    return found;
+}
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -437,6 +484,37 @@ TEST_F(WindowTest, WithoutARunningWindowTheActionsSaySo) {
     const Process toggle(L"--toggle");
     EXPECT_EQ(toggle.wait(), std::optional<DWORD>(1));
     EXPECT_EQ(FindWindowW(kWindowClass, nullptr), nullptr);
+}
+
+// WebView2's own loader, from its package, beside the program: it loads
+// from the program's folder and answers that no WebView2 Runtime is
+// installed (none runs under Wine), which the program says and ends with 1.
+TEST_F(WindowTest, WithTheRealLoaderAndNoRuntimeItSaysSoAndEnds) {
+    const Process program(L"", fs::path(STRIKELOOM_PROGRAM_FOLDER) / L"strikeloom.exe");
+    ASSERT_TRUE(program.started());
+    const MessageBoxFound box = message_box_of(program.id(), L"WebView2 cannot start");
+    ASSERT_NE(box.box, nullptr) << "no message box";
+    EXPECT_NE(box.text.find(L"WebView2 cannot start"), std::wstring::npos) << fs::path(box.text).string();
+    PostMessageW(box.box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(program.wait(), std::optional<DWORD>(1));
+}
+
+// A WebView2Loader.dll in the folder the program is started in is not
+// loaded: only the program's own folder is searched.
+TEST_F(WindowTest, NeverLoadsALoaderFromTheCurrentFolder) {
+    const fs::path alone = here() / L"alone";
+    std::error_code ignored;
+    fs::create_directories(alone, ignored);
+    fs::copy_file(here() / L"window" / L"strikeloom.exe", alone / L"strikeloom.exe",
+                  fs::copy_options::overwrite_existing, ignored);
+    const Process program(L"", alone / L"strikeloom.exe", here() / L"window");
+    ASSERT_TRUE(program.started());
+    const MessageBoxFound box = message_box_of(program.id(), L"WebView2Loader.dll is not beside the program");
+    ASSERT_NE(box.box, nullptr) << "no message box:\n" << log_text();
+    EXPECT_NE(box.text.find(L"WebView2Loader.dll is not beside the program"), std::wstring::npos);
+    EXPECT_FALSE(has_line("environment")) << "the double in the current folder was loaded";
+    PostMessageW(box.box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(program.wait(), std::optional<DWORD>(1));
 }
 
 TEST_F(WindowTest, ComesBackWhereItWasClosed) {
