@@ -7,9 +7,8 @@
 // instance with a second start's actions, the window's place between runs,
 // held input let go on close, and WebView2's own loader found only beside
 // the program (with it, no runtime is found under Wine, which the program
-// says). The double shows nothing of the page
-// itself, of WebView2's own windows and processes, or of real Windows'
-// window manager and timing.
+// says). The double shows nothing of the page itself, of WebView2's own
+// windows and processes, or of real Windows' window manager and timing.
 #include <shlobj.h>
 #include <windows.h>
 
