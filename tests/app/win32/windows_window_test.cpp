@@ -128,8 +128,8 @@ MessageBoxFound message_box_of(DWORD process, const std::wstring& fragment) {
         std::pair<DWORD, MessageBoxFound*> data{process, &found};
         EnumWindows(
             [](HWND window, LPARAM search) -> BOOL {
-                auto& f = *reinterpret_cast<std::pair<DWORD, MessageBoxFound*>*>(
-                    search);  // NOLINT(performance-no-int-to-ptr)
+                // NOLINTNEXTLINE(performance-no-int-to-ptr): the search's own record
+                auto& f = *reinterpret_cast<std::pair<DWORD, MessageBoxFound*>*>(search);
                 DWORD owner = 0;
                 GetWindowThreadProcessId(window, &owner);
                 wchar_t name[64] = {};
@@ -141,7 +141,8 @@ MessageBoxFound message_box_of(DWORD process, const std::wstring& fragment) {
                     [](HWND child, LPARAM into) -> BOOL {
                         wchar_t text[512] = {};
                         GetWindowTextW(child, text, 512);
-                        *reinterpret_cast<std::wstring*>(into) += text;  // NOLINT(performance-no-int-to-ptr)
+                        // NOLINTNEXTLINE(performance-no-int-to-ptr): the text being gathered
+                        *reinterpret_cast<std::wstring*>(into) += text;
                         return TRUE;
                     },
                     reinterpret_cast<LPARAM>(&f.second->text));
