@@ -14,24 +14,25 @@ std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::er
 }  // namespace
 
 ReadRequest read_page_request(std::string_view json_text) {
-    ReadJson read = read_json(json_text);
-    if (read.outcome == JsonReading::TooDeep) return {std::nullopt, "the message is " + too_deep_text(), std::nullopt};
-    if (read.outcome != JsonReading::Read || !read.value.is_object()) {
+    // The envelope's own level comes on top of what a message may nest.
+    if (json_nesting(json_text, kMaxJsonDepth + 1) > kMaxJsonDepth + 1) {
+        return {std::nullopt, "the message is " + too_deep_text(), std::nullopt};
+    }
+    if (!Json::accept(json_text) || !is_json_object_text(json_text)) {
         return {std::nullopt, "a message is an object {channel, id, message}", std::nullopt};
     }
-    const Json& envelope = read.value;
-    const auto id = envelope.find("id");
-    if (id == envelope.end() || !id->is_number_integer() || id->get<std::int64_t>() < 0 ||
-        id->get<std::int64_t>() > kMaxRequestId) {
+    const ReadJson id = read_json(json_member_text(json_text, "id").value_or(""));
+    if (id.outcome != JsonReading::Read || !id.value.is_number_integer() || id.value.get<std::int64_t>() < 0 ||
+        id.value.get<std::int64_t>() > kMaxRequestId) {
         return {std::nullopt, "\"id\" must be a whole number from 0 to 2^53 - 1", std::nullopt};
     }
-    const std::int64_t number = id->get<std::int64_t>();
-    const auto channel = envelope.find("channel");
-    if (channel == envelope.end() || !channel->is_string()) {
+    const std::int64_t number = id.value.get<std::int64_t>();
+    const ReadJson channel = read_json(json_member_text(json_text, "channel").value_or(""));
+    if (channel.outcome != JsonReading::Read || !channel.value.is_string()) {
         return {std::nullopt, "\"channel\" must name a channel", number};
     }
-    PageRequest request{channel->get<std::string>(), number, nullptr};
-    if (const auto message = envelope.find("message"); message != envelope.end()) request.message = *message;
+    PageRequest request{channel.value.get<std::string>(), number,
+                        std::string(json_member_text(json_text, "message").value_or("null"))};
     return {std::move(request), {}, number};
 }
 

@@ -24,7 +24,9 @@ inline constexpr std::int64_t kMaxRequestId = (std::int64_t{1} << 53) - 1;
 struct PageRequest {
     std::string channel;
     std::int64_t id = 0;
-    nlohmann::ordered_json message;  // null when the page sent none
+    // The message's JSON text as it stands in the envelope ("null" when the
+    // page sent none), for the readers every window shares.
+    std::string message;
 };
 
 struct ReadRequest {
@@ -36,7 +38,9 @@ struct ReadRequest {
     std::optional<std::int64_t> id;
 };
 
-// Reads the JSON text WebView2 hands over (get_WebMessageAsJson).
+// Reads the JSON text WebView2 hands over (get_WebMessageAsJson). The
+// envelope's own level is not counted against the message's nesting limit:
+// a message nests as deeply as through the WebKit window.
 ReadRequest read_page_request(std::string_view json_text);
 
 // The answers, as JSON text for PostWebMessageAsJson.

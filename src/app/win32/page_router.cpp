@@ -3,10 +3,12 @@
 #include <optional>
 #include <utility>
 
+#include "app/protocol/window_answers.h"
+#include "app/protocol/window_request.h"
 #include "app/win32/page_messages.h"
-#include "app/win32/window_request.h"
-#include "commands/command_call.h"
+#include "commands/command_message.h"
 #include "commands/commands.h"
+#include "commands/json_input.h"
 
 namespace strikeloom::app {
 namespace {
@@ -74,19 +76,17 @@ void PageRouter::handle(std::string_view json_text) {
     answer.error("no channel " + Json(read.request->channel).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-void PageRouter::command(const Json& message, const Answer& answer) {
-    const CallDecoding decoded = decode_call(message);
-    if (!decoded.call) {
-        if (decoded.fault == CallFault::NotAnObject) return answer.error("a command is an object {cmd, args}");
-        return answer.error("\"cmd\" must be the command's name");
-    }
+void PageRouter::command(std::string_view message, const Answer& answer) {
+    const MessageDecoding decoded = read_command_message(message, Sender::Page);
+    if (!decoded.call) return answer.error(decoded.refusal);
     const CommandResult result = run_command(engine_, *decoded.call);
     if (!result.ok) return answer.error(result.text);
     // The status record's JSON text, as the WebKit window answers it.
     answer.value(result.text);
 }
 
-void PageRouter::storage(const Json& message, Answer answer) {
+void PageRouter::storage(std::string_view text, Answer answer) {
+    const Json message = read_json(text).value;
     const auto member = [&message](const char* name) -> const Json* {
         if (!message.is_object()) return nullptr;
         const auto it = message.find(name);
@@ -121,9 +121,9 @@ void PageRouter::flush(bool now) {
     }
 }
 
-void PageRouter::window_op(const Json& message, const Answer& answer) {
-    const ReadWindowRequest read = read_window_request(message);
-    if (!read.request) return answer.error(read.error);
+void PageRouter::window_op(std::string_view message, const Answer& answer) {
+    const WindowDecoding read = read_window_message(message);
+    if (!read.request) return answer.error(read.refusal);
     const WindowRequest& r = *read.request;
     std::optional<std::string> refusal;
     switch (r.op) {
@@ -152,18 +152,13 @@ void PageRouter::window_op(const Json& message, const Answer& answer) {
     case WindowOp::ToggleMaximize:
         refusal = window_.toggle_maximize();
         break;
-    case WindowOp::RestoredSize: {
-        Json size;
-        if (const auto restored = window_.restored_size()) {
-            size = {{"width", restored->first}, {"height", restored->second}};
-        }
-        answer.value(size.dump());
+    case WindowOp::RestoredSize:
+        answer.value(restored_size_answer(window_.restored_size()));
         return;
-    }
     case WindowOp::PickPoint:
         window_.pick_point([answer](std::optional<PickedPlace> point) {
-            if (!point) return answer.error("the pick was cancelled");
-            answer.value(Json{{"x", point->x}, {"y", point->y}}.dump());
+            if (!point) return answer.error(kPickCancelled);
+            answer.value(picked_point_answer(point->x, point->y));
         });
         return;
     }

@@ -56,9 +56,9 @@ public:
 
 private:
     class Answer;
-    void command(const nlohmann::ordered_json& message, const Answer& answer);
-    void window_op(const nlohmann::ordered_json& message, const Answer& answer);
-    void storage(const nlohmann::ordered_json& message, Answer answer);
+    void command(std::string_view message, const Answer& answer);
+    void window_op(std::string_view message, const Answer& answer);
+    void storage(std::string_view message, Answer answer);
 
     std::shared_ptr<Engine> engine_;
     WindowHost& window_;

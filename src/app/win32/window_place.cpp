@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/win32/window_request.h"
+#include "app/protocol/window_side.h"
 
 namespace strikeloom::app {
 namespace {
@@ -37,7 +37,7 @@ std::optional<WindowPlace> read_window_place(std::string_view text) {
         return std::nullopt;
     }
     if (text != "\n" && !text.empty()) return std::nullopt;
-    if (p.width < 1 || p.height < 1 || p.width > kLargestWindowSide || p.height > kLargestWindowSide) {
+    if (p.width < 1 || p.height < 1 || p.width > kMaxWindowSide || p.height > kMaxWindowSide) {
         return std::nullopt;
     }
     if (p.x < -kLargestCoordinate || p.x > kLargestCoordinate || p.y < -kLargestCoordinate ||

@@ -1,7 +1,6 @@
 // The Windows window's parts that hold no OS header: the page's envelope and
-// its answers, the window operations read from JSON (checked against the
-// page's own list), the page's address, the frame's edges and the window's
-// place.
+// its answers (the window operations' names checked against the page's own
+// list), the page's address, the frame's edges and the window's place.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/protocol/window_request.h"
 #include "app/win32/frame_area.h"
 #include "app/win32/page_address.h"
 #include "app/win32/page_messages.h"
 #include "app/win32/window_place.h"
-#include "app/win32/window_request.h"
 
 namespace strikeloom::app {
 namespace {
@@ -29,7 +28,7 @@ Json bridge_lists() {
 TEST(WindowsPageMessages, TheWindowOperationsAreThePagesAndItsChannelsAmongThePages) {
     const Json lists = bridge_lists();
     std::vector<std::string> names;
-    for (const auto name : window_operation_names()) names.emplace_back(name);
+    for (const auto name : window_op_names()) names.emplace_back(name);
     EXPECT_EQ(Json(names), lists["windowOps"]);
     const std::vector<std::string> channels = lists["channels"];
     for (const char* served : {"strikeloom", "strikeloomWindow"}) {
@@ -69,6 +68,19 @@ TEST(WindowsPageMessages, AnEnvelopeIsReadOrRefusedWithTheIdItHad) {
     }
 }
 
+TEST(WindowsPageMessages, TheMessageIsHandedOnAsWrittenAndNestsAsDeepAsThroughWebKit) {
+    const std::string message = R"({"cmd":"set_config","args":{"config":{"rate":7}}})";
+    const auto read = read_page_request(R"({"id":1,"channel":"strikeloom","message":)" + message + "}");
+    ASSERT_TRUE(read.request);
+    EXPECT_EQ(read.request->message, message);
+    EXPECT_EQ(read_page_request(R"({"id":1,"channel":"strikeloom"})").request->message, "null");
+    // The envelope's own level is not the message's.
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::string envelope = R"({"id":2,"channel":"strikeloom","message":)";
+    EXPECT_TRUE(read_page_request(envelope + nested(64) + "}").request);
+    EXPECT_FALSE(read_page_request(envelope + nested(65) + "}").request);
+}
+
 TEST(WindowsPageMessages, AnswersAreJsonByTheirId) {
     EXPECT_EQ(Json::parse(answer_value(4, "{\"running\":false}")),
               (Json{{"id", 4}, {"ok", true}, {"value", "{\"running\":false}"}}));
@@ -76,32 +88,6 @@ TEST(WindowsPageMessages, AnswersAreJsonByTheirId) {
     // Text that is not UTF-8 still makes valid JSON.
     EXPECT_TRUE(Json::accept(answer_error(6, "bad \xff byte")));
     EXPECT_EQ(Json::parse(status_changed_message()), (Json{{"event", "strikeloom-status"}}));
-}
-
-TEST(WindowsPageMessages, WindowOperationsAreReadByTheWebKitWindowsRules) {
-    struct Case {
-        Json message;
-        bool read;
-    };
-    const Case cases[] = {
-        {{{"op", "setSize"}, {"width", 460.4}, {"height", 600}}, true},
-        {{{"op", "setSize"}, {"width", 0.4}, {"height", 600}}, false},
-        {{{"op", "setSize"}, {"width", 32768}, {"height", 600}}, false},
-        {{{"op", "setSize"}, {"width", "460"}, {"height", 600}}, false},
-        {{{"op", "setMinSize"}, {"width", 460}}, false},
-        {{{"op", "setAlwaysOnTop"}, {"value", false}}, true},
-        {{{"op", "setAlwaysOnTop"}}, false},
-        {{{"op", "Minimize"}}, false},
-        {{{"op", std::string("close\0x", 7)}}, false},
-        {{{"op", "close"}}, true},
-        {Json::array(), false},
-        {{{"size", 3}}, false},
-    };
-    for (const Case& c : cases) {
-        const ReadWindowRequest read = read_window_request(c.message);
-        EXPECT_EQ(read.request.has_value(), c.read) << c.message.dump();
-    }
-    EXPECT_EQ(read_window_request({{"op", "setSize"}, {"width", 460.4}, {"height", 600}}).request->width, 460);
 }
 
 TEST(WindowsPageAddress, OnlyThePagesOriginIsThePage) {
