@@ -58,7 +58,7 @@ private:
     class Answer;
     void command(std::string_view message, const Answer& answer);
     void window_op(std::string_view message, const Answer& answer);
-    void storage(std::string_view message, Answer answer);
+    void storage(std::string_view text, Answer answer);
 
     std::shared_ptr<Engine> engine_;
     WindowHost& window_;

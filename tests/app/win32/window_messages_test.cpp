@@ -75,7 +75,7 @@ TEST(WindowsPageMessages, TheMessageIsHandedOnAsWrittenAndNestsAsDeepAsThroughWe
     EXPECT_EQ(read.request->message, message);
     EXPECT_EQ(read_page_request(R"({"id":1,"channel":"strikeloom"})").request->message, "null");
     // The envelope's own level is not the message's.
-    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     const std::string envelope = R"({"id":2,"channel":"strikeloom","message":)";
     EXPECT_TRUE(read_page_request(envelope + nested(64) + "}").request);
     EXPECT_FALSE(read_page_request(envelope + nested(65) + "}").request);
