@@ -202,25 +202,36 @@ void RemoteDesktop::settled(State state, std::string why) {
     changed_.notify_all();
 }
 
-// Waits for the Response of the request `token`, to which it subscribed
-// before the call was made (the portal may answer before the call returns).
-bool RemoteDesktop::wait_response(const std::string& token, std::uint32_t& code, GVariant*& results) {
+class RemoteDesktop::Answer {
+public:
+    Answer(GDBusConnection* bus, const std::string& path)
+        : bus_(bus),
+          id_(g_dbus_connection_signal_subscribe(bus, kPortal, "org.freedesktop.portal.Request", "Response",
+                                                 path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_response,
+                                                 &response, nullptr)) {}
+    ~Answer() { g_dbus_connection_signal_unsubscribe(bus_, id_); }
+    Answer(const Answer&) = delete;
+    Answer& operator=(const Answer&) = delete;
+
     Response response;
-    const std::string path = request_path(token);
-    const unsigned id = g_dbus_connection_signal_subscribe(bus_.get(), kPortal, "org.freedesktop.portal.Request",
-                                                           "Response", path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                           on_response, &response, nullptr);
+
+private:
+    GDBusConnection* bus_;
+    unsigned id_;
+};
+
+// Waits for `answer`'s Response; false when the session ends first.
+bool RemoteDesktop::wait(Answer& answer, std::uint32_t& code, GVariant*& results) {
     auto ending = [this] {
         std::lock_guard lock(mutex_);
         return ending_;
     };
-    while (!response.arrived && !ending() && !g_cancellable_is_cancelled(cancellable_)) {
+    while (!answer.response.arrived && !ending() && !g_cancellable_is_cancelled(cancellable_)) {
         g_main_context_iteration(context_, TRUE);
     }
-    g_dbus_connection_signal_unsubscribe(bus_.get(), id);
-    code = response.code;
-    results = response.results;
-    return response.arrived;
+    code = answer.response.code;
+    results = std::exchange(answer.response.results, nullptr);
+    return answer.response.arrived;
 }
 
 void RemoteDesktop::open() {
@@ -242,13 +253,14 @@ void RemoteDesktop::open() {
 
     // The session.
     std::string handle = next_token();
+    Answer created(bus_.get(), request_path(handle));
     GVariantBuilder create = options(handle);
     g_variant_builder_add(&create, "{sv}", "session_handle_token", g_variant_new_string(next_token().c_str()));
     if (!call(bus_.get(), "CreateSession", g_variant_new("(a{sv})", &create), cancellable_, why)) {
         settled(State::Closed, why);
         return;
     }
-    if (!wait_response(handle, code, results) || code != 0) return refused("open a session");
+    if (!wait(created, code, results) || code != 0) return refused("open a session");
     const std::string session = vardict_string(results, "session_handle");
     g_variant_unref(results);
     results = nullptr;
@@ -275,6 +287,7 @@ void RemoteDesktop::open() {
     // The devices: a pointer and a keyboard, and on version 2 a permission
     // that persists until the user revokes it.
     handle = next_token();
+    Answer selected(bus_.get(), request_path(handle));
     GVariantBuilder select = options(handle);
     g_variant_builder_add(&select, "{sv}", "types", g_variant_new_uint32(offer_.device_types & (kKeyboard | kPointer)));
     if (offer_.version >= 2) {
@@ -287,18 +300,19 @@ void RemoteDesktop::open() {
         settled(State::Closed, why);
         return;
     }
-    if (!wait_response(handle, code, results) || code != 0) return refused("take the devices");
+    if (!wait(selected, code, results) || code != 0) return refused("take the devices");
     g_variant_unref(results);
     results = nullptr;
 
     // The dialog, unless a stored permission stands for it.
     handle = next_token();
+    Answer started(bus_.get(), request_path(handle));
     GVariantBuilder start = options(handle);
     if (!call(bus_.get(), "Start", g_variant_new("(osa{sv})", session.c_str(), "", &start), cancellable_, why)) {
         settled(State::Closed, why);
         return;
     }
-    if (!wait_response(handle, code, results) || code != 0) return refused("start the session");
+    if (!wait(started, code, results) || code != 0) return refused("start the session");
     const std::uint32_t devices = vardict_u32(results, "devices");
     const std::string restore = vardict_string(results, "restore_token");
     g_variant_unref(results);

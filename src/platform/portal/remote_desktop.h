@@ -71,7 +71,12 @@ public:
 private:
     void run();
     void open();
-    bool wait_response(const std::string& token, std::uint32_t& code, GVariant*& results);
+    // The Response of one request, heard from the moment the object is made:
+    // made before the request is sent, since the portal may answer before the
+    // call returns, and a signal the bus routes before the subscription is in
+    // place never comes.
+    class Answer;
+    bool wait(Answer& answer, std::uint32_t& code, GVariant*& results);
     void settled(State state, std::string why);
     void prime(const std::string& session, std::uint32_t devices);
     void notify(const char* method, GVariant* parameters);
