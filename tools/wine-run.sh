@@ -7,8 +7,14 @@
 set -uo pipefail
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 out=$(mktemp "${TMPDIR:-/tmp}/strikeloom-wine-run.XXXXXX")
-"$wine" "$@" >"$out" 2>&1 </dev/null
+# Inside ctest's limit of 300 s for a test, so that a program that hangs
+# still shows what it said (a test's last line names the test that waits).
+limit=${STRIKELOOM_WINE_RUN_LIMIT:-280}
+timeout --kill-after=10 "$limit" "$wine" "$@" >"$out" 2>&1 </dev/null
 status=$?
 cat "$out"
 rm -f "$out"
+if ((status == 124 || status == 137)); then
+  echo "wine-run: $1 did not end within $limit s; ended it" >&2
+fi
 exit "$status"
