@@ -173,7 +173,10 @@ TEST_F(EngineRuns, AStoppedEngineKeepsTheLastRunsFigures) {
     EXPECT_EQ(stopped.message, "Stopped");
     EXPECT_GE(stopped.count, 50u);
     EXPECT_NEAR(stopped.actualCps, 100, 1e-6);
-    EXPECT_GT(stopped.elapsed, 0.49);
+    // The 50th click is due 0.49 s after the first; the stop may come at
+    // that very instant (it did under Wine beside a load, one run in a
+    // hundred), so the run lasted at least that long.
+    EXPECT_GE(stopped.elapsed, 0.49);
     fake->clock_ns += 60'000'000'000;  // a minute later, nothing has moved
     EXPECT_EQ(engine->status().count, stopped.count);
     EXPECT_EQ(engine->status().elapsed, stopped.elapsed);
