@@ -366,14 +366,11 @@ void RemoteDesktop::prime(const std::string& session, std::uint32_t devices) {
 // both as a second release and a second press). The wait is the sending
 // thread's: the caller's schedule goes on while the portal answers.
 void RemoteDesktop::notify(const char* method, GVariant* parameters) {
-    g_variant_ref_sink(parameters);
+    Event event{method, decltype(Event::parameters)(g_variant_ref_sink(parameters))};
     std::unique_lock lock(events_mutex_);
     events_changed_.wait(lock, [this] { return events_.size() < kQueuedEvents || events_end_; });
-    if (events_end_) {
-        g_variant_unref(parameters);
-        return;
-    }
-    events_.push_back({method, parameters});
+    if (events_end_) return;
+    events_.push_back(std::move(event));
     events_changed_.notify_all();
 }
 
@@ -382,16 +379,15 @@ void RemoteDesktop::send_events() {
     for (;;) {
         events_changed_.wait(lock, [this] { return !events_.empty() || events_end_; });
         if (events_.empty()) return;
-        const Event event = events_.front();
+        const Event event = std::move(events_.front());
         events_.pop_front();
         sending_ = true;
         events_changed_.notify_all();
         lock.unlock();
         GVariant* reply = g_dbus_connection_call_sync(bus_.get(), kPortal, kPortalPath, kRemoteDesktop, event.method,
-                                                      event.parameters, nullptr, G_DBUS_CALL_FLAGS_NONE,
+                                                      event.parameters.get(), nullptr, G_DBUS_CALL_FLAGS_NONE,
                                                       kEventTimeoutMs, nullptr, nullptr);
         if (reply != nullptr) g_variant_unref(reply);
-        g_variant_unref(event.parameters);
         lock.lock();
         sending_ = false;
         events_changed_.notify_all();

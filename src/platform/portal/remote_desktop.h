@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -110,9 +111,12 @@ private:
     std::function<void()> closed_;      // what the portal's Closed signal runs
 
     // The events given and not yet sent, oldest first, with their methods.
+    struct ParametersUnref {
+        void operator()(GVariant* v) const noexcept { g_variant_unref(v); }
+    };
     struct Event {
         const char* method;
-        GVariant* parameters;  // owned
+        std::unique_ptr<GVariant, ParametersUnref> parameters;
     };
     std::mutex events_mutex_;
     std::condition_variable events_changed_;
