@@ -2,8 +2,9 @@
 // own on a private session bus: one that answers each request before its
 // call returns, as a busy portal may (its Response then reaches the bus
 // ahead of the call's reply). The session must still open, take the
-// devices the portal gave and keep its restore token. The real desktop is
-// tests/portal/.
+// devices the portal gave and keep its restore token; the events given to
+// it reach the portal whole and in order, the last ones too when the
+// session ends at once. The real desktop is tests/portal/.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,8 +13,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/lock/bus_connection.h"
 #include "platform/portal/remote_desktop.h"
@@ -70,6 +74,11 @@ public:
     EagerPortal(const EagerPortal&) = delete;
     EagerPortal& operator=(const EagerPortal&) = delete;
     bool ready() const { return ready_; }
+    // The keys of the NotifyKeyboardKeycode calls so far: code and state.
+    std::vector<std::pair<int, unsigned>> keys() const {
+        std::lock_guard lock(mutex_);
+        return keys_;
+    }
 
 private:
     void run(const std::string& address) {
@@ -112,8 +121,16 @@ private:
     }
 
     static void on_call(GDBusConnection* bus, const char* sender, const char*, const char*, const char* method,
-                        GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
+                        GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
         const std::string name = method;
+        if (name == "NotifyKeyboardKeycode") {
+            auto& portal = *static_cast<EagerPortal*>(data);
+            gint32 code = 0;
+            guint32 state = 0;
+            g_variant_get(parameters, "(&o@a{sv}iu)", nullptr, nullptr, &code, &state);
+            std::lock_guard lock(portal.mutex_);
+            portal.keys_.emplace_back(code, state);
+        }
         if (name.starts_with("Notify")) {
             g_dbus_method_invocation_return_value(invocation, nullptr);
             return;
@@ -143,6 +160,8 @@ private:
     GMainLoop* loop_ = nullptr;
     std::atomic<bool> ready_{false};
     std::atomic<bool> failed_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::pair<int, unsigned>> keys_;
 };
 
 TEST(PortalSession, OpensWhenThePortalAnswersBeforeItsCallReturns) {
@@ -164,7 +183,19 @@ TEST(PortalSession, OpensWhenThePortalAnswersBeforeItsCallReturns) {
         ASSERT_EQ(desktop.settle(std::chrono::seconds(20)), RemoteDesktop::State::Ready)
             << "still opening, or: " << desktop.why();
         EXPECT_EQ(desktop.devices(), kKeyboard | kPointer);
+        // Given faster than the portal answers, and the session ended at
+        // once after the last.
+        for (std::uint16_t code = 1; code <= 40; ++code) {
+            desktop.key(code, true);
+            desktop.key(code, false);
+        }
     }
+    std::vector<std::pair<int, unsigned>> given{{42, 0U}};  // the keyboard's priming: a release of Shift
+    for (int code = 1; code <= 40; ++code) {
+        given.emplace_back(code, 1U);
+        given.emplace_back(code, 0U);
+    }
+    EXPECT_EQ(portal.keys(), given);
     EXPECT_EQ(RestoreToken(token.string()).load(), "granted-once");
     std::filesystem::remove(token);
     unsetenv("DBUS_SESSION_BUS_ADDRESS");

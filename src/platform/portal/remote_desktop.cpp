@@ -1,6 +1,7 @@
 #include "platform/portal/remote_desktop.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <utility>
 
@@ -15,6 +16,10 @@ constexpr const char* kRemoteDesktop = "org.freedesktop.portal.RemoteDesktop";
 constexpr int kCallTimeoutMs = 25000;
 // How long one event may wait for the portal's answer.
 constexpr int kEventTimeoutMs = 1000;
+// How many events may wait to be sent before the next one waits for room:
+// a click with Shift around its key is four, so a run a stroke ahead of the
+// desktop goes on, and one that the desktop cannot follow is held back.
+constexpr std::size_t kQueuedEvents = 8;
 // How long the compositor may take to make a session's devices.
 constexpr std::chrono::milliseconds kDevicesSettle{250};
 // KEY_LEFTSHIFT of <linux/input-event-codes.h>.
@@ -112,11 +117,20 @@ RemoteDesktop::RemoteDesktop(lock::Bus bus, Offer offer, RestoreToken token)
     std::string name = g_dbus_connection_get_unique_name(bus_.get());
     if (!name.empty() && name.front() == ':') name.erase(0, 1);
     std::replace(name.begin(), name.end(), '.', '_');
-    sender_ = std::move(name);
+    sender_name_ = std::move(name);
+    sender_ = std::thread([this] { send_events(); });
     thread_ = std::thread([this] { run(); });
 }
 
 RemoteDesktop::~RemoteDesktop() {
+    // What was given goes out (a release at the end of a run), before the
+    // session closes.
+    {
+        std::lock_guard lock(events_mutex_);
+        events_end_ = true;
+    }
+    events_changed_.notify_all();
+    sender_.join();
     {
         std::lock_guard lock(mutex_);
         ending_ = true;
@@ -190,7 +204,7 @@ void RemoteDesktop::run() {
 std::string RemoteDesktop::next_token() { return "strikeloom" + std::to_string(++tokens_); }
 
 std::string RemoteDesktop::request_path(const std::string& token) const {
-    return std::string(kPortalPath) + "/request/" + sender_ + "/" + token;
+    return std::string(kPortalPath) + "/request/" + sender_name_ + "/" + token;
 }
 
 void RemoteDesktop::settled(State state, std::string why) {
@@ -349,11 +363,35 @@ void RemoteDesktop::prime(const std::string& session, std::uint32_t devices) {
 // Each event waits for the portal's answer before the next goes: the portal
 // handles its calls on threads of a pool, so a press and its release sent
 // at once can reach the compositor the other way round (mutter then drops
-// both as a second release and a second press).
+// both as a second release and a second press). The wait is the sending
+// thread's: the caller's schedule goes on while the portal answers.
 void RemoteDesktop::notify(const char* method, GVariant* parameters) {
-    GVariant* reply = g_dbus_connection_call_sync(bus_.get(), kPortal, kPortalPath, kRemoteDesktop, method, parameters,
-                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, kEventTimeoutMs, nullptr, nullptr);
-    if (reply != nullptr) g_variant_unref(reply);
+    Event event{method, decltype(Event::parameters)(g_variant_ref_sink(parameters))};
+    std::unique_lock lock(events_mutex_);
+    events_changed_.wait(lock, [this] { return events_.size() < kQueuedEvents || events_end_; });
+    if (events_end_) return;
+    events_.push_back(std::move(event));
+    events_changed_.notify_all();
+}
+
+void RemoteDesktop::send_events() {
+    std::unique_lock lock(events_mutex_);
+    for (;;) {
+        events_changed_.wait(lock, [this] { return !events_.empty() || events_end_; });
+        if (events_.empty()) return;
+        const Event event = std::move(events_.front());
+        events_.pop_front();
+        sending_ = true;
+        events_changed_.notify_all();
+        lock.unlock();
+        GVariant* reply = g_dbus_connection_call_sync(bus_.get(), kPortal, kPortalPath, kRemoteDesktop, event.method,
+                                                      event.parameters.get(), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                                                      kEventTimeoutMs, nullptr, nullptr);
+        if (reply != nullptr) g_variant_unref(reply);
+        lock.lock();
+        sending_ = false;
+        events_changed_.notify_all();
+    }
 }
 
 std::string RemoteDesktop::live_session() const {
@@ -388,6 +426,12 @@ void RemoteDesktop::motion(double dx, double dy) {
     }
 }
 
-void RemoteDesktop::flush() { g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr); }
+void RemoteDesktop::flush() {
+    {
+        std::unique_lock lock(events_mutex_);
+        events_changed_.wait(lock, [this] { return events_.empty() && !sending_; });
+    }
+    g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr);
+}
 
 }  // namespace strikeloom::portal
