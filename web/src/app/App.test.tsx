@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultConfig, defaultUi } from '../state/config';
 import { storageKeys } from '../state/storage';
 import { type AppHarness, startApp } from '../testing/appHarness';
+import { figureInterval, statusPollInterval } from './useStatusPoll';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -87,6 +88,34 @@ describe('the status poll', () => {
     const stopped = calls();
     await act(async () => void vi.advanceTimersByTime(1000));
     expect(calls()).toBe(stopped);
+  });
+
+  it('draws a run\u2019s figures four times a second, and its start and end at once', async () => {
+    const app = startApp();
+    app.finishLoader();
+    await app.settle();
+    const shown = () => [app.q('.deck-status')?.textContent, app.q('.deck-stats')?.textContent];
+    const figures = (count: number, elapsed: number) => {
+      app.bridge.status = { ...app.bridge.status, running: true, count, elapsed };
+      return act(async () => void vi.advanceTimersByTime(statusPollInterval));
+    };
+    app.bridge.status = { ...app.bridge.status, running: true };
+    await app.settle();
+    expect(shown()).toEqual(['Running', '0Clicks0sElapsed']);
+    await figures(1, 1);
+    // Within the quarter second the figures drawn last keep their place...
+    expect(shown()).toEqual(['Running', '0Clicks0sElapsed']);
+    await figures(2, 2);
+    expect(shown()).toEqual(['Running', '0Clicks0sElapsed']);
+    // ...and then the newest answer is drawn.
+    await act(async () => void vi.advanceTimersByTime(figureInterval - 2 * statusPollInterval));
+    expect(shown()).toEqual(['Running', '2Clicks2sElapsed']);
+    await figures(3, 3);
+    expect(shown()).toEqual(['Running', '2Clicks2sElapsed']);
+    // The end of the run, and its last figures, show with the answer that says so.
+    app.bridge.status = { ...app.bridge.status, running: false, count: 4, elapsed: 4, message: 'Reached 4 clicks' };
+    await app.settle();
+    expect([...shown(), app.q('.deck-reason')?.textContent]).toEqual(['Idle', '4Clicks4sElapsed', 'Reached 4 clicks']);
   });
 
   it('asks for nothing while the page is hidden, and once when it shows again', async () => {
@@ -209,7 +238,7 @@ describe('Start and Stop in the deck, and the measured rate', () => {
     // The engine's figure, not one the page works out from its polls (a
     // count of 13 in 1.3 s would read 10.0).
     app.bridge.status = { ...app.bridge.status, count: 13, elapsed: 1.3, actualCps: 9.8 };
-    await act(async () => void vi.advanceTimersByTime(100));
+    await act(async () => void vi.advanceTimersByTime(figureInterval));
     expect(rate()).toBe('measured 9.80 /s');
     fireEvent.click(app.q('.run-btn') as Element, { detail: 0 });
     expect(app.bridge.runs).toEqual(['start', 'stop']);
