@@ -15,8 +15,12 @@ network processes):
     processes on the machine;
 and at the end the CPU that all of them used over the run.
 
-Usage: bench/soak_bench.py [BUILD_DIR] [--minutes N] [--every S] [--idle]
-       (default build/main, 60 minutes, a line every 300 s, clicking)
+With --minimised the window is minimised once the page has loaded (and the
+run, if any, started) and stays so; the memory is then that of a program
+left in the task bar.
+
+Usage: bench/soak_bench.py [BUILD_DIR] [--minutes N] [--every S] [--idle] [--minimised]
+       (default build/main, 60 minutes, a line every 300 s, clicking, window open)
 Environment: BENCH_ENV="NAME=VALUE ..." as for window_bench.py.
 """
 import argparse
@@ -92,6 +96,7 @@ def main():
     parser.add_argument("--minutes", type=float, default=60)
     parser.add_argument("--every", type=float, default=300, help="seconds between lines")
     parser.add_argument("--idle", action="store_true", help="start no run: the window stays open and idle")
+    parser.add_argument("--minimised", action="store_true", help="minimise the window once the page has loaded")
     args = parser.parse_args()
     program_path = os.path.join(os.path.abspath(args.build), "src", "main", "strikeloom")
     if not os.access(program_path, os.X_OK):
@@ -105,7 +110,10 @@ def main():
                 time.sleep(SETTLE_S)
                 if not args.idle:
                     wb.ask_running(env, "start", program_path)
-                print(f"{'idle' if args.idle else 'clicking'}, window open, {args.minutes:g} minutes", flush=True)
+                if args.minimised:
+                    wb.minimise(env)
+                window = "minimised" if args.minimised else "window open"
+                print(f"{'idle' if args.idle else 'clicking'}, {window}, {args.minutes:g} minutes", flush=True)
                 started = time.monotonic()
                 ticks = {pid: wb.cpu_ticks(pid) for pid, _ in wb.group_members(program.pid)}
                 while True:

@@ -25,7 +25,9 @@ one-line page (what any WebKitGTK program costs here).
 Usage: bench/window_bench.py [BUILD_DIR]   (default build/main)
 Environment: BENCH_IDLE_S (seconds of idling before the second memory
 figure, default 180), BENCH_ENV="NAME=VALUE ..." (added to the program's
-environment, to try WebKit's own switches).
+environment, to try WebKit's own switches), BENCH_ONLY=run (only the CPU of
+the two runs, each measured BENCH_REPEAT times, default 1: for comparing two
+builds one after the other).
 """
 import ctypes
 import json
@@ -41,6 +43,7 @@ import time
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(TOP, "build", "main")
 PROGRAM = os.path.join(BUILD, "src", "main", "strikeloom")
+CONSOLE = os.path.join(BUILD, "src", "strikeloom-console")
 FLOOR = os.path.join(BUILD, "bench", "webkit_floor")
 READY = b"the page has its first status"
 FLOOR_READY = b"the page has sent its first message"
@@ -310,14 +313,68 @@ def print_cpu(measured, when, target=None):
         print(f"CPU {when}: {'all but the run':<22} {total - run:5.2f} % of one core{aim}")
 
 
-def measure_run(env, program, when, seconds=CPU_WINDOW_S):
-    """Starts a run from a second start, measures the CPU while it goes on with the window open, stops it."""
+def console_cpu(env, rate, seconds):
+    """The share of one core that the shipped strikeloom-console uses for the same run (the same rate, the
+    cursor at the same place, its own hotkey watcher seeing every click as the window program's does): what
+    the clicking itself costs without a window."""
+    console = subprocess.Popen([CONSOLE, "--backend", "x11"], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True, bufsize=1)
+
+    def ask(line):
+        console.stdin.write(line + "\n")
+        console.stdin.flush()
+        return console.stdout.readline()
+
+    try:
+        ask(json.dumps({"cmd": "set_config", "args": {"config": {
+            "rate": rate, "unit": "s", "button": "left", "clickType": "single", "mode": "toggle",
+            "inputType": "mouse", "keyVk": 0, "hotkeyVk": 117, "clickLimit": 0, "timeLimit": 0,
+            "cpsOffsetEnabled": False}}}))
+        subprocess.run(["xdotool", "mousemove", "1270", "1015"], env=env, check=True)
+        ask(json.dumps({"cmd": "start"}))
+        time.sleep(2)
+        before = cpu_ticks(console.pid)
+        t0 = time.monotonic()
+        time.sleep(seconds)
+        share = (cpu_ticks(console.pid) - before) / TICKS / (time.monotonic() - t0) * 100
+        ask(json.dumps({"cmd": "stop"}))
+        return share
+    finally:
+        console.stdin.close()
+        console.wait(timeout=10)
+
+
+def measure_run(env, program, when, rate, seconds=CPU_WINDOW_S):
+    """Starts a run from a second start, measures the CPU while it goes on with the window open, stops it; then
+    the console's for the same run, which the window's cost is the rest of."""
     before = threads_of(program.pid)
     ask_running(env, "start")
     time.sleep(2)
     run_threads = threads_of(program.pid) - before
-    print_cpu(measure_cpu(group_members(program.pid), program.pid, seconds, run_threads), when, 3)
+    measured = measure_cpu(group_members(program.pid), program.pid, seconds, run_threads)
+    print_cpu(measured, when, 3)
     ask_running(env, "stop")
+    if os.access(CONSOLE, os.X_OK):
+        console = console_cpu(env, rate, seconds)
+        total = sum(measured[0].values())
+        print(f"CPU {when}: {'the console, same run':<22} {console:5.2f} % of one core (the clicking itself)")
+        print(f"CPU {when}: {'the window (the rest)':<22} {total - console:5.2f} % of one core (target 3 %)")
+
+
+def program_window(env):
+    """The program's top-level window, by its title while idle."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Strikeloom"], env=env,
+                           capture_output=True, text=True).stdout.split()
+    if not found:
+        raise RuntimeError("no window titled Strikeloom")
+    return found[0]
+
+
+def minimise(env):
+    """Minimises the program's window; returns its id."""
+    window = program_window(env)
+    subprocess.run(["xdotool", "windowminimize", window], env=env, check=True)
+    return window
 
 
 def store_rate(home, rate):
@@ -326,6 +383,21 @@ def store_rate(home, rate):
     os.makedirs(folder, mode=0o700, exist_ok=True)
     with open(os.path.join(folder, "settings.json"), "w") as f:
         json.dump({"strikeloom.cfg": json.dumps({"rate": rate})}, f)
+
+
+def runs_only(env, home):
+    """The CPU of a run at 10/s and at 1000/s with the window open, BENCH_REPEAT times each."""
+    repeat = int(os.environ.get("BENCH_REPEAT", "1"))
+    for rate in (10, 1000):
+        store_rate(home, rate)
+        program, _ = start_program(env)
+        try:
+            time.sleep(SETTLE_S)
+            for _ in range(repeat):
+                measure_run(env, program, f"running {rate}/s, window open", rate)
+                time.sleep(2)
+        finally:
+            end(program)
 
 
 def main():
@@ -337,6 +409,9 @@ def main():
     try:
         with tempfile.TemporaryDirectory(prefix="strikeloom-bench-") as home:
             env = environment(display, home)
+            if os.environ.get("BENCH_ONLY") == "run":
+                runs_only(env, home)
+                return
             mapped, status = measure_starts(env, display, PROGRAM, READY)
             floor_mapped, floor_status = measure_starts(env, display, FLOOR, FLOOR_READY)
             print(spread("exec to window mapped,", mapped, floor_mapped, 150))
@@ -349,9 +424,7 @@ def main():
                 members = group_members(program.pid)
                 print_memory(members, "after load", floor)
                 print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "idle, window open", 0.5)
-                window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Strikeloom$"], env=env,
-                                        capture_output=True, text=True).stdout.split()
-                subprocess.run(["xdotool", "windowminimize", window[0]], env=env, check=True)
+                window = [minimise(env)]
                 minimised = time.monotonic()
                 time.sleep(2)
                 print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "idle, minimised", 0.1)
@@ -360,14 +433,14 @@ def main():
                 subprocess.run(["xdotool", "windowactivate", window[0]], env=env, check=False)
                 time.sleep(max(0, IDLE_S - 2 * CPU_WINDOW_S - SETTLE_S - MINIMISED_S))
                 print_memory(group_members(program.pid), f"after {IDLE_S} s idle")
-                measure_run(env, program, "running 10/s, window open")
+                measure_run(env, program, "running 10/s, window open", 10)
             finally:
                 end(program)
             store_rate(home, 1000)
             program, _ = start_program(env)
             try:
                 time.sleep(SETTLE_S)
-                measure_run(env, program, "running 1000/s, window open")
+                measure_run(env, program, "running 1000/s, window open", 1000)
             finally:
                 end(program)
     finally:
