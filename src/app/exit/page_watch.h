@@ -12,7 +12,10 @@ namespace strikeloom::app {
 
 class ExitPath;
 
-// `gl_free`: the first web process starts without a GL driver.
-void watch_page(WebKitWebView* view, ExitPath& exit, bool gl_free);
+// `gl_free`: the first web process starts without a GL driver. Returns
+// whether the next one still may (none has ended by itself), for as long as
+// the view lives. A process the program ended itself (page_rest.h) is not
+// followed by a new one here.
+const bool& watch_page(WebKitWebView* view, ExitPath& exit, bool gl_free);
 
 }  // namespace strikeloom::app
