@@ -16,8 +16,10 @@ network processes):
 and at the end the CPU that all of them used over the run.
 
 With --minimised the window is minimised once the page has loaded (and the
-run, if any, started) and stays so; the memory is then that of a program
-left in the task bar.
+run, if any, started); after each line it is brought back for 20 s and
+minimised again, so each line is the memory of a program left in the task
+bar for a few minutes, after as many returns (each return's time to the
+page's first status is printed beside it).
 
 Usage: bench/soak_bench.py [BUILD_DIR] [--minutes N] [--every S] [--idle] [--minimised]
        (default build/main, 60 minutes, a line every 300 s, clicking, window open)
@@ -34,6 +36,7 @@ import time
 import window_bench as wb
 
 SETTLE_S = 15
+RESTORED_S = 20
 PAGE = 4096
 GROUPED_COUNT = re.compile(rb"(?<![0-9]\x00)(?:[0-9]\x00){1,3}(?:,\x00(?:[0-9]\x00){3})+")
 
@@ -110,10 +113,9 @@ def main():
                 time.sleep(SETTLE_S)
                 if not args.idle:
                     wb.ask_running(env, "start", program_path)
-                if args.minimised:
-                    wb.minimise(env)
-                window = "minimised" if args.minimised else "window open"
-                print(f"{'idle' if args.idle else 'clicking'}, {window}, {args.minutes:g} minutes", flush=True)
+                window = wb.minimise(env) if args.minimised else None
+                shown = "minimised, brought back after each line" if args.minimised else "window open"
+                print(f"{'idle' if args.idle else 'clicking'}, {shown}, {args.minutes:g} minutes", flush=True)
                 started = time.monotonic()
                 ticks = {pid: wb.cpu_ticks(pid) for pid, _ in wb.group_members(program.pid)}
                 while True:
@@ -121,6 +123,13 @@ def main():
                     print(memory_line(elapsed / 60, wb.group_members(program.pid)), flush=True)
                     if elapsed >= args.minutes * 60:
                         break
+                    wb.drain(program)
+                    if window and elapsed > 0:
+                        back = wb.restore(env, window, program)
+                        print(f"         back: {back:.0f} ms to the page's first status" if back is not None
+                              else "         back: no first status within 10 s", flush=True)
+                        time.sleep(RESTORED_S)
+                        wb.minimise(env)
                     time.sleep(min(args.every, args.minutes * 60 - elapsed))
                 used = sum(wb.cpu_ticks(pid) - ticks.get(pid, 0) for pid, _ in wb.group_members(program.pid))
                 share = used / wb.TICKS / (time.monotonic() - started) * 100

@@ -12,6 +12,8 @@ Starts a private Xvfb with openbox, then runs the program `strikeloom` itself
      WebKit programs mapping the same libraries) of every process of the
      program (the program, WebKit's web and network processes) once the page
      has loaded, after a minute minimised, and after a few minutes of idling;
+     and, as the window comes back from the minute minimised, the time from
+     the request to the page's first status;
   3. the CPU that all of them use while idle, with the window open and with
      the window minimised, and while a run goes on with the window open, the
      page following it: at 10 clicks a second (the default) and at 1000 (set
@@ -215,6 +217,37 @@ def start_program(env, watch=None, path=None, marker=READY):
             if marker in said:
                 marks["status"] = (now - started) * 1000
     return program, marks
+
+
+def wait_said(program, marker, timeout=30):
+    """Reads what the program says until `marker`: the ms it took, or None when it did not say it in time."""
+    started = time.monotonic()
+    said = b""
+    while marker not in said:
+        left = timeout - (time.monotonic() - started)
+        ready, _, _ = select.select([program.stdout], [], [], max(0.0, left))
+        if not ready:
+            return None
+        chunk = os.read(program.stdout.fileno(), 65536)
+        if not chunk:
+            return None
+        said += chunk
+    return (time.monotonic() - started) * 1000
+
+
+def drain(program):
+    """Reads what the program has said so far, so that its output never fills the pipe."""
+    while select.select([program.stdout], [], [], 0)[0]:
+        if not os.read(program.stdout.fileno(), 65536):
+            return
+
+
+def restore(env, window, program):
+    """Brings the minimised window back; the ms from the request to the page's first status (the page is
+    loaded again when its process had ended while the window was hidden), or None when it does not say so."""
+    drain(program)
+    subprocess.run(["xdotool", "windowactivate", window], env=env, check=False)
+    return wait_said(program, READY, timeout=10)
 
 
 def thread_ticks(pid, tid):
@@ -429,8 +462,13 @@ def main():
                 time.sleep(2)
                 print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "idle, minimised", 0.1)
                 time.sleep(max(0.0, MINIMISED_S - (time.monotonic() - minimised)))
-                print_memory(group_members(program.pid), f"minimised {MINIMISED_S} s", target=25)
-                subprocess.run(["xdotool", "windowactivate", window[0]], env=env, check=False)
+                members = group_members(program.pid)
+                print_memory(members, f"minimised {MINIMISED_S} s", target=25)
+                print("minimised: the page's web process", "runs" if any(
+                    name.startswith("WebKitWebProc") for _, name in members) else "has ended")
+                back = restore(env, window[0], program)
+                print("restored: window shown to the page's first status " +
+                      (f"{back:.0f} ms (target 400 ms)" if back is not None else "not within 10 s"))
                 time.sleep(max(0, IDLE_S - 2 * CPU_WINDOW_S - SETTLE_S - MINIMISED_S))
                 print_memory(group_members(program.pid), f"after {IDLE_S} s idle")
                 measure_run(env, program, "running 10/s, window open", 10)

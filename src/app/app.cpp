@@ -92,16 +92,18 @@ int run_page(Shell& shell, const AppOptions& options) {
 
     // Before the status watch: as the window shows again, the page is
     // loaded again before the watch tells it anything.
-    const bool* page_gl_free = nullptr;
+    PageWatch* page_watch = nullptr;
     const auto load_page = [&] {
         // The web process starts as the page loads.
-        const GlFreeStart gl_free(options.egl_none_manifest, shell.gl_off_by_us && (!page_gl_free || *page_gl_free));
-        if (!page_gl_free) page_gl_free = &watch_page(view, exit, gl_free.active());
+        const GlFreeStart gl_free(options.egl_none_manifest,
+                                  shell.gl_off_by_us && (!page_watch || page_watch->gl_free));
+        if (!page_watch) page_watch = &watch_page(view, exit, gl_free.active());
         webkit_web_view_load_uri(view, page_uri(options.start_path).c_str());
     };
     const PageRest rest(window, view,
                         {.waiting = [] { return PendingReply::waiting() > 0; },
                          .keep_saves = [&settings_keeper] { settings_keeper.flush(); },
+                         .end = [&] { end_page_process(view, *page_watch); },
                          .load = load_page});
 
     StatusWatch status_watch(window, view, engine);

@@ -101,7 +101,7 @@ struct PageRest::State {
         if (hooks.keep_saves) hooks.keep_saves();
         resting = true;
         g_debug("the window is hidden: the page's process ends until it shows again");
-        webkit_web_view_terminate_web_process(view);
+        hooks.end();
         end_network_process(view);
     }
 

@@ -29,6 +29,8 @@ public:
         std::function<bool()> waiting;
         // Writes the saves the page has posted, before its process ends.
         std::function<void()> keep_saves;
+        // Ends the page's web process.
+        std::function<void()> end;
         // Loads the page (again), as at the start.
         std::function<void()> load;
     };

@@ -15,9 +15,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -54,26 +51,6 @@ std::size_t differing(const std::vector<std::uint32_t>& a, const std::vector<std
     std::size_t count = 0;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i] ? 1 : 0;
     return count;
-}
-
-// Whether a process of this group runs under this name (as the kernel keeps
-// it, 15 characters at most).
-bool group_runs(pid_t group, const std::string& name) {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string pid = entry.path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text;
-        std::getline(stat, text);
-        const auto open = text.find('(');
-        const auto close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        char state = 0;
-        int parent = 0, process_group = 0;
-        if (std::sscanf(text.c_str() + close + 1, " %c %d %d", &state, &parent, &process_group) != 3) continue;
-        if (process_group == group && state != 'Z' && text.substr(open + 1, close - open - 1) == name) return true;
-    }
-    return false;
 }
 
 // The listener: a corner of the screen away from the window.
