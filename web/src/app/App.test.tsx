@@ -1,6 +1,7 @@
 import { act, fireEvent } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultConfig, defaultUi } from '../state/config';
+import { startInputs } from '../state/inputs';
 import { storageKeys } from '../state/storage';
 import { type AppHarness, startApp } from '../testing/appHarness';
 import { figureInterval, statusPollInterval } from './useStatusPoll';
@@ -403,5 +404,45 @@ describe('the title bar', () => {
     fireEvent.click(app.tab('Zones'));
     expect(app.q('.col-left')).not.toBe(column);
     expect(app.q('.tab.active')?.textContent).toBe('Zones');
+  });
+});
+
+describe('a page loaded again after its process rested', () => {
+  afterEach(() => {
+    delete window.strikeloomResume;
+  });
+
+  it('offers nothing until its start-up is done, then what it shows, and nothing it can give while capturing a key', () => {
+    const app = startApp();
+    expect(window.strikeloomSnapshot?.()).toBe('');
+    app.open('Advanced');
+    // While the window grows, too.
+    expect(window.strikeloomSnapshot?.()).toBe('');
+    app.frameAt(2500);
+    expect(JSON.parse(window.strikeloomSnapshot?.() ?? 'null')).toEqual({
+      tab: 'advanced', inputs: startInputs(defaultConfig), pinned: false, scroll: 0,
+    });
+    app.open('Simple');
+    app.click(app.qa('.capture')[0]!);
+    expect(window.strikeloomSnapshot?.()).toBeNull();
+    app.unmount();
+    expect(window.strikeloomSnapshot).toBeUndefined();
+  });
+
+  it('starts at once on the tab it showed, with the boxes as typed and the pin, and asks for the status', async () => {
+    const inputs = { ...startInputs(defaultConfig), rateText: '12.' };
+    window.strikeloomResume = { tab: 'zones', inputs, pinned: true, scroll: 0 };
+    const app = startApp();
+    await app.settle();
+    expect(window.strikeloomResume).toBeUndefined();
+    expect(app.q('.tab.active')?.textContent).toBe('Zones');
+    expect(app.q('.tb-btn.pinned')).not.toBeNull();
+    expect(app.bridge.getStatus).toHaveBeenCalledTimes(1);
+    // The window keeps its size: no loader, no growth.
+    app.frameAt(3000);
+    expect(app.bridge.windowOps).toEqual([]);
+    app.open('Simple');
+    expect(app.q<HTMLInputElement>('input[inputmode="decimal"]')?.value).toBe('12.');
+    expect(JSON.parse(window.strikeloomSnapshot?.() ?? 'null')).toMatchObject({ pinned: true, inputs: { rateText: '12.' } });
   });
 });
