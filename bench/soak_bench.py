@@ -118,13 +118,15 @@ def main():
                 print(f"{'idle' if args.idle else 'clicking'}, {shown}, {args.minutes:g} minutes", flush=True)
                 started = time.monotonic()
                 ticks = {pid: wb.cpu_ticks(pid) for pid, _ in wb.group_members(program.pid)}
+                lines = 0
                 while True:
                     elapsed = time.monotonic() - started
                     print(memory_line(elapsed / 60, wb.group_members(program.pid)), flush=True)
+                    lines += 1
                     if elapsed >= args.minutes * 60:
                         break
                     wb.drain(program)
-                    if window and elapsed > 0:
+                    if window and lines > 1:
                         back = wb.restore(env, window, program)
                         print(f"         back: {back:.0f} ms to the page's first status" if back is not None
                               else "         back: no first status within 10 s", flush=True)

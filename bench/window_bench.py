@@ -260,13 +260,27 @@ def threads_of(pid):
     return set(int(tid) for tid in os.listdir(f"/proc/{pid}/task"))
 
 
-def measure_cpu(members, program_pid, seconds, apart=()):
+def engine_threads(pid):
+    """The program's threads that the engine started (its hotkey watcher, its click workers, the lock watch):
+    they keep the program's own name, where GLib and WebKit name theirs; the main thread is the window's."""
+    found = set()
+    for tid in threads_of(pid):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                if tid != pid and f.read().strip() == os.path.basename(PROGRAM)[:15]:
+                    found.add(tid)
+        except OSError:
+            pass
+    return found
+
+
+def measure_cpu(members, program_pid, seconds, apart=(), engine=()):
     """Each process's share of one core, the program's main thread's apart (the window and the page's
-    messages; the rest of the program is the engine's threads and WebKit's helpers), and the share of the
-    threads `apart` (a run's own)."""
+    messages; the rest of the program is the engine's threads and WebKit's helpers), the share of the
+    threads `apart` (a run's own) and of the threads `engine` (all the engine's)."""
     before = {pid: cpu_ticks(pid) for pid, _ in members}
     main_before = thread_ticks(program_pid, program_pid)
-    apart_before = {tid: thread_ticks(program_pid, tid) for tid in apart}
+    apart_before = {tid: thread_ticks(program_pid, tid) for tid in set(apart) | set(engine)}
     t0 = time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - t0
@@ -277,12 +291,15 @@ def measure_cpu(members, program_pid, seconds, apart=()):
         except OSError:
             shares[(pid, name)] = 0.0
     main = (thread_ticks(program_pid, program_pid) - main_before) / TICKS / elapsed * 100
-    run = 0.0
+    used = {}
     for tid, ticks in apart_before.items():
         try:
-            run += (thread_ticks(program_pid, tid) - ticks) / TICKS / elapsed * 100
+            used[tid] = (thread_ticks(program_pid, tid) - ticks) / TICKS / elapsed * 100
         except OSError:
-            pass
+            used[tid] = 0.0
+    run = sum(used[tid] for tid in apart)
+    if engine:
+        return shares, main, run, sum(used[tid] for tid in engine)
     return shares, main, run
 
 
@@ -332,7 +349,7 @@ def spread(name, figures, floor, target):
 
 
 def print_cpu(measured, when, target=None):
-    shares, main, run = measured
+    shares, main, run = measured[:3]
     for (_, name), share in shares.items():
         print(f"CPU {when}: {name:<22} {share:5.2f} % of one core")
         if name == os.path.basename(PROGRAM):
@@ -384,12 +401,14 @@ def measure_run(env, program, when, rate, seconds=CPU_WINDOW_S):
     ask_running(env, "start")
     time.sleep(2)
     run_threads = threads_of(program.pid) - before
-    measured = measure_cpu(group_members(program.pid), program.pid, seconds, run_threads)
-    print_cpu(measured, when, 3)
+    measured = measure_cpu(group_members(program.pid), program.pid, seconds, run_threads, engine_threads(program.pid))
+    print_cpu(measured, when)
+    total = sum(measured[0].values())
+    print(f"CPU {when}: {'all but the engine':<22} {total - measured[3]:5.2f} % of one core (target 3 %; the "
+          f"engine's threads {measured[3]:.2f}: the run's, the hotkey watcher seeing each click)")
     ask_running(env, "stop")
     if os.access(CONSOLE, os.X_OK):
         console = console_cpu(env, rate, seconds)
-        total = sum(measured[0].values())
         print(f"CPU {when}: {'the console, same run':<22} {console:5.2f} % of one core (the clicking itself)")
         print(f"CPU {when}: {'the window (the rest)':<22} {total - console:5.2f} % of one core (target 3 %)")
 
