@@ -36,7 +36,7 @@
 #include "engine/engine.h"
 #include "engine/time_math.h"
 #include "hotkey/hotkey_watcher.h"
-#include "platform/linux/linux_system.h"
+#include "platform/kernel/linux_system.h"
 #include "platform/x11/platform.h"
 #include "support/xvfb.h"
 
@@ -94,7 +94,7 @@ public:
 private:
     PressLog& log_;
     std::unique_ptr<Injector> inner_;
-    linux_system::LinuxSystem clock_;
+    kernel::LinuxSystem clock_;
 };
 
 class RecordingInput final : public Input {
@@ -132,7 +132,7 @@ int run_ours(double rate, std::uint64_t clicks) {
         return 1;
     }
     auto input = std::make_shared<RecordingInput>(std::move(x11), clicks);
-    auto engine = Engine::create(linux_system::platform_with(input));
+    auto engine = Engine::create(kernel::platform_with(input));
     // The hotkey watcher runs beside the runs, as in the programs.
     HotkeyWatcher::launch(engine);
     Config c;

@@ -135,9 +135,9 @@ int run_page(Shell& shell, const AppOptions& options) {
     // While the screen is locked runs stop and the hotkey does nothing. Its
     // thread starts once the web view's set-up has done changing the
     // environment, which a thread reading it meanwhile could crash on.
-    std::unique_ptr<LockWatch> lock;
-    if (const auto sources = lock_sources(*backend.platform)) {
-        lock = LockWatch::start(*sources, [engine](SessionHold hold) {
+    std::unique_ptr<lock::LockWatch> lock;
+    if (const auto sources = lock::lock_sources(*backend.platform)) {
+        lock = lock::LockWatch::start(*sources, [engine](lock::SessionHold hold) {
             std::optional<std::string> reason = messages::held_by(hold);
             if (reason) {
                 g_debug("%s: runs stay stopped and the hotkey does nothing", reason->c_str());

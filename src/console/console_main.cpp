@@ -90,9 +90,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     // While the screen is locked runs stop and the hotkey does nothing.
-    std::unique_ptr<strikeloom::LockWatch> lock;
-    if (const auto sources = strikeloom::lock_sources(*choice.platform)) {
-        lock = strikeloom::LockWatch::start(*sources, [engine](strikeloom::SessionHold hold) {
+    std::unique_ptr<strikeloom::lock::LockWatch> lock;
+    if (const auto sources = strikeloom::lock::lock_sources(*choice.platform)) {
+        lock = strikeloom::lock::LockWatch::start(*sources, [engine](strikeloom::lock::SessionHold hold) {
             std::optional<std::string> reason = strikeloom::messages::held_by(hold);
             std::fprintf(stderr, "strikeloom-console: %s\n",
                          reason ? (*reason + "; runs stay stopped and the hotkey does nothing").c_str()

@@ -75,13 +75,13 @@ constexpr std::string_view clicking(InputPath path, bool failsafes_blind = false
 
 // While the session holds runs (its screen locked, another session on the
 // screen): the reason a run stops and no run starts; nothing when it does not.
-inline std::optional<std::string> held_by(SessionHold hold) {
+inline std::optional<std::string> held_by(lock::SessionHold hold) {
     switch (hold) {
-    case SessionHold::Locked:
+    case lock::SessionHold::Locked:
         return std::string(kScreenLocked);
-    case SessionHold::Inactive:
+    case lock::SessionHold::Inactive:
         return std::string(kSessionInactive);
-    case SessionHold::None:
+    case lock::SessionHold::None:
         break;
     }
     return std::nullopt;

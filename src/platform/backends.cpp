@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "platform/linux/evdev_devices.h"
-#include "platform/linux/linux_system.h"
-#include "platform/linux/uinput_device.h"
+#include "platform/kernel/evdev_devices.h"
+#include "platform/kernel/linux_system.h"
+#include "platform/kernel/uinput_device.h"
 #include "platform/null/platform.h"
 #include "platform/portal/platform.h"
 #include "platform/session.h"
@@ -36,9 +36,9 @@ std::shared_ptr<Input> create_wayland(const Choosing& choosing, std::string& why
     return wayland::create(why, choosing.hotkey_first);
 }
 std::shared_ptr<Input> create_portal(const Choosing&, std::string& why) { return portal::create(why); }
-std::shared_ptr<Input> create_uinput(const Choosing&, std::string& why) { return uinput_backend::create(why); }
+std::shared_ptr<Input> create_uinput(const Choosing&, std::string& why) { return uinput::create(why); }
 std::shared_ptr<Input> create_null(const Choosing& choosing, std::string&) {
-    return null_backend::create(choosing.named, choosing.declined);
+    return null::create(choosing.named, choosing.declined);
 }
 
 // The default choice takes them in the order default_order() gives for the
@@ -58,8 +58,8 @@ const Backend* find_backend(std::string_view name) {
 
 KernelAccess probe_access() {
     KernelAccess access;
-    access.uinput = uinput::available(access.uinput_why);
-    access.keyboard = evdev::keyboard_readable(access.keyboard_why);
+    access.uinput = kernel::uinput_available(access.uinput_why);
+    access.keyboard = kernel::keyboard_readable(access.keyboard_why);
     return access;
 }
 
@@ -86,7 +86,7 @@ BackendChoice open_backend(std::string_view name) {
         if (auto input = b->create(choosing, why)) {
             const InputFacts facts = input->facts();
             const bool reads_cursor = input->reads_cursor();
-            auto platform = linux_system::platform_with(std::move(input));
+            auto platform = kernel::platform_with(std::move(input));
             platform->set_report(describe_platform(b->name, session, facts, reads_cursor, probe_access()));
             return {std::move(platform), std::string(b->name), {}};
         }

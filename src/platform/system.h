@@ -1,6 +1,6 @@
 // The system part of the platform seam: the monotonic clock, sleeping, the
 // processor's spin hint, threads and randomness. The same for every input
-// backend of one operating system (src/platform/linux/ on Linux).
+// backend of one operating system (src/platform/kernel/ on Linux).
 //
 // This header must stay free of OS headers.
 #pragma once

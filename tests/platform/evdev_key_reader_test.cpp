@@ -20,11 +20,11 @@
 #include <gtest/gtest.h>
 
 #include "config/virtual_keys.h"
-#include "platform/linux/evdev_devices.h"
-#include "platform/linux/evdev_key_reader.h"
-#include "platform/linux/uinput_pickup.h"
+#include "platform/kernel/evdev_devices.h"
+#include "platform/kernel/evdev_key_reader.h"
+#include "platform/kernel/uinput_pickup.h"
 
-namespace strikeloom::evdev {
+namespace strikeloom::kernel {
 namespace {
 
 using namespace std::chrono_literals;
@@ -372,7 +372,7 @@ TEST(EvdevFilter, NeverOpensANodeThatSysfsShowsIsOurs) {
 
     auto source = open_device_source(dev.string(), sysfs.string());
     {
-        uinput::OpenWatch watch(dev.string());
+        kernel::OpenWatch watch(dev.string());
         ASSERT_TRUE(watch);
         EXPECT_EQ(source->open("event1"), nullptr);
         std::string why;
@@ -381,7 +381,7 @@ TEST(EvdevFilter, NeverOpensANodeThatSysfsShowsIsOurs) {
     }
     {
         // Someone else's is looked at (a plain file is no keyboard).
-        uinput::OpenWatch watch(dev.string());
+        kernel::OpenWatch watch(dev.string());
         EXPECT_EQ(source->open("event2"), nullptr);
         EXPECT_TRUE(watch.wait_for_open("event2", 0ms));
     }
@@ -442,4 +442,4 @@ TEST(EvdevFilter, TheReasonNamesAKeyboard) {
 }
 
 }  // namespace
-}  // namespace strikeloom::evdev
+}  // namespace strikeloom::kernel

@@ -18,8 +18,8 @@
 #include "hotkey/hotkey_watcher.h"
 #include "platform/common/input_gate.h"
 #include "platform/common/no_input.h"
-#include "platform/linux/linux_system.h"
-#include "platform/linux/uinput_injector.h"
+#include "platform/kernel/linux_system.h"
+#include "platform/kernel/uinput_injector.h"
 #include "support/engine_fixture.h"
 
 namespace strikeloom {
@@ -32,12 +32,12 @@ public:
     ~PipeInput() override {
         if (write_end_ >= 0) close(write_end_);
     }
-    std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<no_input::NoCursor>(); }
-    std::unique_ptr<KeyStateReader> open_key_reader() override { return std::make_unique<no_input::NoKeys>(); }
+    std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<common::NoCursor>(); }
+    std::unique_ptr<KeyStateReader> open_key_reader() override { return std::make_unique<common::NoKeys>(); }
     BuiltInjector build_injector(const InjectorRequest& request) override {
         // One run per engine here: the first takes the pipe.
         const int fd = std::exchange(write_end_, -1);
-        return {uinput::make_injector(gate_, uinput::Device::over_file(fd), uinput::run_codes(request)),
+        return {kernel::make_uinput_injector(gate_, kernel::UinputDevice::over_file(fd), kernel::run_codes(request)),
                 InputPath::Kernel};
     }
     KeySet held_keys() override { return gate_->held_keys(); }
@@ -45,7 +45,7 @@ public:
 
 private:
     int write_end_;
-    std::shared_ptr<InputGate> gate_ = std::make_shared<InputGate>();
+    std::shared_ptr<common::InputGate> gate_ = std::make_shared<common::InputGate>();
 };
 
 // Reads the pipe until every writer has closed it; keeps the key events.
@@ -83,7 +83,7 @@ TEST(ExitRelease, ReleaseFromAnotherThreadWhileTheWorkerPressesLeavesNothingDown
         int fds[2];
         ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
         PipeReader reader(fds[0]);
-        auto platform = linux_system::platform_with(std::make_shared<PipeInput>(fds[1]));
+        auto platform = kernel::platform_with(std::make_shared<PipeInput>(fds[1]));
         auto engine = Engine::create(platform);
         ASSERT_TRUE(HotkeyWatcher::launch(engine));
         Config c;

@@ -12,7 +12,7 @@ namespace strikeloom {
 namespace {
 
 // Counts what passed, like a device would.
-class CountingMember final : public InputGate::Member {
+class CountingMember final : public common::InputGate::Member {
 public:
     int down = 0;         // presses minus releases that reached the device
     int after_close = 0;  // anything that reached it after its release
@@ -23,12 +23,12 @@ public:
         down = 0;
         gone = true;
     }
-    void add_held_keys(KeySet&, HeldInput::Clock::time_point) const override {}
+    void add_held_keys(KeySet&, common::HeldInput::Clock::time_point) const override {}
 };
 
 TEST(InputGate, NothingPassesAfterTheReleaseAndNothingStaysDown) {
     for (int round = 0; round < 50; ++round) {
-        InputGate gate;
+        common::InputGate gate;
         CountingMember member;
         gate.join(member);
         std::atomic<bool> go{false};
@@ -64,9 +64,9 @@ TEST(HeldInput, KeysFromThePressToShortlyAfterTheRelease) {
     KeySet shift_a;
     shift_a.add(0x10);
     shift_a.add(0x41);
-    HeldInput held(shift_a);
-    const HeldInput::Clock::time_point t0{};
-    auto keys_at = [&](HeldInput::Clock::duration at) {
+    common::HeldInput held(shift_a);
+    const common::HeldInput::Clock::time_point t0{};
+    auto keys_at = [&](common::HeldInput::Clock::duration at) {
         KeySet keys;
         held.add_keys(keys, t0 + at);
         return keys;
@@ -78,11 +78,11 @@ TEST(HeldInput, KeysFromThePressToShortlyAfterTheRelease) {
     EXPECT_TRUE(keys_at(5ms).contains(0x41));
     held.released(t0 + 10ms);
     EXPECT_FALSE(held.down());
-    EXPECT_TRUE(keys_at(10ms + HeldInput::kAfterRelease - 1ns).contains(0x10));
-    EXPECT_TRUE(keys_at(10ms + HeldInput::kAfterRelease).empty());
-    EXPECT_EQ(HeldInput::kAfterRelease, 100ms);
+    EXPECT_TRUE(keys_at(10ms + common::HeldInput::kAfterRelease - 1ns).contains(0x10));
+    EXPECT_TRUE(keys_at(10ms + common::HeldInput::kAfterRelease).empty());
+    EXPECT_EQ(common::HeldInput::kAfterRelease, 100ms);
 
-    HeldInput button{KeySet{}};  // a mouse run holds no key
+    common::HeldInput button{KeySet{}};  // a mouse run holds no key
     button.pressed();
     KeySet none;
     button.add_keys(none, t0);
@@ -90,7 +90,7 @@ TEST(HeldInput, KeysFromThePressToShortlyAfterTheRelease) {
 }
 
 TEST(InputGate, AMemberThatLeftIsNotReleased) {
-    InputGate gate;
+    common::InputGate gate;
     CountingMember stays, leaves;
     gate.join(stays);
     gate.join(leaves);

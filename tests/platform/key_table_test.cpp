@@ -9,13 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/linux/key_strokes.h"
-#include "platform/linux/vk_keys.h"
+#include "platform/common/key_strokes.h"
+#include "platform/kernel/vk_keys.h"
 
 namespace strikeloom {
 namespace {
-
-namespace keys = linux_keys;
 
 struct Pair {
     std::uint32_t vk;
@@ -94,33 +92,33 @@ const Pair kPairs[] = {
 TEST(KeyTable, ExplicitPairs) {
     for (const Pair& p : kPairs) {
         SCOPED_TRACE(testing::Message() << "vk 0x" << std::hex << p.vk);
-        EXPECT_EQ(keys::keysym_of(p.vk), p.keysym);
-        EXPECT_EQ(keys::linux_key_of(p.vk), p.linux_key);
+        EXPECT_EQ(kernel::keysym_of(p.vk), p.keysym);
+        EXPECT_EQ(kernel::linux_key_of(p.vk), p.linux_key);
     }
 }
 
 TEST(KeyTable, CodesWithoutAKeyHaveNone) {
     for (std::uint32_t vk : {0x00u, 0x01u, 0x07u, 0x0Cu, 0x15u, 0x3Au, 0x88u, 0xE2u, 0xFFu, 0xFFFFu}) {
-        EXPECT_EQ(keys::find(vk), nullptr) << std::hex << vk;
-        EXPECT_EQ(keys::keysym_of(vk), 0u);
-        EXPECT_EQ(keys::linux_key_of(vk), 0u);
+        EXPECT_EQ(kernel::find_vk_key(vk), nullptr) << std::hex << vk;
+        EXPECT_EQ(kernel::keysym_of(vk), 0u);
+        EXPECT_EQ(kernel::linux_key_of(vk), 0u);
     }
     // Only the low 16 bits of a code count.
-    EXPECT_EQ(keys::linux_key_of(0x10041), KEY_A);
+    EXPECT_EQ(kernel::linux_key_of(0x10041), KEY_A);
 }
 
 // Every code maps to a key and back to itself; only the left modifiers come
 // back as the generic code listed before them, which names the same key.
 TEST(KeyTable, RoundTripOverEveryKey) {
     const std::map<std::uint32_t, std::uint32_t> generic_of_left = {{0xA0, 0x10}, {0xA2, 0x11}, {0xA4, 0x12}};
-    for (const keys::VkKey& k : keys::all()) {
+    for (const kernel::VkKey& k : kernel::vk_keys()) {
         SCOPED_TRACE(k.name);
         ASSERT_NE(k.keysym, 0u);
         ASSERT_NE(k.linux_key, 0u);
         const auto generic = generic_of_left.find(k.vk);
         const std::uint32_t expected = generic == generic_of_left.end() ? k.vk : generic->second;
-        EXPECT_EQ(keys::vk_of_linux_key(k.linux_key), expected);
-        EXPECT_EQ(keys::vk_of_keysym(k.keysym), expected);
+        EXPECT_EQ(kernel::vk_of_linux_key(k.linux_key), expected);
+        EXPECT_EQ(kernel::vk_of_keysym(k.keysym), expected);
     }
 }
 
@@ -132,7 +130,7 @@ TEST(KeyTable, EveryRecordableKeyHasAnEntry) {
     for (std::uint32_t vk = 65; vk <= 90; ++vk) recordable.push_back(vk);    // A-Z
     for (std::uint32_t vk = 48; vk <= 57; ++vk) recordable.push_back(vk);    // 0-9
     for (std::uint32_t vk = 96; vk <= 105; ++vk) recordable.push_back(vk);   // keypad 0-9
-    for (std::uint32_t vk : recordable) EXPECT_NE(keys::find(vk), nullptr) << vk;
+    for (std::uint32_t vk : recordable) EXPECT_NE(kernel::find_vk_key(vk), nullptr) << vk;
 }
 
 TEST(KeyStrokes, ShiftGoesAroundLettersOnlyWhenUpper) {
@@ -151,7 +149,7 @@ TEST(KeyStrokes, ShiftGoesAroundLettersOnlyWhenUpper) {
         {0x10041, true, {0x10, 0x41}, {0x41, 0x10}},  // only the low 16 bits count
     };
     for (const Case& c : cases) {
-        const KeyStrokes s = key_strokes(c.vk, c.upper);
+        const common::KeyStrokes s = common::key_strokes(c.vk, c.upper);
         const auto press = s.press_list();
         const auto release = s.release_list();
         EXPECT_EQ(std::vector<std::uint32_t>(press.begin(), press.end()), c.press) << std::hex << c.vk;

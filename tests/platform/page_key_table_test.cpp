@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/linux/vk_keys.h"
+#include "platform/kernel/vk_keys.h"
 
 namespace strikeloom {
 namespace {
@@ -127,8 +127,8 @@ TEST(PageKeyTable, EveryRecordedKeyComesBackAsTheSamePhysicalKey) {
         const auto vk = key["vk"].get<std::uint32_t>();
         const auto physical = kPhysical.find(code);
         ASSERT_NE(physical, kPhysical.end()) << code;
-        EXPECT_EQ(linux_keys::linux_key_of(vk), physical->second) << code << " recorded as vk " << vk;
-        EXPECT_EQ(linux_keys::vk_of_linux_key(physical->second), vk) << code;
+        EXPECT_EQ(kernel::linux_key_of(vk), physical->second) << code << " recorded as vk " << vk;
+        EXPECT_EQ(kernel::vk_of_linux_key(physical->second), vk) << code;
     }
 }
 

@@ -19,14 +19,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/common/input_gate.h"
-#include "platform/linux/uinput_injector.h"
-#include "platform/linux/uinput_spares.h"
+#include "platform/kernel/uinput_injector.h"
+#include "platform/kernel/uinput_spares.h"
 
 namespace strikeloom {
 namespace {
 
 using namespace std::chrono_literals;
-using uinput::DeviceKind;
+using kernel::DeviceKind;
 
 // Makes pipes in the place of devices and keeps their read ends.
 class PipeDevices {
@@ -34,14 +34,14 @@ public:
     ~PipeDevices() {
         for (const Made& m : made_) close(m.read_end);
     }
-    uinput::SpareDevices::Maker maker() {
+    kernel::SpareDevices::Maker maker() {
         return [this](DeviceKind kind, bool wait_for_pickup) {
             int fds[2];
-            if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return uinput::Device{};
+            if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return kernel::UinputDevice{};
             std::lock_guard lock(mutex_);
             made_.push_back({fds[0], kind});
             if (wait_for_pickup) ++waited_;
-            return uinput::Device::over_file(fds[1], kind);
+            return kernel::UinputDevice::over_file(fds[1], kind);
         };
     }
     std::size_t made() const {
@@ -97,18 +97,18 @@ private:
 class KeptDevices : public ::testing::Test {
 protected:
     void use_drain(std::chrono::milliseconds drain) {
-        spares = std::make_shared<uinput::SpareDevices>(pipes.maker(), drain);
+        spares = std::make_shared<kernel::SpareDevices>(pipes.maker(), drain);
     }
     std::unique_ptr<Injector> run(bool key) {
         InjectorRequest request;
         request.key = key;
         request.key_vk = 0x41;
-        return uinput::build_run_injector(gate, spares, request).injector;
+        return kernel::build_uinput_injector(gate, spares, request).injector;
     }
 
     PipeDevices pipes;
-    std::shared_ptr<InputGate> gate = std::make_shared<InputGate>();
-    std::shared_ptr<uinput::SpareDevices> spares = std::make_shared<uinput::SpareDevices>(pipes.maker(), 1h);
+    std::shared_ptr<common::InputGate> gate = std::make_shared<common::InputGate>();
+    std::shared_ptr<kernel::SpareDevices> spares = std::make_shared<kernel::SpareDevices>(pipes.maker(), 1h);
 };
 
 TEST_F(KeptDevices, TheNextRunOfAKindWritesToTheDeviceTheLastOneUsed) {

@@ -17,9 +17,9 @@
 #include "config/config_json.h"
 #include "engine/run_plan.h"
 #include "platform/common/input_gate.h"
-#include "platform/linux/uinput_device.h"
-#include "platform/linux/uinput_injector.h"
-#include "platform/linux/uinput_pickup.h"
+#include "platform/kernel/uinput_device.h"
+#include "platform/kernel/uinput_injector.h"
+#include "platform/kernel/uinput_pickup.h"
 
 namespace strikeloom {
 namespace {
@@ -44,7 +44,7 @@ class UinputStream : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(pipe2(fds_, O_CLOEXEC | O_NONBLOCK), 0);
-        gate = std::make_shared<InputGate>();
+        gate = std::make_shared<common::InputGate>();
     }
     void TearDown() override {
         if (fds_[0] >= 0) close(fds_[0]);
@@ -53,7 +53,8 @@ protected:
         InjectorRequest request = injector_spec(config);
         request.key = key_active;
         const int write_end = std::exchange(fds_[1], -1);
-        return uinput::make_injector(gate, uinput::Device::over_file(write_end), uinput::run_codes(request));
+        return kernel::make_uinput_injector(gate, kernel::UinputDevice::over_file(write_end),
+                                            kernel::run_codes(request));
     }
     // Everything written since the last read; `closed` tells whether the
     // writer has closed its end.
@@ -72,7 +73,7 @@ protected:
     }
 
     int fds_[2] = {-1, -1};
-    std::shared_ptr<InputGate> gate;
+    std::shared_ptr<common::InputGate> gate;
 };
 
 TEST_F(UinputStream, UpperCaseLetterIsShiftAroundTheKey) {
@@ -167,16 +168,16 @@ TEST_F(UinputStream, ClosingTheRunReleasesAKeyStillHeld) {
 
 TEST(UinputDevice, DeclinesWithAReasonWithoutTheNode) {
     std::string why;
-    EXPECT_FALSE(uinput::available(why, "/nonexistent/uinput"));
+    EXPECT_FALSE(kernel::uinput_available(why, "/nonexistent/uinput"));
     EXPECT_NE(why.find("/nonexistent/uinput"), std::string::npos);
     why.clear();
-    EXPECT_FALSE(uinput::Device::create(uinput::DeviceKind::Keyboard, "x", why, "/nonexistent/uinput"));
+    EXPECT_FALSE(kernel::UinputDevice::create(kernel::DeviceKind::Keyboard, "x", why, "/nonexistent/uinput"));
     EXPECT_FALSE(why.empty());
 }
 
 TEST(UinputDevice, DevicesGetNamesOfTheirOwn) {
-    const std::string a = uinput::unique_device_name(uinput::DeviceKind::Keyboard);
-    const std::string b = uinput::unique_device_name(uinput::DeviceKind::Keyboard);
+    const std::string a = kernel::unique_device_name(kernel::DeviceKind::Keyboard);
+    const std::string b = kernel::unique_device_name(kernel::DeviceKind::Keyboard);
     EXPECT_NE(a, b);
     EXPECT_EQ(a.rfind("Strikeloom virtual keyboard ", 0), 0u);
 }
@@ -206,7 +207,7 @@ protected:
 };
 
 TEST_F(OpenWatchTest, SeesTheFirstOpenOfItsNode) {
-    uinput::OpenWatch watch(dir.string());
+    kernel::OpenWatch watch(dir.string());
     ASSERT_TRUE(watch);
     open_later("event7", 50ms);
     EXPECT_TRUE(watch.wait_for_open("event7", std::chrono::hours(1)));  // no limit a loaded machine meets
@@ -214,14 +215,14 @@ TEST_F(OpenWatchTest, SeesTheFirstOpenOfItsNode) {
 }
 
 TEST_F(OpenWatchTest, AnOpenBeforeTheWaitStillCounts) {
-    uinput::OpenWatch watch(dir.string());
+    kernel::OpenWatch watch(dir.string());
     open_later("event7", 0ms);
     opener.join();
     EXPECT_TRUE(watch.wait_for_open("event7", 0ms));
 }
 
 TEST_F(OpenWatchTest, OtherNodesAndSilenceTimeOut) {
-    uinput::OpenWatch watch(dir.string());
+    kernel::OpenWatch watch(dir.string());
     open_later("event8", 10ms);
     EXPECT_FALSE(watch.wait_for_open("event7", 200ms));
     opener.join();
@@ -229,7 +230,7 @@ TEST_F(OpenWatchTest, OtherNodesAndSilenceTimeOut) {
 }
 
 TEST(OpenWatch, AMissingDirectoryGivesNoWatch) {
-    uinput::OpenWatch watch("/nonexistent/input");
+    kernel::OpenWatch watch("/nonexistent/input");
     EXPECT_FALSE(watch);
     EXPECT_FALSE(watch.wait_for_open("event1", 10ms));
 }

@@ -11,7 +11,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include "platform/linux/vk_keys.h"
+#include "platform/kernel/vk_keys.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/key_state.h"
 #include "platform/x11/keymap.h"
@@ -63,7 +63,7 @@ TEST_F(X11Keys, ExplicitKeycodesOnAnEvdevServer) {
 // is the table's Linux code.
 TEST_F(X11Keys, RoundTripThroughTheServer) {
     const x11::KeyMap map(connection.get());
-    for (const linux_keys::VkKey& k : linux_keys::all()) {
+    for (const kernel::VkKey& k : kernel::vk_keys()) {
         SCOPED_TRACE(k.name);
         const KeyCode code = map.keycode(k.vk);
         ASSERT_NE(code, 0);

@@ -180,7 +180,7 @@ TEST_F(X11Layout, KernelKeyCodesFollowTheServersLayout) {
     for (const Row& r : rows) {
         layout(r.command);
         map.refresh();
-        const uinput::RunCodes codes = x11::kernel_key_codes(map, z);
+        const kernel::RunCodes codes = x11::kernel_key_codes(map, z);
         EXPECT_EQ(codes.press, (std::vector<std::uint16_t>{KEY_LEFTSHIFT, r.key})) << r.command;
         EXPECT_EQ(codes.release, (std::vector<std::uint16_t>{r.key, KEY_LEFTSHIFT})) << r.command;
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "platform/linux/key_strokes.h"
+#include "platform/common/key_strokes.h"
 
 namespace strikeloom::testing {
 namespace {
@@ -215,7 +215,7 @@ void FakePlatform::record(InputEvent::Kind kind, const InjectorRequest& request,
         events_.push_back(e);
         if (kind != InputEvent::Move) held_ = {};
         if (kind == InputEvent::Press && request.key) {
-            const KeyStrokes strokes = key_strokes(request.key_vk, request.upper);
+            const common::KeyStrokes strokes = common::key_strokes(request.key_vk, request.upper);
             for (const std::uint32_t vk : strokes.press_list()) held_.add(vk);
         }
     }

@@ -4,7 +4,7 @@
 //
 //   strikeloom-embed OUTPUT.cpp FUNCTION FOLDER[=PREFIX]...
 //
-// The generated file defines `std::span<const strikeloom::EmbeddedFile>
+// The generated file defines `std::span<const strikeloom::app::EmbeddedFile>
 // FUNCTION()` (FUNCTION may carry namespaces: a::b::files), sorted by path;
 // app/shell/embedded_file.h describes an entry. A file's path
 // is its path below its folder, with PREFIX in front when one is given. The
@@ -158,15 +158,15 @@ int main(int argc, char** argv) {
               << index << ", sizeof file" << index << "}, " << data.size() << "u},\n";
         ++index;
     }
-    if (!files.empty()) src << "const strikeloom::EmbeddedFile files[] = {\n" << table.str() << "};\n\n";
+    if (!files.empty()) src << "const strikeloom::app::EmbeddedFile files[] = {\n" << table.str() << "};\n\n";
     src << "}  // namespace\n\n";
     // FUNCTION may name a namespace: a::b::name.
     const auto colons = function.rfind("::");
     const std::string space = colons == std::string::npos ? "" : function.substr(0, colons);
     const std::string name = colons == std::string::npos ? function : function.substr(colons + 2);
     if (!space.empty()) src << "namespace " << space << " {\n\n";
-    src << "std::span<const strikeloom::EmbeddedFile> " << name << "() { return " << (files.empty() ? "{}" : "files")
-        << "; }\n";
+    src << "std::span<const strikeloom::app::EmbeddedFile> " << name << "() { return "
+        << (files.empty() ? "{}" : "files") << "; }\n";
     if (!space.empty()) src << "\n}  // namespace " << space << "\n";
 
     const std::string text = src.str();

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace strikeloom {
+namespace strikeloom::app {
 
 const EmbeddedFile* find_file(std::span<const EmbeddedFile> table, std::string_view path) noexcept {
     const auto it = std::lower_bound(table.begin(), table.end(), path,
@@ -27,4 +27,4 @@ std::optional<std::string> decompress(const EmbeddedFile& file) noexcept {
     }
 }
 
-}  // namespace strikeloom
+}  // namespace strikeloom::app

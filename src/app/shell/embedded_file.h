@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace strikeloom {
+namespace strikeloom::app {
 
 struct EmbeddedFile {
     std::string_view path;  // "index.html", "assets/index-1a2b.js"; no leading slash
@@ -25,4 +25,4 @@ const EmbeddedFile* find_file(std::span<const EmbeddedFile> table, std::string_v
 // table, out of memory).
 std::optional<std::string> decompress(const EmbeddedFile& file) noexcept;
 
-}  // namespace strikeloom
+}  // namespace strikeloom::app

@@ -10,7 +10,7 @@
 
 #include "platform/input.h"
 
-namespace strikeloom {
+namespace strikeloom::common {
 
 class HeldInput {
 public:
@@ -39,4 +39,4 @@ private:
     std::optional<Clock::time_point> released_at_;
 };
 
-}  // namespace strikeloom
+}  // namespace strikeloom::common

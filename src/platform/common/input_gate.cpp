@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace strikeloom {
+namespace strikeloom::common {
 
 void InputGate::join(Member& member) {
     std::lock_guard lock(mutex_);
@@ -34,4 +34,4 @@ bool InputGate::closed() const {
     return closed_;
 }
 
-}  // namespace strikeloom
+}  // namespace strikeloom::common

@@ -10,7 +10,7 @@
 #include "platform/common/held_input.h"
 #include "platform/input.h"
 
-namespace strikeloom {
+namespace strikeloom::common {
 
 class InputGate {
 public:
@@ -54,4 +54,4 @@ private:
     std::vector<Member*> members_;
 };
 
-}  // namespace strikeloom
+}  // namespace strikeloom::common

@@ -7,7 +7,7 @@
 
 #include "platform/input.h"
 
-namespace strikeloom::no_input {
+namespace strikeloom::common {
 
 class NoCursor final : public CursorProbe {
 public:
@@ -27,4 +27,4 @@ public:
     bool move_to(const ScreenPoint&) override { return true; }
 };
 
-}  // namespace strikeloom::no_input
+}  // namespace strikeloom::common

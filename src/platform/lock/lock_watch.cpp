@@ -11,7 +11,7 @@
 #include "platform/lock/screen_savers.h"
 #include "platform/x11/screen_saver.h"
 
-namespace strikeloom {
+namespace strikeloom::lock {
 
 struct LockWatch::State {
     LockSources sources;
@@ -138,4 +138,4 @@ LockWatch::~LockWatch() {
     if (state_->thread.joinable()) state_->thread.join();
 }
 
-}  // namespace strikeloom
+}  // namespace strikeloom::lock

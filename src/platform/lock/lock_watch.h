@@ -23,7 +23,7 @@
 #include "platform/lock/session_hold.h"
 #include "platform/platform.h"
 
-namespace strikeloom {
+namespace strikeloom::lock {
 
 struct LockSources {
     bool session_bus = true;  // the screen saver services
@@ -58,4 +58,4 @@ private:
     std::unique_ptr<State> state_;
 };
 
-}  // namespace strikeloom
+}  // namespace strikeloom::lock

@@ -6,7 +6,7 @@
 // This header must stay free of OS headers.
 #pragma once
 
-namespace strikeloom {
+namespace strikeloom::lock {
 
 enum class SessionHold {
     None,      // runs may go on
@@ -29,4 +29,4 @@ constexpr SessionHold session_hold(const LockSignals& s) noexcept {
     return SessionHold::None;
 }
 
-}  // namespace strikeloom
+}  // namespace strikeloom::lock

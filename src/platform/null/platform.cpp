@@ -4,17 +4,17 @@
 
 #include "platform/common/no_input.h"
 
-namespace strikeloom::null_backend {
+namespace strikeloom::null {
 namespace {
 
 class NullInput final : public Input {
 public:
     NullInput(bool dry_run, std::string why) : dry_run_(dry_run), why_(std::move(why)) {}
 
-    std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<no_input::NoCursor>(); }
-    std::unique_ptr<KeyStateReader> open_key_reader() override { return std::make_unique<no_input::NoKeys>(); }
+    std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<common::NoCursor>(); }
+    std::unique_ptr<KeyStateReader> open_key_reader() override { return std::make_unique<common::NoKeys>(); }
     BuiltInjector build_injector(const InjectorRequest&) override {
-        return {std::make_unique<no_input::NoInjector>(), InputPath::Normal, Reach::Nowhere};
+        return {std::make_unique<common::NoInjector>(), InputPath::Normal, Reach::Nowhere};
     }
     KeySet held_keys() override { return {}; }
     void release_held_input() override {}
@@ -39,4 +39,4 @@ std::shared_ptr<Input> create(bool dry_run, std::string why) {
     return std::make_shared<NullInput>(dry_run, std::move(why));
 }
 
-}  // namespace strikeloom::null_backend
+}  // namespace strikeloom::null

@@ -9,10 +9,10 @@
 
 #include "platform/input.h"
 
-namespace strikeloom::null_backend {
+namespace strikeloom::null {
 
 // `dry_run`: the user asked for this backend. Otherwise `why` tells what
 // could not be used instead.
 std::shared_ptr<Input> create(bool dry_run, std::string why = {});
 
-}  // namespace strikeloom::null_backend
+}  // namespace strikeloom::null

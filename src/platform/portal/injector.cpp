@@ -3,16 +3,16 @@
 #include <optional>
 #include <utility>
 
-#include "platform/linux/evdev_codes.h"
-#include "platform/linux/key_strokes.h"
-#include "platform/linux/vk_keys.h"
+#include "platform/common/key_strokes.h"
+#include "platform/kernel/evdev_codes.h"
+#include "platform/kernel/vk_keys.h"
 
 namespace strikeloom::portal {
 namespace {
 
-class PortalInjector final : public Injector, public InputGate::Member {
+class PortalInjector final : public Injector, public common::InputGate::Member {
 public:
-    PortalInjector(std::shared_ptr<InputGate> gate, std::shared_ptr<RemoteDesktop> desktop, RunStrokes strokes)
+    PortalInjector(std::shared_ptr<common::InputGate> gate, std::shared_ptr<RemoteDesktop> desktop, RunStrokes strokes)
         : gate_(std::move(gate)), desktop_(std::move(desktop)), strokes_(std::move(strokes)), held_(strokes_.held) {
         gate_->join(*this);
     }
@@ -32,15 +32,17 @@ public:
     void release() override {
         gate_->pass([&] {
             send(strokes_.release, false);
-            held_.released(HeldInput::Clock::now());
+            held_.released(common::HeldInput::Clock::now());
         });
     }
     void release_held() override {
         if (held_.down()) send(strokes_.release, false);
-        held_.released(HeldInput::Clock::now());
+        held_.released(common::HeldInput::Clock::now());
         desktop_->flush();
     }
-    void add_held_keys(KeySet& keys, HeldInput::Clock::time_point now) const override { held_.add_keys(keys, now); }
+    void add_held_keys(KeySet& keys, common::HeldInput::Clock::time_point now) const override {
+        held_.add_keys(keys, now);
+    }
 
 private:
     void send(const std::vector<Stroke>& strokes, bool down) {
@@ -59,17 +61,16 @@ private:
         }
     }
 
-    std::shared_ptr<InputGate> gate_;
+    std::shared_ptr<common::InputGate> gate_;
     std::shared_ptr<RemoteDesktop> desktop_;
     const RunStrokes strokes_;
-    HeldInput held_;  // guarded by the gate
+    common::HeldInput held_;  // guarded by the gate
 };
 
 // A key by its Linux code, or by its keysym where it has none.
 std::optional<Stroke> key_stroke(std::uint32_t vk) {
-    if (const std::uint16_t code = uinput::key_code(vk); code != 0) return Stroke{Stroke::Kind::Key, code};
-    if (const std::uint32_t keysym = linux_keys::keysym_of(vk); keysym != 0)
-        return Stroke{Stroke::Kind::Keysym, keysym};
+    if (const std::uint16_t code = kernel::key_code(vk); code != 0) return Stroke{Stroke::Kind::Key, code};
+    if (const std::uint32_t keysym = kernel::keysym_of(vk); keysym != 0) return Stroke{Stroke::Kind::Keysym, keysym};
     return std::nullopt;
 }
 
@@ -78,13 +79,13 @@ std::optional<Stroke> key_stroke(std::uint32_t vk) {
 RunStrokes run_strokes(const InjectorRequest& request) {
     RunStrokes strokes;
     if (!request.key) {
-        const Stroke button{Stroke::Kind::Button, uinput::button_code(request.button)};
+        const Stroke button{Stroke::Kind::Button, kernel::button_code(request.button)};
         strokes.press.push_back(button);
         strokes.release.push_back(button);
         return strokes;
     }
     if (!key_stroke(request.key_vk)) return strokes;
-    const KeyStrokes keys = key_strokes(request.key_vk, request.upper);
+    const common::KeyStrokes keys = common::key_strokes(request.key_vk, request.upper);
     for (const std::uint32_t vk : keys.press_list()) {
         if (const std::optional<Stroke> s = key_stroke(vk)) {
             strokes.press.push_back(*s);
@@ -97,7 +98,7 @@ RunStrokes run_strokes(const InjectorRequest& request) {
     return strokes;
 }
 
-std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, std::shared_ptr<RemoteDesktop> desktop,
+std::unique_ptr<Injector> make_injector(std::shared_ptr<common::InputGate> gate, std::shared_ptr<RemoteDesktop> desktop,
                                         RunStrokes strokes) {
     return std::make_unique<PortalInjector>(std::move(gate), std::move(desktop), std::move(strokes));
 }

@@ -36,7 +36,7 @@ RunStrokes run_strokes(const InjectorRequest& request);
 
 // Sends `strokes` through `desktop` while it belongs to `gate`; when it ends
 // it releases what it holds.
-std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, std::shared_ptr<RemoteDesktop> desktop,
+std::unique_ptr<Injector> make_injector(std::shared_ptr<common::InputGate> gate, std::shared_ptr<RemoteDesktop> desktop,
                                         RunStrokes strokes);
 
 }  // namespace strikeloom::portal

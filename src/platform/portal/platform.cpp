@@ -5,8 +5,8 @@
 
 #include "platform/common/input_gate.h"
 #include "platform/common/no_input.h"
-#include "platform/linux/evdev_devices.h"
-#include "platform/linux/evdev_key_reader.h"
+#include "platform/kernel/evdev_devices.h"
+#include "platform/kernel/evdev_key_reader.h"
 #include "platform/portal/injector.h"
 #include "platform/portal/remote_desktop.h"
 #include "platform/portal/restore_token.h"
@@ -22,14 +22,14 @@ public:
     PortalInput(std::shared_ptr<RemoteDesktop> desktop, bool keyboards_readable)
         : desktop_(std::move(desktop)), keyboards_readable_(keyboards_readable) {}
 
-    std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<no_input::NoCursor>(); }
+    std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<common::NoCursor>(); }
     std::unique_ptr<KeyStateReader> open_key_reader() override {
-        if (!keyboards_readable_) return std::make_unique<no_input::NoKeys>();
-        return std::make_unique<evdev::EvdevKeyReader>(evdev::open_device_source());
+        if (!keyboards_readable_) return std::make_unique<common::NoKeys>();
+        return std::make_unique<kernel::EvdevKeyReader>(kernel::open_device_source());
     }
 
     BuiltInjector build_injector(const InjectorRequest& request) override {
-        BuiltInjector nothing{std::make_unique<no_input::NoInjector>(), InputPath::Portal};
+        BuiltInjector nothing{std::make_unique<common::NoInjector>(), InputPath::Portal};
         if (gate_->closed()) return nothing;
         switch (desktop_->settle(kAnswerWait)) {
         case RemoteDesktop::State::Ready:
@@ -70,7 +70,7 @@ public:
 private:
     std::shared_ptr<RemoteDesktop> desktop_;
     const bool keyboards_readable_;
-    std::shared_ptr<InputGate> gate_ = std::make_shared<InputGate>();
+    std::shared_ptr<common::InputGate> gate_ = std::make_shared<common::InputGate>();
 };
 
 }  // namespace
@@ -81,7 +81,7 @@ std::shared_ptr<Input> create(std::string& why) {
     if (!offer) return nullptr;
     auto desktop = std::make_shared<RemoteDesktop>(std::move(bus), *offer, RestoreToken(RestoreToken::default_path()));
     std::string keyboards_why;
-    return std::make_shared<PortalInput>(std::move(desktop), evdev::keyboard_readable(keyboards_why));
+    return std::make_shared<PortalInput>(std::move(desktop), kernel::keyboard_readable(keyboards_why));
 }
 
 }  // namespace strikeloom::portal

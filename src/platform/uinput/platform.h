@@ -9,9 +9,9 @@
 
 #include "platform/input.h"
 
-namespace strikeloom::uinput_backend {
+namespace strikeloom::uinput {
 
 // Nothing (and the reason) when /dev/uinput cannot be opened for writing.
 std::shared_ptr<Input> create(std::string& why);
 
-}  // namespace strikeloom::uinput_backend
+}  // namespace strikeloom::uinput

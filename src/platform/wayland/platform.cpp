@@ -2,11 +2,11 @@
 
 #include "platform/common/input_gate.h"
 #include "platform/common/no_input.h"
-#include "platform/linux/evdev_devices.h"
-#include "platform/linux/evdev_key_reader.h"
-#include "platform/linux/uinput_device.h"
-#include "platform/linux/uinput_injector.h"
-#include "platform/linux/uinput_spares.h"
+#include "platform/kernel/evdev_devices.h"
+#include "platform/kernel/evdev_key_reader.h"
+#include "platform/kernel/uinput_device.h"
+#include "platform/kernel/uinput_injector.h"
+#include "platform/kernel/uinput_spares.h"
 
 namespace strikeloom::wayland {
 namespace {
@@ -17,12 +17,12 @@ public:
     // before the first run.
     explicit WaylandInput(bool keyboards_readable) : keyboards_readable_(keyboards_readable) { spares_->prime(); }
 
-    std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<no_input::NoCursor>(); }
+    std::unique_ptr<CursorProbe> open_cursor_probe() override { return std::make_unique<common::NoCursor>(); }
     std::unique_ptr<KeyStateReader> open_key_reader() override {
-        return std::make_unique<evdev::EvdevKeyReader>(evdev::open_device_source());
+        return std::make_unique<kernel::EvdevKeyReader>(kernel::open_device_source());
     }
     BuiltInjector build_injector(const InjectorRequest& request) override {
-        return uinput::build_run_injector(gate_, spares_, request);
+        return kernel::build_uinput_injector(gate_, spares_, request);
     }
     KeySet held_keys() override { return gate_->held_keys(); }
     void release_held_input() override { gate_->close_and_release(); }
@@ -37,16 +37,16 @@ public:
 
 private:
     const bool keyboards_readable_;
-    std::shared_ptr<InputGate> gate_ = std::make_shared<InputGate>();
-    std::shared_ptr<uinput::SpareDevices> spares_ = std::make_shared<uinput::SpareDevices>();
+    std::shared_ptr<common::InputGate> gate_ = std::make_shared<common::InputGate>();
+    std::shared_ptr<kernel::SpareDevices> spares_ = std::make_shared<kernel::SpareDevices>();
 };
 
 }  // namespace
 
 std::shared_ptr<Input> create(std::string& why, bool need_hotkey) {
-    if (!uinput::available(why)) return nullptr;
+    if (!kernel::uinput_available(why)) return nullptr;
     std::string keyboards_why;
-    const bool keyboards_readable = evdev::keyboard_readable(keyboards_why);
+    const bool keyboards_readable = kernel::keyboard_readable(keyboards_why);
     if (need_hotkey && !keyboards_readable) {
         why = "no keyboard can be read for the hotkey (" + keyboards_why + ")";
         return nullptr;

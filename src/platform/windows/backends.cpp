@@ -33,15 +33,15 @@ std::vector<std::string_view> backend_names() { return {kWindows, kNull}; }
 BackendChoice open_backend(std::string_view name) {
     std::shared_ptr<Input> input;
     if (name.empty() || name == kWindows) {
-        input = windows_input::create();
+        input = windows::create();
         name = kWindows;
     } else if (name == kNull) {
-        input = null_backend::create(true);
+        input = null::create(true);
     } else {
         return {nullptr, {}, "unknown backend \"" + std::string(name) + "\""};
     }
     PlatformReport r = report(name, *input);
-    auto platform = windows_system::platform_with(std::move(input));
+    auto platform = windows::platform_with(std::move(input));
     platform->set_report(std::move(r));
     return {std::move(platform), std::string(name), {}};
 }

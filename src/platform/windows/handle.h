@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace strikeloom::windows_system {
+namespace strikeloom::windows {
 
 class Handle {
 public:
@@ -29,4 +29,4 @@ private:
     HANDLE h_ = nullptr;
 };
 
-}  // namespace strikeloom::windows_system
+}  // namespace strikeloom::windows

@@ -10,16 +10,16 @@
 #include "platform/windows/interception.h"
 #include "platform/windows/key_entries.h"
 
-namespace strikeloom::windows_input {
+namespace strikeloom::windows {
 namespace {
 
 // What a run's injector does on Windows, whichever way its input goes: every
 // press and release passes the gate, and what a press holds is known to it
 // and let go of on the way out. `Way` sends the press and the release.
 template <class Way>
-class GatedInjector final : public Injector, public InputGate::Member {
+class GatedInjector final : public Injector, public common::InputGate::Member {
 public:
-    GatedInjector(std::shared_ptr<InputGate> gate, Way way, KeySet held_keys)
+    GatedInjector(std::shared_ptr<common::InputGate> gate, Way way, KeySet held_keys)
         : gate_(std::move(gate)), way_(std::move(way)), held_(held_keys) {
         gate_->join(*this);
     }
@@ -39,7 +39,7 @@ public:
     void release() override {
         gate_->pass([&] {
             way_.release();
-            held_.released(HeldInput::Clock::now());
+            held_.released(common::HeldInput::Clock::now());
         });
     }
     // Points are in virtual-screen coordinates, whose origin is the
@@ -51,14 +51,16 @@ public:
 
     void release_held() override {
         if (held_.down()) way_.release();
-        held_.released(HeldInput::Clock::now());
+        held_.released(common::HeldInput::Clock::now());
     }
-    void add_held_keys(KeySet& keys, HeldInput::Clock::time_point now) const override { held_.add_keys(keys, now); }
+    void add_held_keys(KeySet& keys, common::HeldInput::Clock::time_point now) const override {
+        held_.add_keys(keys, now);
+    }
 
 private:
-    std::shared_ptr<InputGate> gate_;
-    Way way_;         // guarded by the gate
-    HeldInput held_;  // guarded by the gate
+    std::shared_ptr<common::InputGate> gate_;
+    Way way_;                 // guarded by the gate
+    common::HeldInput held_;  // guarded by the gate
 };
 
 // One SendInput call per press and per release, so Shift and its letter
@@ -125,13 +127,13 @@ using DriverInjector = GatedInjector<DriverWay>;
 
 }  // namespace
 
-BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorRequest& request) {
+BuiltInjector build_injector(const std::shared_ptr<common::InputGate>& gate, const InjectorRequest& request) {
     if (!request.key) {
-        if (gate->closed()) return {std::make_unique<no_input::NoInjector>(), InputPath::Normal};
+        if (gate->closed()) return {std::make_unique<common::NoInjector>(), InputPath::Normal};
         SendInputWay clicks({mouse_record(request.button, true)}, {mouse_record(request.button, false)});
         return {std::make_unique<SendInputInjector>(gate, std::move(clicks), KeySet{}), InputPath::Normal};
     }
-    if (gate->closed()) return {std::make_unique<no_input::NoInjector>(), InputPath::DriverMissing};
+    if (gate->closed()) return {std::make_unique<common::NoInjector>(), InputPath::DriverMissing};
     const KeyEntries entries = key_entries(request.key_vk, request.upper);
     if (auto context = DriverContext::open()) {
         return {std::make_unique<DriverInjector>(gate, DriverWay(std::move(context), entries), entries.held),
@@ -141,4 +143,4 @@ BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const Injec
     return {std::make_unique<SendInputInjector>(gate, std::move(keys), entries.held), InputPath::DriverMissing};
 }
 
-}  // namespace strikeloom::windows_input
+}  // namespace strikeloom::windows

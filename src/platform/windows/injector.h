@@ -8,8 +8,8 @@
 #include "platform/common/input_gate.h"
 #include "platform/input.h"
 
-namespace strikeloom::windows_input {
+namespace strikeloom::windows {
 
-BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorRequest& request);
+BuiltInjector build_injector(const std::shared_ptr<common::InputGate>& gate, const InjectorRequest& request);
 
-}  // namespace strikeloom::windows_input
+}  // namespace strikeloom::windows

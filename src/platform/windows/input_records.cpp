@@ -1,6 +1,6 @@
 #include "platform/windows/input_records.h"
 
-namespace strikeloom::windows_input {
+namespace strikeloom::windows {
 
 INPUT mouse_record(MouseButton button, bool down) noexcept {
     INPUT in{};
@@ -31,4 +31,4 @@ std::vector<INPUT> key_records(const std::vector<KeyEntry>& entries, bool up) {
     return records;
 }
 
-}  // namespace strikeloom::windows_input
+}  // namespace strikeloom::windows

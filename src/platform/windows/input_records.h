@@ -9,7 +9,7 @@
 #include "platform/input.h"
 #include "platform/windows/key_entries.h"
 
-namespace strikeloom::windows_input {
+namespace strikeloom::windows {
 
 // No movement and no absolute flag: the click lands where the cursor is.
 INPUT mouse_record(MouseButton button, bool down) noexcept;
@@ -18,4 +18,4 @@ INPUT mouse_record(MouseButton button, bool down) noexcept;
 // KEYEVENTF_KEYUP for a release.
 std::vector<INPUT> key_records(const std::vector<KeyEntry>& entries, bool up);
 
-}  // namespace strikeloom::windows_input
+}  // namespace strikeloom::windows

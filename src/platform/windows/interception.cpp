@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace strikeloom::windows_input {
+namespace strikeloom::windows {
 namespace {
 
 using CreateContext = void* (*)();
@@ -66,4 +66,4 @@ std::unique_ptr<DriverContext> DriverContext::open() {
     return std::make_unique<LibraryContext>(lib, context);
 }
 
-}  // namespace strikeloom::windows_input
+}  // namespace strikeloom::windows

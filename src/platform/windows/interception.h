@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace strikeloom::windows_input {
+namespace strikeloom::windows {
 
 // A key stroke as the library takes it for a keyboard device.
 struct DriverKeyStroke {
@@ -31,4 +31,4 @@ public:
     virtual bool send(int device, const DriverKeyStroke& stroke) = 0;
 };
 
-}  // namespace strikeloom::windows_input
+}  // namespace strikeloom::windows

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "platform/linux/key_strokes.h"
+#include "platform/common/key_strokes.h"
 
-namespace strikeloom::windows_input {
+namespace strikeloom::windows {
 namespace {
 
 KeyEntry entry(std::uint32_t vk) {
@@ -22,7 +22,7 @@ bool is_extended(std::uint32_t vk) noexcept {
 }
 
 KeyEntries key_entries(std::uint32_t vk, bool upper) {
-    const KeyStrokes strokes = key_strokes(vk, upper);
+    const common::KeyStrokes strokes = common::key_strokes(vk, upper);
     KeyEntries entries;
     for (const std::uint32_t code : strokes.press_list()) {
         entries.press.push_back(entry(code));
@@ -32,4 +32,4 @@ KeyEntries key_entries(std::uint32_t vk, bool upper) {
     return entries;
 }
 
-}  // namespace strikeloom::windows_input
+}  // namespace strikeloom::windows

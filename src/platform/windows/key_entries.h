@@ -8,7 +8,7 @@
 
 #include "platform/input.h"
 
-namespace strikeloom::windows_input {
+namespace strikeloom::windows {
 
 struct KeyEntry {
     std::uint16_t scan = 0;
@@ -32,4 +32,4 @@ bool is_extended(std::uint32_t vk) noexcept;
 // without a scan code gets 0 and is sent as such.
 KeyEntries key_entries(std::uint32_t vk, bool upper);
 
-}  // namespace strikeloom::windows_input
+}  // namespace strikeloom::windows

@@ -4,7 +4,7 @@
 
 #include "config/virtual_keys.h"
 
-namespace strikeloom::windows_input {
+namespace strikeloom::windows {
 namespace {
 
 class AsyncKeyState final : public KeyStateReader {
@@ -18,4 +18,4 @@ public:
 
 std::unique_ptr<KeyStateReader> open_key_reader() { return std::make_unique<AsyncKeyState>(); }
 
-}  // namespace strikeloom::windows_input
+}  // namespace strikeloom::windows

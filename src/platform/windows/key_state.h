@@ -7,8 +7,8 @@
 
 #include "platform/input.h"
 
-namespace strikeloom::windows_input {
+namespace strikeloom::windows {
 
 std::unique_ptr<KeyStateReader> open_key_reader();
 
-}  // namespace strikeloom::windows_input
+}  // namespace strikeloom::windows

@@ -4,7 +4,7 @@
 // it should; so runs are not held by the program itself.
 #include "platform/lock/lock_watch.h"
 
-namespace strikeloom {
+namespace strikeloom::lock {
 
 struct LockWatch::State {};
 
@@ -16,4 +16,4 @@ std::unique_ptr<LockWatch> LockWatch::start(const LockSources&, OnChange) { retu
 
 LockWatch::~LockWatch() = default;
 
-}  // namespace strikeloom
+}  // namespace strikeloom::lock

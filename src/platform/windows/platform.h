@@ -7,8 +7,8 @@
 
 #include "platform/input.h"
 
-namespace strikeloom::windows_input {
+namespace strikeloom::windows {
 
 std::shared_ptr<Input> create();
 
-}  // namespace strikeloom::windows_input
+}  // namespace strikeloom::windows

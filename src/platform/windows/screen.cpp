@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace strikeloom::windows_input {
+namespace strikeloom::windows {
 namespace {
 
 class CursorPos final : public CursorProbe {
@@ -33,4 +33,4 @@ std::optional<std::vector<ScreenRect>> monitors() {
     return rects;
 }
 
-}  // namespace strikeloom::windows_input
+}  // namespace strikeloom::windows

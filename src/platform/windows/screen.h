@@ -9,7 +9,7 @@
 
 #include "platform/input.h"
 
-namespace strikeloom::windows_input {
+namespace strikeloom::windows {
 
 // GetCursorPos with the primary monitor's size (SM_CXSCREEN, SM_CYSCREEN),
 // read afresh at every sample; nothing while the position cannot be read
@@ -18,4 +18,4 @@ std::unique_ptr<CursorProbe> open_cursor_probe();
 
 std::optional<std::vector<ScreenRect>> monitors();
 
-}  // namespace strikeloom::windows_input
+}  // namespace strikeloom::windows

@@ -12,7 +12,7 @@
 
 #include "platform/windows/handle.h"
 
-namespace strikeloom::windows_system {
+namespace strikeloom::windows {
 namespace {
 
 // Not in every SDK's headers: the waitable timer that wakes at the
@@ -123,4 +123,4 @@ std::shared_ptr<Platform> platform_with(std::shared_ptr<Input> input) {
     return std::make_shared<Platform>(system, std::move(input));
 }
 
-}  // namespace strikeloom::windows_system
+}  // namespace strikeloom::windows

@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 
-namespace strikeloom::windows_system {
+namespace strikeloom::windows {
 
 class WindowsSystem final : public System {
 public:
@@ -27,4 +27,4 @@ private:
 // The platform of this machine with the given input backend.
 std::shared_ptr<Platform> platform_with(std::shared_ptr<Input> input);
 
-}  // namespace strikeloom::windows_system
+}  // namespace strikeloom::windows

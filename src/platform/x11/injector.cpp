@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "platform/common/key_strokes.h"
 #include "platform/common/no_input.h"
-#include "platform/linux/evdev_codes.h"
-#include "platform/linux/key_strokes.h"
-#include "platform/linux/uinput_device.h"
-#include "platform/linux/uinput_injector.h"
-#include "platform/linux/uinput_pickup.h"
+#include "platform/kernel/evdev_codes.h"
+#include "platform/kernel/uinput_device.h"
+#include "platform/kernel/uinput_injector.h"
+#include "platform/kernel/uinput_pickup.h"
 #include "platform/x11/cursor.h"
 #include "platform/x11/device_pickup.h"
 #include "platform/x11/keymap.h"
@@ -29,15 +29,15 @@ struct XTestKeys {
 XTestKeys xtest_keys(const KeyMap& map, std::uint32_t vk, bool upper) {
     XTestKeys keys;
     if (map.keycode(vk) == 0) return keys;
-    const KeyStrokes strokes = key_strokes(vk, upper);
+    const common::KeyStrokes strokes = common::key_strokes(vk, upper);
     for (const std::uint32_t code : strokes.press_list()) keys.press.push_back({false, map.keycode(code)});
     for (const std::uint32_t code : strokes.release_list()) keys.release.push_back({false, map.keycode(code)});
     return keys;
 }
 
-class XTestInjector final : public Injector, public InputGate::Member {
+class XTestInjector final : public Injector, public common::InputGate::Member {
 public:
-    XTestInjector(std::shared_ptr<InputGate> gate, Connection connection, std::vector<FakeInput> press,
+    XTestInjector(std::shared_ptr<common::InputGate> gate, Connection connection, std::vector<FakeInput> press,
                   std::vector<FakeInput> release, KeySet held_keys, ScreenPoint origin)
         : gate_(std::move(gate)),
           connection_(std::move(connection)),
@@ -48,7 +48,7 @@ public:
         gate_->join(*this);
     }
     // A key run whose keycodes follow the server's layout during the run.
-    XTestInjector(std::shared_ptr<InputGate> gate, Connection connection, std::uint32_t vk, bool upper,
+    XTestInjector(std::shared_ptr<common::InputGate> gate, Connection connection, std::uint32_t vk, bool upper,
                   KeySet held_keys)
         : gate_(std::move(gate)), connection_(std::move(connection)), origin_{}, held_(held_keys) {
         layout_ = std::make_unique<KeyMap>(connection_.get());
@@ -79,7 +79,7 @@ public:
     void release() override {
         gate_->pass([&] {
             send(release_, False);
-            held_.released(HeldInput::Clock::now());
+            held_.released(common::HeldInput::Clock::now());
         });
     }
     // Both in one flush: the server reads them in one go.
@@ -89,7 +89,7 @@ public:
             queue(press_, True);
             send(release_, False);
             held_.pressed();
-            held_.released(HeldInput::Clock::now());
+            held_.released(common::HeldInput::Clock::now());
         });
     }
 
@@ -111,10 +111,12 @@ public:
     // could). XSync waits until the server has handled it.
     void release_held() override {
         if (held_.down()) send(release_, False);
-        held_.released(HeldInput::Clock::now());
+        held_.released(common::HeldInput::Clock::now());
         XSync(connection_.get(), False);
     }
-    void add_held_keys(KeySet& keys, HeldInput::Clock::time_point now) const override { held_.add_keys(keys, now); }
+    void add_held_keys(KeySet& keys, common::HeldInput::Clock::time_point now) const override {
+        held_.add_keys(keys, now);
+    }
 
 private:
     // Before a press only, so a release always lets go of what its press
@@ -141,7 +143,7 @@ private:
         XFlush(connection_.get());
     }
 
-    std::shared_ptr<InputGate> gate_;
+    std::shared_ptr<common::InputGate> gate_;
     Connection connection_;
     // A key run's map of the layout on connection_, and its key.
     std::unique_ptr<KeyMap> layout_;
@@ -150,7 +152,7 @@ private:
     std::vector<FakeInput> press_;    // guarded by the gate
     std::vector<FakeInput> release_;  // guarded by the gate
     const ScreenPoint origin_;        // the primary monitor's top-left corner on the root window
-    HeldInput held_;                  // guarded by the gate
+    common::HeldInput held_;          // guarded by the gate
 };
 
 // The server's layout on the run's connection, for a key run through the
@@ -164,42 +166,42 @@ struct KernelLayout {
 // The uinput keyboard for a key run, once the display server has taken it
 // up (or the wait timed out); nothing when /dev/uinput cannot be written.
 // Its codes follow the server's layout during the run.
-std::unique_ptr<Injector> kernel_key_injector(const std::shared_ptr<InputGate>& gate, Connection& connection,
+std::unique_ptr<Injector> kernel_key_injector(const std::shared_ptr<common::InputGate>& gate, Connection& connection,
                                               const InjectorRequest& request) {
     std::string why;
-    if (!uinput::available(why)) return nullptr;
+    if (!kernel::uinput_available(why)) return nullptr;
     Display* display = connection.get();
-    uinput::OpenWatch watch;  // before the device exists, so its first open is seen
-    const std::string name = uinput::unique_device_name(uinput::DeviceKind::Keyboard);
-    uinput::Device device = uinput::Device::create(uinput::DeviceKind::Keyboard, name, why);
+    kernel::OpenWatch watch;  // before the device exists, so its first open is seen
+    const std::string name = kernel::unique_device_name(kernel::DeviceKind::Keyboard);
+    kernel::UinputDevice device = kernel::UinputDevice::create(kernel::DeviceKind::Keyboard, name, why);
     if (!device) return nullptr;
     if (display != nullptr && can_see_devices(display)) {
-        wait_for_device(display, name, uinput::kPickupTimeout);
+        wait_for_device(display, name, kernel::kPickupTimeout);
     } else {
-        watch.wait_for_open(device.event_node(), uinput::kPickupTimeout);
+        watch.wait_for_open(device.event_node(), kernel::kPickupTimeout);
     }
-    if (!connection) return uinput::make_injector(gate, std::move(device), uinput::run_codes(request));
+    if (!connection) return kernel::make_uinput_injector(gate, std::move(device), kernel::run_codes(request));
     auto layout = std::make_shared<KernelLayout>(std::move(connection));
-    const uinput::RunCodes codes = kernel_key_codes(layout->map, request);
-    return uinput::make_injector(gate, std::move(device), codes, nullptr,
-                                 [layout, request]() -> std::optional<uinput::RunCodes> {
-                                     if (!layout->map.take_changes()) return std::nullopt;
-                                     return kernel_key_codes(layout->map, request);
-                                 });
+    const kernel::RunCodes codes = kernel_key_codes(layout->map, request);
+    return kernel::make_uinput_injector(gate, std::move(device), codes, nullptr,
+                                        [layout, request]() -> std::optional<kernel::RunCodes> {
+                                            if (!layout->map.take_changes()) return std::nullopt;
+                                            return kernel_key_codes(layout->map, request);
+                                        });
 }
 
-BuiltInjector nothing(InputPath path) { return {std::make_unique<no_input::NoInjector>(), path}; }
+BuiltInjector nothing(InputPath path) { return {std::make_unique<common::NoInjector>(), path}; }
 
 }  // namespace
 
-uinput::RunCodes kernel_key_codes(const KeyMap& map, const InjectorRequest& request) {
-    uinput::RunCodes codes = uinput::run_codes(request);
+kernel::RunCodes kernel_key_codes(const KeyMap& map, const InjectorRequest& request) {
+    kernel::RunCodes codes = kernel::run_codes(request);
     if (!request.key || !map.evdev_keycodes()) return codes;
     const auto code = [&](std::uint32_t vk) -> std::uint16_t {
         const KeyCode key = map.keycode(vk);
-        return key > 8 ? static_cast<std::uint16_t>(key - 8) : uinput::key_code(vk);
+        return key > 8 ? static_cast<std::uint16_t>(key - 8) : kernel::key_code(vk);
     };
-    const KeyStrokes strokes = key_strokes(request.key_vk, request.upper);
+    const common::KeyStrokes strokes = common::key_strokes(request.key_vk, request.upper);
     if (code(request.key_vk) == 0) return codes;
     codes.press.clear();
     codes.release.clear();
@@ -220,14 +222,14 @@ unsigned int button_number(MouseButton button) noexcept {
     return 1;
 }
 
-std::unique_ptr<Injector> make_xtest_injector(std::shared_ptr<InputGate> gate, Connection connection,
+std::unique_ptr<Injector> make_xtest_injector(std::shared_ptr<common::InputGate> gate, Connection connection,
                                               std::vector<FakeInput> press, std::vector<FakeInput> release,
                                               KeySet held_keys, ScreenPoint origin) {
     return std::make_unique<XTestInjector>(std::move(gate), std::move(connection), std::move(press), std::move(release),
                                            held_keys, origin);
 }
 
-BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const InjectorRequest& request,
+BuiltInjector build_injector(const std::shared_ptr<common::InputGate>& gate, const InjectorRequest& request,
                              Connection connection) {
     if (!request.key) {
         if (!connection || gate->closed()) return nothing(InputPath::Normal);
@@ -247,7 +249,7 @@ BuiltInjector build_injector(const std::shared_ptr<InputGate>& gate, const Injec
     if (auto kernel = kernel_key_injector(gate, connection, request)) return {std::move(kernel), InputPath::Kernel};
     if (!connection) return nothing(InputPath::Fallback);
 
-    const KeyStrokes strokes = key_strokes(request.key_vk, request.upper);
+    const common::KeyStrokes strokes = common::key_strokes(request.key_vk, request.upper);
     KeySet held;
     for (const std::uint32_t vk : strokes.press_list()) held.add(vk);
     return {std::make_unique<XTestInjector>(gate, std::move(connection), request.key_vk, request.upper, held),

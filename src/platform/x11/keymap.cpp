@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "config/virtual_keys.h"
-#include "platform/linux/vk_keys.h"
+#include "platform/kernel/vk_keys.h"
 
 namespace strikeloom::x11 {
 namespace {
@@ -169,7 +169,7 @@ KeyCode KeyMap::keycode_for(std::uint32_t keysym, std::uint16_t linux_key) const
 }
 
 KeyCode KeyMap::keycode(std::uint32_t vk) const {
-    const linux_keys::VkKey* key = linux_keys::find(vk);
+    const kernel::VkKey* key = kernel::find_vk_key(vk);
     return key ? keycode_for(key->keysym, key->linux_key) : 0;
 }
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/common/input_gate.h"
-#include "platform/linux/uinput_device.h"
+#include "platform/kernel/uinput_device.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/connection_pool.h"
 #include "platform/x11/cursor.h"
@@ -88,7 +88,7 @@ public:
 private:
     const bool xwayland_;
     const bool kernel_keys_;  // /dev/uinput could be written when the backend started
-    std::shared_ptr<InputGate> gate_ = std::make_shared<InputGate>();
+    std::shared_ptr<common::InputGate> gate_ = std::make_shared<common::InputGate>();
     std::shared_ptr<ConnectionPool> pool_ = std::make_shared<ConnectionPool>();
 };
 
@@ -110,7 +110,7 @@ std::shared_ptr<Input> create(std::string& why, bool through_xwayland) {
         return nullptr;
     }
     std::string no_kernel_keys;
-    return std::make_shared<X11Input>(through_xwayland, uinput::available(no_kernel_keys));
+    return std::make_shared<X11Input>(through_xwayland, kernel::uinput_available(no_kernel_keys));
 }
 
 }  // namespace strikeloom::x11

@@ -79,9 +79,9 @@ gboolean allow_foreign(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
 
 void serve_foreign(WebKitURISchemeRequest* request, gpointer) {
     const char* path = webkit_uri_scheme_request_get_path(request);
-    const strikeloom::EmbeddedFile* file =
-        strikeloom::find_file(test_pages(), strikeloom::app::table_path(path ? path : ""));
-    auto body = file ? strikeloom::decompress(*file) : std::nullopt;
+    const strikeloom::app::EmbeddedFile* file =
+        strikeloom::app::find_file(test_pages(), strikeloom::app::table_path(path ? path : ""));
+    auto body = file ? strikeloom::app::decompress(*file) : std::nullopt;
     if (!body) {
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such test page");
         webkit_uri_scheme_request_finish_error(request, error);

@@ -5,4 +5,4 @@
 
 #include "app/shell/embedded_file.h"
 
-std::span<const strikeloom::EmbeddedFile> test_pages();
+std::span<const strikeloom::app::EmbeddedFile> test_pages();

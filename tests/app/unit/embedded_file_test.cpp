@@ -13,12 +13,12 @@
 #include "app/view/page_scheme.h"
 #include "tools/embed/mime_types.h"
 
-std::span<const strikeloom::EmbeddedFile> fixture_files();
+std::span<const strikeloom::app::EmbeddedFile> fixture_files();
 
 namespace {
 
 namespace fs = std::filesystem;
-using strikeloom::EmbeddedFile;
+using strikeloom::app::EmbeddedFile;
 
 std::string read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -34,7 +34,7 @@ TEST(EmbeddedFiles, EveryFileComesBackWhole) {
     std::set<std::string> in_table;
     for (const EmbeddedFile& file : fixture_files()) {
         in_table.insert(std::string(file.path));
-        const std::optional<std::string> data = strikeloom::decompress(file);
+        const std::optional<std::string> data = strikeloom::app::decompress(file);
         ASSERT_TRUE(data) << file.path;
         EXPECT_EQ(*data, read(root / std::string(file.path).substr(8))) << file.path;
         EXPECT_EQ(data->size(), file.size) << file.path;
@@ -64,7 +64,7 @@ TEST(EmbeddedFiles, LookupIsExact) {
         {"", nullptr},
     };
     for (const Case& c : cases) {
-        const EmbeddedFile* file = strikeloom::find_file(files, c.path);
+        const EmbeddedFile* file = strikeloom::app::find_file(files, c.path);
         if (!c.mime) {
             EXPECT_EQ(file, nullptr) << c.path;
         } else {
@@ -75,14 +75,14 @@ TEST(EmbeddedFiles, LookupIsExact) {
 }
 
 TEST(EmbeddedFiles, DamagedDataIsRefused) {
-    const EmbeddedFile* file = strikeloom::find_file(fixture_files(), "fixture/hello.txt");
+    const EmbeddedFile* file = strikeloom::app::find_file(fixture_files(), "fixture/hello.txt");
     ASSERT_NE(file, nullptr);
     EmbeddedFile truncated = *file;
     truncated.brotli = truncated.brotli.first(truncated.brotli.size() / 2);
-    EXPECT_FALSE(strikeloom::decompress(truncated));
+    EXPECT_FALSE(strikeloom::app::decompress(truncated));
     EmbeddedFile wrong_size = *file;
     wrong_size.size += 1;
-    EXPECT_FALSE(strikeloom::decompress(wrong_size));
+    EXPECT_FALSE(strikeloom::app::decompress(wrong_size));
 }
 
 TEST(EmbeddedFiles, MimeTypesFollowTheNameEnding) {

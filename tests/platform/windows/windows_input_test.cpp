@@ -27,7 +27,7 @@
 namespace strikeloom::testing {
 namespace {
 
-using windows_input::KeyEntry;
+using windows::KeyEntry;
 
 // The scan codes of the US layout that Wine maps by default.
 constexpr std::uint32_t kScanA = 0x1E;
@@ -49,7 +49,7 @@ TEST(WindowsKeyEntries, ShiftAroundUpperCaseLettersOnly) {
         {0x10041, true, {{kScanShift, false}, {kScanA, false}}, {{kScanA, false}, {kScanShift, false}}},  // low 16 bits
     };
     for (const Case& c : cases) {
-        const auto entries = windows_input::key_entries(c.vk, c.upper);
+        const auto entries = windows::key_entries(c.vk, c.upper);
         EXPECT_EQ(entries.press, c.press) << c.vk;
         EXPECT_EQ(entries.release, c.release) << c.vk;
     }
@@ -59,7 +59,7 @@ TEST(WindowsKeyEntries, ExtendedKeysAreTheTablesOnes) {
     for (std::uint32_t vk = 1; vk < 0x100; ++vk) {
         const bool expected = (vk >= 0x21 && vk <= 0x28) || vk == 0x2C || vk == 0x2D || vk == 0x2E || vk == 0x6F ||
                               vk == 0x90 || vk == 0xA3 || vk == 0xA5;
-        EXPECT_EQ(windows_input::is_extended(vk), expected) << vk;
+        EXPECT_EQ(windows::is_extended(vk), expected) << vk;
     }
 }
 
@@ -71,23 +71,23 @@ TEST(WindowsInputRecords, FlagsOfButtonsAndKeys) {
     };
     for (const Button& b : {Button{MouseButton::Left, 0x0002, 0x0004}, Button{MouseButton::Right, 0x0008, 0x0010},
                             Button{MouseButton::Middle, 0x0020, 0x0040}}) {
-        const INPUT down = windows_input::mouse_record(b.button, true);
-        const INPUT up = windows_input::mouse_record(b.button, false);
+        const INPUT down = windows::mouse_record(b.button, true);
+        const INPUT up = windows::mouse_record(b.button, false);
         EXPECT_EQ(down.type, static_cast<DWORD>(INPUT_MOUSE));
         EXPECT_EQ(down.mi.dwFlags, b.down);
         EXPECT_EQ(up.mi.dwFlags, b.up);
         EXPECT_EQ(down.mi.dx, 0);
         EXPECT_EQ(down.mi.dy, 0);
     }
-    const auto press = windows_input::key_records({{0x4D, true}}, false);
-    const auto release = windows_input::key_records({{0x4D, true}}, true);
+    const auto press = windows::key_records({{0x4D, true}}, false);
+    const auto release = windows::key_records({{0x4D, true}}, true);
     ASSERT_EQ(press.size(), 1u);
     EXPECT_EQ(press[0].type, static_cast<DWORD>(INPUT_KEYBOARD));
     EXPECT_EQ(press[0].ki.wVk, 0);
     EXPECT_EQ(press[0].ki.wScan, 0x4D);
     EXPECT_EQ(press[0].ki.dwFlags, 0x0009u);
     EXPECT_EQ(release[0].ki.dwFlags, 0x000Bu);
-    EXPECT_EQ(windows_input::key_records({{kScanA, false}}, true)[0].ki.dwFlags, 0x000Au);
+    EXPECT_EQ(windows::key_records({{kScanA, false}}, true)[0].ki.dwFlags, 0x000Au);
     EXPECT_EQ(sizeof(INPUT), 40u);
 }
 

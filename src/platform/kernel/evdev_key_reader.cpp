@@ -1,4 +1,4 @@
-#include "platform/linux/evdev_key_reader.h"
+#include "platform/kernel/evdev_key_reader.h"
 
 #include <errno.h>
 #include <linux/input.h>
@@ -11,9 +11,9 @@
 #include <climits>
 
 #include "config/virtual_keys.h"
-#include "platform/linux/vk_keys.h"
+#include "platform/kernel/vk_keys.h"
 
-namespace strikeloom::evdev {
+namespace strikeloom::kernel {
 
 std::array<std::uint16_t, 2> watched_codes(std::uint32_t vk) noexcept {
     const std::uint32_t key = vk::key_of(vk);
@@ -26,13 +26,13 @@ std::array<std::uint16_t, 2> watched_codes(std::uint32_t vk) noexcept {
     case vk::kX2Button:
         return {BTN_EXTRA, 0};
     case vk::kShift:
-        return {linux_keys::linux_key_of(vk::kLeftShift), linux_keys::linux_key_of(vk::kRightShift)};
+        return {linux_key_of(vk::kLeftShift), linux_key_of(vk::kRightShift)};
     case vk::kControl:
-        return {linux_keys::linux_key_of(vk::kLeftControl), linux_keys::linux_key_of(vk::kRightControl)};
+        return {linux_key_of(vk::kLeftControl), linux_key_of(vk::kRightControl)};
     case vk::kAlt:
-        return {linux_keys::linux_key_of(vk::kLeftAlt), linux_keys::linux_key_of(vk::kRightAlt)};
+        return {linux_key_of(vk::kLeftAlt), linux_key_of(vk::kRightAlt)};
     default:
-        return {linux_keys::linux_key_of(key), 0};
+        return {linux_key_of(key), 0};
     }
 }
 
@@ -144,4 +144,4 @@ void EvdevKeyReader::wake() noexcept {
     [[maybe_unused]] const ssize_t n = write(wake_fd_, &one, sizeof one);
 }
 
-}  // namespace strikeloom::evdev
+}  // namespace strikeloom::kernel

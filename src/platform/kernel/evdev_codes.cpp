@@ -1,10 +1,10 @@
-#include "platform/linux/evdev_codes.h"
+#include "platform/kernel/evdev_codes.h"
 
-#include "platform/linux/vk_keys.h"
+#include "platform/kernel/vk_keys.h"
 
-namespace strikeloom::uinput {
+namespace strikeloom::kernel {
 
-std::uint16_t key_code(std::uint32_t vk) noexcept { return linux_keys::linux_key_of(vk); }
+std::uint16_t key_code(std::uint32_t vk) noexcept { return linux_key_of(vk); }
 
 std::uint16_t button_code(MouseButton button) noexcept {
     switch (button) {
@@ -35,4 +35,4 @@ std::vector<input_event> key_batch(std::span<const std::uint16_t> codes, bool do
     return events;
 }
 
-}  // namespace strikeloom::uinput
+}  // namespace strikeloom::kernel

@@ -1,4 +1,4 @@
-#include "platform/linux/linux_system.h"
+#include "platform/kernel/linux_system.h"
 
 #include <errno.h>
 #include <pthread.h>
@@ -17,7 +17,7 @@
 #include <immintrin.h>
 #endif
 
-namespace strikeloom::linux_system {
+namespace strikeloom::kernel {
 namespace {
 
 // Raises the calling thread's scheduling priority as far as the process may
@@ -136,4 +136,4 @@ std::shared_ptr<Platform> platform_with(std::shared_ptr<Input> input) {
     return std::make_shared<Platform>(system, std::move(input));
 }
 
-}  // namespace strikeloom::linux_system
+}  // namespace strikeloom::kernel

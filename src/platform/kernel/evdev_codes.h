@@ -10,7 +10,7 @@
 
 #include "platform/input.h"
 
-namespace strikeloom::uinput {
+namespace strikeloom::kernel {
 
 // The Linux KEY_* code of a virtual-key code; 0 when it has no key.
 std::uint16_t key_code(std::uint32_t vk) noexcept;
@@ -22,4 +22,4 @@ std::uint16_t button_code(MouseButton button) noexcept;
 // keys one after another in the order given. Codes of 0 are left out.
 std::vector<input_event> key_batch(std::span<const std::uint16_t> codes, bool down);
 
-}  // namespace strikeloom::uinput
+}  // namespace strikeloom::kernel

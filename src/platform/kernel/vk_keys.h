@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace strikeloom::linux_keys {
+namespace strikeloom::kernel {
 
 struct VkKey {
     std::uint32_t vk;
@@ -16,10 +16,10 @@ struct VkKey {
 };
 
 // Every key, in ascending order of the code.
-std::span<const VkKey> all();
+std::span<const VkKey> vk_keys();
 
 // The entry of a code, or nothing.
-const VkKey* find(std::uint32_t vk) noexcept;
+const VkKey* find_vk_key(std::uint32_t vk) noexcept;
 
 // 0 when the code has no key.
 std::uint32_t keysym_of(std::uint32_t vk) noexcept;
@@ -30,4 +30,4 @@ std::uint16_t linux_key_of(std::uint32_t vk) noexcept;
 std::uint32_t vk_of_keysym(std::uint32_t keysym) noexcept;
 std::uint32_t vk_of_linux_key(std::uint16_t key) noexcept;
 
-}  // namespace strikeloom::linux_keys
+}  // namespace strikeloom::kernel

@@ -1,14 +1,14 @@
-#include "platform/linux/uinput_injector.h"
+#include "platform/kernel/uinput_injector.h"
 
 #include <chrono>
 #include <thread>
 #include <utility>
 
+#include "platform/common/key_strokes.h"
 #include "platform/common/no_input.h"
-#include "platform/linux/evdev_codes.h"
-#include "platform/linux/key_strokes.h"
+#include "platform/kernel/evdev_codes.h"
 
-namespace strikeloom::uinput {
+namespace strikeloom::kernel {
 namespace {
 
 // The display server reads a device's events some time after they were
@@ -19,9 +19,9 @@ namespace {
 // kernel and the server then lift what it held.)
 constexpr std::chrono::milliseconds kDrainGrace{50};
 
-class DeviceInjector final : public Injector, public InputGate::Member {
+class DeviceInjector final : public Injector, public common::InputGate::Member {
 public:
-    DeviceInjector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes,
+    DeviceInjector(std::shared_ptr<common::InputGate> gate, UinputDevice device, const RunCodes& codes,
                    std::shared_ptr<SpareDevices> spares, Recode recode)
         : gate_(std::move(gate)),
           spares_(std::move(spares)),
@@ -62,31 +62,34 @@ public:
     void release() override {
         gate_->pass([&] {
             device_.write(release_);
-            held_.released(HeldInput::Clock::now());
+            held_.released(common::HeldInput::Clock::now());
         });
     }
     void release_held() override {
         if (held_.down()) device_.write(release_);
-        held_.released(HeldInput::Clock::now());
+        held_.released(common::HeldInput::Clock::now());
         device_.destroy();
     }
-    void add_held_keys(KeySet& keys, HeldInput::Clock::time_point now) const override { held_.add_keys(keys, now); }
+    void add_held_keys(KeySet& keys, common::HeldInput::Clock::time_point now) const override {
+        held_.add_keys(keys, now);
+    }
 
 private:
-    std::shared_ptr<InputGate> gate_;
+    std::shared_ptr<common::InputGate> gate_;
     std::shared_ptr<SpareDevices> spares_;  // where the device goes when the run ends; none: destroyed
-    Device device_;
+    UinputDevice device_;
     const Recode recode_;
     std::vector<input_event> press_;    // guarded by the gate
     std::vector<input_event> release_;  // guarded by the gate
-    HeldInput held_;                    // guarded by the gate
+    common::HeldInput held_;            // guarded by the gate
     bool wrote_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes,
-                                        std::shared_ptr<SpareDevices> spares, Recode recode) {
+std::unique_ptr<Injector> make_uinput_injector(std::shared_ptr<common::InputGate> gate, UinputDevice device,
+                                               const RunCodes& codes, std::shared_ptr<SpareDevices> spares,
+                                               Recode recode) {
     return std::make_unique<DeviceInjector>(std::move(gate), std::move(device), codes, std::move(spares),
                                             std::move(recode));
 }
@@ -99,7 +102,7 @@ RunCodes run_codes(const InjectorRequest& request) {
         return codes;
     }
     if (key_code(request.key_vk) == 0) return codes;
-    const KeyStrokes strokes = key_strokes(request.key_vk, request.upper);
+    const common::KeyStrokes strokes = common::key_strokes(request.key_vk, request.upper);
     for (const std::uint32_t vk : strokes.press_list()) {
         codes.press.push_back(key_code(vk));
         codes.held.add(vk);
@@ -108,14 +111,14 @@ RunCodes run_codes(const InjectorRequest& request) {
     return codes;
 }
 
-BuiltInjector build_run_injector(const std::shared_ptr<InputGate>& gate, const std::shared_ptr<SpareDevices>& spares,
-                                 const InjectorRequest& request) {
+BuiltInjector build_uinput_injector(const std::shared_ptr<common::InputGate>& gate,
+                                    const std::shared_ptr<SpareDevices>& spares, const InjectorRequest& request) {
     const DeviceKind kind = request.key ? DeviceKind::Keyboard : DeviceKind::Mouse;
     const InputPath path = request.key ? InputPath::Kernel : InputPath::Normal;
-    if (gate->closed()) return {std::make_unique<no_input::NoInjector>(), path};
-    Device device = spares->take(kind);
-    if (!device) return {std::make_unique<no_input::NoInjector>(), path};
-    return {make_injector(gate, std::move(device), run_codes(request), spares), path};
+    if (gate->closed()) return {std::make_unique<common::NoInjector>(), path};
+    UinputDevice device = spares->take(kind);
+    if (!device) return {std::make_unique<common::NoInjector>(), path};
+    return {make_uinput_injector(gate, std::move(device), run_codes(request), spares), path};
 }
 
-}  // namespace strikeloom::uinput
+}  // namespace strikeloom::kernel

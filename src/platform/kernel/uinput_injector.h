@@ -10,10 +10,10 @@
 
 #include "platform/common/input_gate.h"
 #include "platform/input.h"
-#include "platform/linux/uinput_device.h"
-#include "platform/linux/uinput_spares.h"
+#include "platform/kernel/uinput_device.h"
+#include "platform/kernel/uinput_spares.h"
 
-namespace strikeloom::uinput {
+namespace strikeloom::kernel {
 
 // What one run writes: the codes sent down at press and up at release, in
 // order, and the keys (virtual-key codes) it holds between the two.
@@ -37,14 +37,15 @@ using Recode = std::function<std::optional<RunCodes>()>;
 // releases what it holds, then gives the device back to `spares`, or
 // destroys it a moment after its last event when there are none. On the way
 // out of the process (the gate closing) the device is destroyed at once.
-std::unique_ptr<Injector> make_injector(std::shared_ptr<InputGate> gate, Device device, const RunCodes& codes,
-                                        std::shared_ptr<SpareDevices> spares = nullptr, Recode recode = {});
+std::unique_ptr<Injector> make_uinput_injector(std::shared_ptr<common::InputGate> gate, UinputDevice device,
+                                               const RunCodes& codes, std::shared_ptr<SpareDevices> spares = nullptr,
+                                               Recode recode = {});
 
 // The injector of a run on a virtual device from `spares` (a keyboard for a
 // key run, a mouse otherwise), given back when the run ends; one that sends
 // nothing when no device can be had or the gate is closed. A key run's path
 // is Kernel, a click's Normal.
-BuiltInjector build_run_injector(const std::shared_ptr<InputGate>& gate, const std::shared_ptr<SpareDevices>& spares,
-                                 const InjectorRequest& request);
+BuiltInjector build_uinput_injector(const std::shared_ptr<common::InputGate>& gate,
+                                    const std::shared_ptr<SpareDevices>& spares, const InjectorRequest& request);
 
-}  // namespace strikeloom::uinput
+}  // namespace strikeloom::kernel

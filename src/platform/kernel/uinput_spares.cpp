@@ -1,19 +1,19 @@
-#include "platform/linux/uinput_spares.h"
+#include "platform/kernel/uinput_spares.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "platform/linux/uinput_pickup.h"
+#include "platform/kernel/uinput_pickup.h"
 
-namespace strikeloom::uinput {
+namespace strikeloom::kernel {
 namespace {
 
-Device make_device(DeviceKind kind, bool wait_for_pickup) {
+UinputDevice make_device(DeviceKind kind, bool wait_for_pickup) {
     std::string why;
-    if (!wait_for_pickup) return Device::create(kind, unique_device_name(kind), why);
+    if (!wait_for_pickup) return UinputDevice::create(kind, unique_device_name(kind), why);
     OpenWatch watch;  // before the device exists, so its first open is seen
-    Device device = Device::create(kind, unique_device_name(kind), why);
+    UinputDevice device = UinputDevice::create(kind, unique_device_name(kind), why);
     if (device) watch.wait_for_open(device.event_node(), kPickupTimeout);
     return device;
 }
@@ -26,18 +26,18 @@ SpareDevices::SpareDevices(Maker make, std::chrono::milliseconds drain) : make_(
 
 void SpareDevices::prime() {
     for (const DeviceKind kind : {DeviceKind::Mouse, DeviceKind::Keyboard}) {
-        Device device = make_(kind, false);
+        UinputDevice device = make_(kind, false);
         if (!device) continue;
-        std::vector<Device> gone;
+        std::vector<UinputDevice> gone;
         std::lock_guard lock(mutex_);
         kept_.push_back({std::move(device), kind, false, Clock::now()});
         trim(kind, Clock::now(), gone);
     }
 }
 
-Device SpareDevices::take(DeviceKind kind) {
+UinputDevice SpareDevices::take(DeviceKind kind) {
     {
-        std::vector<Device> gone;
+        std::vector<UinputDevice> gone;
         std::lock_guard lock(mutex_);
         trim(kind, Clock::now(), gone);
         // One that wrote has surely been taken by the display server.
@@ -46,7 +46,7 @@ Device SpareDevices::take(DeviceKind kind) {
             if (it->kind == kind && (pick == kept_.end() || (it->wrote && !pick->wrote))) pick = it;
         }
         if (pick != kept_.end()) {
-            Device device = std::move(pick->device);
+            UinputDevice device = std::move(pick->device);
             kept_.erase(pick);
             return device;
         }
@@ -54,10 +54,10 @@ Device SpareDevices::take(DeviceKind kind) {
     return make_(kind, true);
 }
 
-void SpareDevices::give_back(Device device, bool wrote) {
+void SpareDevices::give_back(UinputDevice device, bool wrote) {
     if (!device) return;
     const DeviceKind kind = device.kind();
-    std::vector<Device> gone;
+    std::vector<UinputDevice> gone;
     std::lock_guard lock(mutex_);
     kept_.push_back({std::move(device), kind, wrote, Clock::now()});
     trim(kind, Clock::now(), gone);
@@ -69,7 +69,7 @@ std::size_t SpareDevices::kept(DeviceKind kind) const {
         std::count_if(kept_.begin(), kept_.end(), [kind](const Kept& k) { return k.kind == kind; }));
 }
 
-void SpareDevices::trim(DeviceKind kind, Clock::time_point now, std::vector<Device>& gone) {
+void SpareDevices::trim(DeviceKind kind, Clock::time_point now, std::vector<UinputDevice>& gone) {
     for (;;) {
         std::vector<std::vector<Kept>::iterator> mine;
         for (auto it = kept_.begin(); it != kept_.end(); ++it) {
@@ -88,4 +88,4 @@ void SpareDevices::trim(DeviceKind kind, Clock::time_point now, std::vector<Devi
     }
 }
 
-}  // namespace strikeloom::uinput
+}  // namespace strikeloom::kernel

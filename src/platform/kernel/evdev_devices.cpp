@@ -1,4 +1,4 @@
-#include "platform/linux/evdev_devices.h"
+#include "platform/kernel/evdev_devices.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-namespace strikeloom::evdev {
+namespace strikeloom::kernel {
 namespace {
 
 constexpr std::string_view kOwnNamePrefix = "Strikeloom virtual ";
@@ -219,4 +219,4 @@ bool keyboard_readable(std::string& why, const std::string& directory, const std
     return false;
 }
 
-}  // namespace strikeloom::evdev
+}  // namespace strikeloom::kernel

@@ -1,4 +1,4 @@
-#include "platform/linux/uinput_device.h"
+#include "platform/kernel/uinput_device.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -10,9 +10,9 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/linux/vk_keys.h"
+#include "platform/kernel/vk_keys.h"
 
-namespace strikeloom::uinput {
+namespace strikeloom::kernel {
 namespace {
 
 std::string describe_errno(const char* what, const char* path) {
@@ -48,7 +48,7 @@ std::string unique_device_name(DeviceKind kind) {
            std::to_string(getpid()) + "." + std::to_string(serial.fetch_add(1) + 1);
 }
 
-bool available(std::string& why, const char* path) {
+bool uinput_available(std::string& why, const char* path) {
     const int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         why = describe_errno("cannot open", path);
@@ -58,19 +58,19 @@ bool available(std::string& why, const char* path) {
     return true;
 }
 
-Device Device::create(DeviceKind kind, const std::string& name, std::string& why, const char* path) {
+UinputDevice UinputDevice::create(DeviceKind kind, const std::string& name, std::string& why, const char* path) {
     const int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         why = describe_errno("cannot open", path);
         return {};
     }
-    Device device(fd, false, kind);
+    UinputDevice device(fd, false, kind);
 
     bool ok = enable(fd, UI_SET_EVBIT, EV_KEY) && enable(fd, UI_SET_EVBIT, EV_SYN);
     if (kind == DeviceKind::Keyboard) {
         // Only the keys of the table: a device that also had power or sleep
         // keys would draw the attention of power managers.
-        for (const linux_keys::VkKey& key : linux_keys::all()) {
+        for (const VkKey& key : vk_keys()) {
             ok = ok && enable(fd, UI_SET_KEYBIT, key.linux_key);
         }
     } else {
@@ -94,7 +94,7 @@ Device Device::create(DeviceKind kind, const std::string& name, std::string& why
     return device;
 }
 
-bool Device::write(std::span<const input_event> events) noexcept {
+bool UinputDevice::write(std::span<const input_event> events) noexcept {
     if (fd_ < 0) return false;
     const auto* data = reinterpret_cast<const char*>(events.data());
     const std::size_t size = events.size_bytes();
@@ -105,7 +105,7 @@ bool Device::write(std::span<const input_event> events) noexcept {
     return written == static_cast<ssize_t>(size);
 }
 
-void Device::destroy() noexcept {
+void UinputDevice::destroy() noexcept {
     if (fd_ < 0) return;
     if (created_) ioctl(fd_, UI_DEV_DESTROY);
     close(fd_);
@@ -113,4 +113,4 @@ void Device::destroy() noexcept {
     created_ = false;
 }
 
-}  // namespace strikeloom::uinput
+}  // namespace strikeloom::kernel

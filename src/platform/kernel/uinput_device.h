@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-namespace strikeloom::uinput {
+namespace strikeloom::kernel {
 
-inline constexpr const char* kDevicePath = "/dev/uinput";
+inline constexpr const char* kUinputPath = "/dev/uinput";
 
 enum class DeviceKind { Keyboard, Mouse };
 
@@ -20,25 +20,28 @@ enum class DeviceKind { Keyboard, Mouse };
 std::string unique_device_name(DeviceKind kind);
 
 // Whether a virtual device can be made here; the reason when not.
-bool available(std::string& why, const char* path = kDevicePath);
+bool uinput_available(std::string& why, const char* path = kUinputPath);
 
-class Device {
+class UinputDevice {
 public:
     // Creates a device named `name`; an empty device (and the reason) when
     // the uinput node cannot be opened or refuses.
-    static Device create(DeviceKind kind, const std::string& name, std::string& why, const char* path = kDevicePath);
+    static UinputDevice create(DeviceKind kind, const std::string& name, std::string& why,
+                               const char* path = kUinputPath);
     // Writes into an open file that stands in for a device of `kind` (a
     // pipe or a file); destroying it only closes the descriptor.
-    static Device over_file(int fd, DeviceKind kind = DeviceKind::Keyboard) { return Device(fd, false, kind); }
+    static UinputDevice over_file(int fd, DeviceKind kind = DeviceKind::Keyboard) {
+        return UinputDevice(fd, false, kind);
+    }
 
-    Device() = default;
-    ~Device() { destroy(); }
-    Device(Device&& other) noexcept
+    UinputDevice() = default;
+    ~UinputDevice() { destroy(); }
+    UinputDevice(UinputDevice&& other) noexcept
         : fd_(std::exchange(other.fd_, -1)),
           created_(std::exchange(other.created_, false)),
           kind_(other.kind_),
           event_node_(std::move(other.event_node_)) {}
-    Device& operator=(Device&& other) noexcept {
+    UinputDevice& operator=(UinputDevice&& other) noexcept {
         if (this != &other) {
             destroy();
             fd_ = std::exchange(other.fd_, -1);
@@ -48,8 +51,8 @@ public:
         }
         return *this;
     }
-    Device(const Device&) = delete;
-    Device& operator=(const Device&) = delete;
+    UinputDevice(const UinputDevice&) = delete;
+    UinputDevice& operator=(const UinputDevice&) = delete;
 
     explicit operator bool() const noexcept { return fd_ >= 0; }
     // Whether this is a kernel device (not a file standing in for one).
@@ -68,11 +71,11 @@ public:
     void destroy() noexcept;
 
 private:
-    Device(int fd, bool created, DeviceKind kind) : fd_(fd), created_(created), kind_(kind) {}
+    UinputDevice(int fd, bool created, DeviceKind kind) : fd_(fd), created_(created), kind_(kind) {}
     int fd_ = -1;
     bool created_ = false;
     DeviceKind kind_ = DeviceKind::Keyboard;
     std::string event_node_;
 };
 
-}  // namespace strikeloom::uinput
+}  // namespace strikeloom::kernel

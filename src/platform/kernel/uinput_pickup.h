@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace strikeloom::uinput {
+namespace strikeloom::kernel {
 
 // How long a run waits for a new device to be picked up before it goes on
 // regardless (nobody may ever open it).
@@ -37,4 +37,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace strikeloom::uinput
+}  // namespace strikeloom::kernel

@@ -20,7 +20,7 @@
 
 struct input_event;
 
-namespace strikeloom::evdev {
+namespace strikeloom::kernel {
 
 // One bit per Linux key code (KEY_* and BTN_*).
 inline constexpr std::size_t kKeyCount = 0x300;
@@ -108,4 +108,4 @@ private:
 // it has no key or is a logo key.
 std::array<std::uint16_t, 2> watched_codes(std::uint32_t vk) noexcept;
 
-}  // namespace strikeloom::evdev
+}  // namespace strikeloom::kernel

@@ -1,4 +1,4 @@
-#include "platform/linux/vk_keys.h"
+#include "platform/kernel/vk_keys.h"
 
 #include <X11/keysym.h>
 #include <linux/input-event-codes.h>
@@ -8,12 +8,12 @@
 
 #include "config/virtual_keys.h"
 
-namespace strikeloom::linux_keys {
+namespace strikeloom::kernel {
 namespace {
 
 constexpr VkKey kKeys[] = {
 #define STRIKELOOM_KEY(code, name, keysym, key) {code, name, keysym, key},
-#include "platform/linux/vk_keys.def"
+#include "platform/kernel/vk_keys.def"
 #undef STRIKELOOM_KEY
 };
 
@@ -27,9 +27,9 @@ static_assert(ascending(), "vk_keys.def must list each code once, in ascending o
 
 }  // namespace
 
-std::span<const VkKey> all() { return kKeys; }
+std::span<const VkKey> vk_keys() { return kKeys; }
 
-const VkKey* find(std::uint32_t vk) noexcept {
+const VkKey* find_vk_key(std::uint32_t vk) noexcept {
     const std::uint32_t code = vk::key_of(vk);
     const auto* const it = std::lower_bound(std::begin(kKeys), std::end(kKeys), code,
                                             [](const VkKey& k, std::uint32_t c) { return k.vk < c; });
@@ -37,12 +37,12 @@ const VkKey* find(std::uint32_t vk) noexcept {
 }
 
 std::uint32_t keysym_of(std::uint32_t vk) noexcept {
-    const VkKey* k = find(vk);
+    const VkKey* k = find_vk_key(vk);
     return k ? k->keysym : 0;
 }
 
 std::uint16_t linux_key_of(std::uint32_t vk) noexcept {
-    const VkKey* k = find(vk);
+    const VkKey* k = find_vk_key(vk);
     return k ? k->linux_key : 0;
 }
 
@@ -60,4 +60,4 @@ std::uint32_t vk_of_linux_key(std::uint16_t key) noexcept {
     return 0;
 }
 
-}  // namespace strikeloom::linux_keys
+}  // namespace strikeloom::kernel

@@ -1,4 +1,4 @@
-#include "platform/linux/uinput_pickup.h"
+#include "platform/kernel/uinput_pickup.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace strikeloom::uinput {
+namespace strikeloom::kernel {
 namespace {
 
 std::int64_t monotonic_ms() {
@@ -57,4 +57,4 @@ bool OpenWatch::wait_for_open(std::string_view name, std::chrono::milliseconds t
     }
 }
 
-}  // namespace strikeloom::uinput
+}  // namespace strikeloom::kernel

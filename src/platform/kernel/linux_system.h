@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 
-namespace strikeloom::linux_system {
+namespace strikeloom::kernel {
 
 class LinuxSystem final : public System {
 public:
@@ -22,4 +22,4 @@ public:
 // The platform of this machine with the given input backend.
 std::shared_ptr<Platform> platform_with(std::shared_ptr<Input> input);
 
-}  // namespace strikeloom::linux_system
+}  // namespace strikeloom::kernel

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/linux/evdev_key_reader.h"
+#include "platform/kernel/evdev_key_reader.h"
 
-namespace strikeloom::evdev {
+namespace strikeloom::kernel {
 
 // Whether a device with these key bits is a keyboard to watch: it has the
 // letters (a mouse, a power button or a lid switch has not).
@@ -39,4 +39,4 @@ std::unique_ptr<KeyboardSource> open_device_source(const std::string& directory 
 bool keyboard_readable(std::string& why, const std::string& directory = "/dev/input",
                        const std::string& sysfs = "/sys/class/input");
 
-}  // namespace strikeloom::evdev
+}  // namespace strikeloom::kernel

@@ -10,7 +10,7 @@
 
 #include "config/virtual_keys.h"
 
-namespace strikeloom {
+namespace strikeloom::common {
 
 struct KeyStrokes {
     std::array<std::uint32_t, 2> press{};
@@ -38,4 +38,4 @@ constexpr KeyStrokes key_strokes(std::uint32_t vk, bool upper) {
     return s;
 }
 
-}  // namespace strikeloom
+}  // namespace strikeloom::common

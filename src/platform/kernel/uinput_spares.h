@@ -18,16 +18,16 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/linux/uinput_device.h"
+#include "platform/kernel/uinput_device.h"
 
-namespace strikeloom::uinput {
+namespace strikeloom::kernel {
 
 class SpareDevices {
 public:
     // Makes a device of a kind; with `wait_for_pickup`, returns once the
     // display server has opened it or the wait timed out. Empty when the
     // device cannot be made.
-    using Maker = std::function<Device(DeviceKind kind, bool wait_for_pickup)>;
+    using Maker = std::function<UinputDevice(DeviceKind kind, bool wait_for_pickup)>;
 
     // How long a device that wrote stays after its run when another device
     // of its kind is already kept: long enough for a slow display server to
@@ -52,14 +52,14 @@ public:
     // No device is made ahead for the next run: a display server that sets
     // up a new device while a run writes to another may fall behind that
     // run for long enough that the kernel drops some of its events.
-    Device take(DeviceKind kind);
+    UinputDevice take(DeviceKind kind);
 
     // The device of a run that has ended, after the release of anything it
     // held. `wrote`: whether the run wrote to it. One device of each kind is
     // kept: of two, one that never wrote is destroyed at once (nothing of
     // it is in flight), and one that wrote only once it has been idle for
     // the drain time (looked at on the next take or give_back).
-    void give_back(Device device, bool wrote);
+    void give_back(UinputDevice device, bool wrote);
 
     // How many devices of `kind` are kept right now.
     std::size_t kept(DeviceKind kind) const;
@@ -67,7 +67,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     struct Kept {
-        Device device;
+        UinputDevice device;
         DeviceKind kind;
         bool wrote;
         Clock::time_point since;  // when it came back (or was made)
@@ -75,7 +75,7 @@ private:
 
     // Moves the surplus that may go now into `gone`, to be destroyed once the
     // lock is let go. Called with the lock held.
-    void trim(DeviceKind kind, Clock::time_point now, std::vector<Device>& gone);
+    void trim(DeviceKind kind, Clock::time_point now, std::vector<UinputDevice>& gone);
 
     const Maker make_;
     const std::chrono::milliseconds drain_;
@@ -83,4 +83,4 @@ private:
     std::vector<Kept> kept_;
 };
 
-}  // namespace strikeloom::uinput
+}  // namespace strikeloom::kernel
