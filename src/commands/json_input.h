@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,13 @@ ReadJson read_json(std::string_view text);
 // is its nesting; for other text, at least the nesting of the part that a
 // parser reads before it finds the fault.
 int json_nesting(std::string_view text, int limit = kMaxJsonDepth);
+
+// Whether valid JSON `text` is an object, and the text of the member named
+// `key` at its top level (the last one, when it is named twice), as it
+// stands in `text`; nothing when it has none or is no object. Reads without
+// building anything, in time linear in the text.
+bool is_json_object_text(std::string_view text) noexcept;
+std::optional<std::string_view> json_member_text(std::string_view text, std::string_view key);
 
 // "nested more than 64 levels deep", for refusals.
 std::string too_deep_text();

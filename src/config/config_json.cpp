@@ -228,10 +228,14 @@ bool assign_points(const Json& v, std::vector<ClickPoint>& points) {
     return true;
 }
 
+// The members of the object form alone that are not fields of kObjectFields.
+constexpr std::string_view kClickAtName = "clickAt";
+constexpr std::string_view kPointsName = "points";
+
 // The members of the object form alone (the array form keeps its 15 to 22
 // values). False with the refusal's text when the value is of the wrong kind.
 bool assign_object_member(std::string_view key, const Json& value, Config& c, std::string& error) {
-    if (key == "clickAt") {
+    if (key == kClickAtName) {
         if (value.is_string()) {
             c.clickAt = choice_named<ClickAt>(value.get_ref<const std::string&>());
             return true;
@@ -239,7 +243,7 @@ bool assign_object_member(std::string_view key, const Json& value, Config& c, st
         error = "field \"clickAt\" must be a string, got " + describe_json(value);
         return false;
     }
-    if (key == "points") {
+    if (key == kPointsName) {
         if (value.is_array() && value.size() > kMaxPoints) {
             error = "field \"points\" may hold at most " + std::to_string(kMaxPoints) + " points, got " +
                     std::to_string(value.size());
@@ -349,6 +353,15 @@ template ClickType choice_named<ClickType>(std::string_view) noexcept;
 template HotkeyMode choice_named<HotkeyMode>(std::string_view) noexcept;
 template InputType choice_named<InputType>(std::string_view) noexcept;
 template ClickAt choice_named<ClickAt>(std::string_view) noexcept;
+
+std::vector<std::string_view> config_field_names() {
+    std::vector<std::string_view> names;
+    names.reserve(kFields.size() + kObjectFields.size() + 2);
+    for (const Field& field : kFields) names.push_back(field.name);
+    for (const Field& field : kObjectFields) names.push_back(field.name);
+    names.insert(names.end(), {kClickAtName, kPointsName});
+    return names;
+}
 
 ConfigDecoding decode_config(const Json& value) noexcept {
     try {

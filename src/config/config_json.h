@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,10 @@ extern template ClickType choice_named<ClickType>(std::string_view) noexcept;
 extern template HotkeyMode choice_named<HotkeyMode>(std::string_view) noexcept;
 extern template InputType choice_named<InputType>(std::string_view) noexcept;
 extern template ClickAt choice_named<ClickAt>(std::string_view) noexcept;
+
+// The JSON name of every field of the record, in the order of the array
+// form, then the members only the object form holds.
+std::vector<std::string_view> config_field_names();
 
 // A JSON value shortened for an error text.
 std::string describe_json(const nlohmann::ordered_json& value);

@@ -5,36 +5,16 @@
 #include <ostream>
 #include <streambuf>
 
-#include <nlohmann/json.hpp>
-
+#include "commands/command_message.h"
 #include "commands/commands.h"
-#include "commands/json_input.h"
-#include "config/config_json.h"
 #include "engine/engine.h"
 
 namespace strikeloom {
 
 std::string console_answer(const std::shared_ptr<Engine>& engine, std::string_view line) {
     if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
-    // JSON text never holds one (a string writes it \u0000), and a line that
-    // does would otherwise be read up to it.
-    if (line.find('\0') != std::string_view::npos) return "error: the line holds a NUL byte, which JSON text cannot";
-    const ReadJson read = read_json(line);
-    if (read.outcome == JsonReading::NotJson) return "error: the line is not valid JSON";
-    if (read.outcome == JsonReading::TooDeep) return "error: the line is " + too_deep_text();
-    if (read.outcome == JsonReading::NumberOutOfRange) return "error: the line holds " + out_of_range_text();
-    const nlohmann::ordered_json& message = read.value;
-    const CallDecoding decoded = decode_call(message);
-    if (!decoded.call) {
-        switch (decoded.fault) {
-        case CallFault::NotAnObject:
-            return "error: expected an object {\"cmd\": NAME, \"args\": {...}}, got " + describe_json(message);
-        case CallFault::NoName:
-            return "error: the line has no \"cmd\"";
-        case CallFault::NameNotText:
-            return "error: \"cmd\" must be a string, got " + describe_json(message[kCallName]);
-        }
-    }
+    MessageDecoding decoded = read_command_message(line, Sender::Console);
+    if (!decoded.call) return "error: " + decoded.refusal;
     CommandResult result = run_command(engine, *decoded.call);
     return result.ok ? std::move(result.text) : "error: " + result.text;
 }

@@ -3,7 +3,9 @@
 // bound.
 #include "commands/json_input.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,40 @@ TEST(JsonInput, ReadsWithinTheBoundAndRefusesBeyondIt) {
 }
 
 // A member named twice: the value given last, as in JavaScript and Python.
+// A top-level member's text as it stands, found without building the value:
+// strings that hold brackets, quotes and commas, escaped names, the last of
+// two, nesting beyond the bound.
+TEST(JsonMemberText, IsTheMembersTextAsItStands) {
+    const std::string deep = nested_arrays(testing::kFarTooDeep);
+    struct Case {
+        std::string text;
+        std::optional<std::string> cmd;
+    };
+    const Case cases[] = {
+        {R"({"cmd":"start"})", R"("start")"},
+        {R"( { "cmd" : 1e-7 , "args" : {} } )", "1e-7"},
+        {R"({"args":{"cmd":"inner"},"cmd":null})", "null"},
+        {R"({"a":"}\",{[","cmd":[1,"]"],"b":2})", R"([1,"]"])"},
+        {R"({"\u0063md":"escaped"})", R"("escaped")"},
+        {R"({"cmd":"first","cmd":"last"})", R"("last")"},
+        {R"({"cmdx":1,"xcmd":2})", std::nullopt},
+        {R"({"args":)" + deep + R"(,"cmd":"after"})", R"("after")"},
+        {R"({"cmd":)" + deep + "}", deep},
+        {"{}", std::nullopt},
+        {R"(["cmd","start"])", std::nullopt},
+        {R"("cmd")", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string_view> got = json_member_text(c.text, "cmd");
+        ASSERT_EQ(got.has_value(), c.cmd.has_value()) << c.text.substr(0, 80);
+        if (got) {
+            EXPECT_EQ(*got, *c.cmd) << c.text.substr(0, 80);
+        }
+        EXPECT_EQ(is_json_object_text(c.text), c.text.find_first_not_of(' ') == c.text.find('{'))
+            << c.text.substr(0, 80);
+    }
+}
+
 TEST(JsonInput, AMemberNamedTwiceKeepsTheLastValue) {
     const ReadJson read = read_json(R"({"cmd":"stop","args":{"a":1},"cmd":"start","args":{"b":2}})");
     ASSERT_EQ(read.outcome, JsonReading::Read);

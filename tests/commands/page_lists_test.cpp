@@ -1,6 +1,6 @@
 // The page's lists (web/src/bridgeLists.json, written from the page's own
-// sources) against the engine's: the command names, the of the status and platform records, the defaults, the rate
-// units' lengths and the cadences a configuration asks for.
+// sources) against the engine's: the command names, the members of the status and platform records, the defaults,
+// the rate units' lengths and the cadences a configuration asks for.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -62,10 +62,23 @@ TEST_F(PageLists, TheRecordsHoldThePagesMembersInTheSameOrder) {
               lists["platformMembers"].get<std::vector<std::string>>());
 }
 
+// The page's defaults, the scatter's with them, are the engine's initial
+// record, and they hold every field of it (and the page's two labels).
 TEST_F(PageLists, ThePagesDefaultsDecodeToTheEnginesInitialRecord) {
-    const ConfigDecoding decoded = decode_config(lists["defaults"]);
+    Json defaults = lists["defaults"];
+    ASSERT_FALSE(lists["scatterDefaults"].empty());
+    for (const auto& [key, value] : lists["scatterDefaults"].items()) defaults[key] = value;
+    const ConfigDecoding decoded = decode_config(defaults);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_TRUE(decoded.config == initial_config()) << "the page's defaults differ from Config's member initialisers";
+
+    std::vector<std::string> page;
+    for (const auto& [key, value] : defaults.items()) page.push_back(key);
+    std::vector<std::string> fields{"keyLabel", "hotkeyLabel"};
+    for (const std::string_view name : config_field_names()) fields.emplace_back(name);
+    std::sort(page.begin(), page.end());
+    std::sort(fields.begin(), fields.end());
+    EXPECT_EQ(page, fields);
 }
 
 TEST_F(PageLists, EveryRateUnitLastsAsLongForTheEngine) {

@@ -1,5 +1,6 @@
 // Feeds arbitrary command names and argument texts to the command layer of a
-// live engine. Input: the command name, a newline, the argument text.
+// live engine, and the argument text as a whole message to every sender's
+// reading of it. Input: the command name, a newline, the argument text.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/command_message.h"
 #include "commands/commands.h"
 #include "commands/json_input.h"
 #include "engine/engine.h"
@@ -59,6 +61,27 @@ void check_reading(std::string_view text) {
     }
 }
 
+// Every sender reads a message's text alike: what the console takes as a
+// call the page's windows take as the same call, and a top-level member's
+// text as found without building the value is the member nlohmann reads.
+void check_message(std::string_view text) {
+    using strikeloom::Sender;
+    const strikeloom::MessageDecoding console = strikeloom::read_command_message(text, Sender::Console);
+    const strikeloom::MessageDecoding page = strikeloom::read_command_message(text, Sender::Page);
+    check(console.call.has_value() != !console.refusal.empty());
+    check(page.call.has_value() != !page.refusal.empty());
+    if (console.call) {
+        check(page.call && page.call->name == console.call->name && page.call->arguments == console.call->arguments);
+    }
+    const strikeloom::ReadJson read = strikeloom::read_json(text);
+    if (read.outcome == strikeloom::JsonReading::Read && read.value.is_object()) {
+        const auto cmd = strikeloom::json_member_text(text, strikeloom::kCallName);
+        const auto member = read.value.find(strikeloom::kCallName);
+        check(cmd.has_value() == (member != read.value.end()));
+        if (cmd) check(strikeloom::read_json(*cmd).value == *member);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view args = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
 
     check_reading(args);
+    check_message(args);
     const strikeloom::CommandResult result = strikeloom::run_command(shared_engine(), name, args);
     check(!result.text.empty());
     if (result.ok && name == "get_platform") {

@@ -60,19 +60,18 @@ status_field() { ask '{"cmd":"get_status"}' | sed -n "s/.*\"$1\":\([^,}]*\).*/\1
 running() { [[ $(status_field running) == true ]]; }
 stopped() { [[ $(status_field running) == false ]]; }
 
+# The page's defaults (web/src/bridgeLists.json, which the native tests hold
+# to the engine's), without the CPS offset so that runs go at the set rate.
+base_record=$(node -e 'const lists = require(process.argv[1]);
+console.log(JSON.stringify({...lists.defaults, cpsOffset: 0, cpsOffsetEnabled: false}));' \
+  "$VM_TOP/web/src/bridgeLists.json") || vm_abort "the page's defaults were read"
 config() {  # rate per second, then fields to change as "key":value pairs
-  local rate=$1
-  shift
-  local fields='"rate":'$rate',"unit":"s","rateMode":"rate","delayMs":100,"button":"left","clickType":"single",
-"mode":"toggle","inputType":"mouse","keyVk":0,"keyLabel":"","keyUpper":false,"hotkeyVk":117,"hotkeyLabel":"F6",
-"hotkeyCtrl":false,"hotkeyShift":false,"hotkeyAlt":false,"clickLimit":0,"timeLimit":0,"dutyCycle":0,"variation":0,
-"cpsOffset":0,"cpsOffsetEnabled":false,"failsafeCorner":false,"failsafeEdge":false'
-  local change
-  for change in "$@"; do
+  local fields=$base_record change
+  for change in "\"rate\":$1" "${@:2}"; do
     # shellcheck disable=SC2001 # a pattern ([^,]*), which ${fields//...} cannot hold
     fields=$(sed "s/${change%%:*}:[^,]*/$change/" <<<"$fields")
   done
-  ask "{\"cmd\":\"set_config\",\"args\":{\"config\":{$(tr -d '\n' <<<"$fields")}}}" >/dev/null
+  ask "{\"cmd\":\"set_config\",\"args\":{\"config\":$fields}}" >/dev/null
 }
 
 platform=$(ask '{"cmd":"get_platform"}')

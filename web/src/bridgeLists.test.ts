@@ -3,6 +3,7 @@ import { channelNames, commandNames, type WindowOp, type WindowOpName, windowOpN
 import { cadenceOf, fastestCps } from './state/cadence';
 import { type Config, defaultConfig, rateUnits } from './state/config';
 import { parsePlatform } from './state/platform';
+import { scatterDefaults } from './state/scatter';
 import { initialStatus } from './state/status';
 
 // Cadences whose asked rate the engine must reckon as the page does: every
@@ -29,7 +30,8 @@ describe('bridgeLists.json, the lists the native side is checked against', () =>
     const json = (value: unknown): string => JSON.stringify(value);
     const about =
       'The names of the channels, of the commands and of the window operations the page sends, the members ' +
-      'of the status and platform records it reads, its configuration defaults, ' +
+      'of the status and platform records it reads, its configuration defaults (and the scatter\'s, which it ' +
+      'writes into a record only once they are set), ' +
       'the length of each rate unit in seconds and the clicks per second cadences ask of the engine (0: no ' +
       'valid cadence; before the engine holds them at fastestCps). Written from web/src/bridge.ts and ' +
       'web/src/state/ by the unit test beside it (npx vitest run -u); ' +
@@ -46,6 +48,7 @@ describe('bridgeLists.json, the lists the native side is checked against', () =>
       `  "platformMembers": ${json(Object.keys(parsePlatform({ backend: '' })))},\n` +
       `  "windowOps": ${json(windowOpNames)},\n` +
       `  "defaults": ${json(defaultConfig)},\n` +
+      `  "scatterDefaults": ${json(scatterDefaults)},\n` +
       `  "rateUnits": [\n${units.join(',\n')}\n  ],\n` +
       `  "fastestCps": ${fastestCps},\n` +
       `  "cadences": [\n${cadences.join(',\n')}\n  ]\n}\n`;

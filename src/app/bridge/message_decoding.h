@@ -1,39 +1,19 @@
 // What the page posts on its two channels, read from the script values the
-// web view hands over. Decoding is separate from carrying out, so that every
-// malformed message is refused before anything happens.
+// web view hands over: each value is written out as JSON text once and read
+// by the rules every window shares (commands/command_message.h,
+// app/protocol/window_request.h). Decoding is separate from carrying out, so
+// that every malformed message is refused before anything happens.
 #pragma once
 
 #include <jsc/jsc.h>
 
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "app/shell/window_geometry.h"
+#include "app/protocol/window_request.h"
 #include "commands/command_call.h"
 
 namespace strikeloom::app {
-
-enum class WindowOp {
-    SetSize,
-    Center,
-    SetMinSize,
-    SetAlwaysOnTop,
-    Minimize,
-    Close,
-    StartDragging,
-    ToggleMaximize,
-    PickPoint,
-    RestoredSize,
-};
-
-struct WindowRequest {
-    WindowOp op = WindowOp::Center;
-    int width = 0;  // SetSize, SetMinSize: logical pixels
-    int height = 0;
-    bool value = false;  // SetAlwaysOnTop
-};
 
 // A decoded message, or the reason it was refused.
 template <typename T>
@@ -42,16 +22,11 @@ struct Decoded {
     std::string error;
 };
 
-// {cmd: NAME, args: {...}}, read by the command layer's rules: the name and
-// the arguments in their JSON form (an empty object when absent). Names are
-// read whole, NULs included. A known command's arguments without a JSON form
-// or nested more than kMaxJsonDepth levels deep are refused here; otherwise
-// whether the name and arguments are acceptable is the command layer's
-// judgement. Window operations are named exactly, NULs included.
+// {cmd: NAME, args: {...}} and {op, ...}. A value JavaScriptCore cannot
+// write out as JSON (undefined or a function posted alone, a cycle, a
+// BigInt, nesting past its own limit) is told by what can still be read of
+// it: a known command's arguments then cannot be read.
 Decoded<CommandCall> decode_command_message(JSCValue* value);
 Decoded<WindowRequest> decode_window_message(JSCValue* value);
-
-// The name of every window operation, in the order of WindowOp.
-std::vector<std::string_view> window_op_names();
 
 }  // namespace strikeloom::app

@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "app/bridge/channel_names.h"
 #include "app/bridge/message_decoding.h"
 #include "app/bridge/pending_reply.h"
 #include "app/bridge/script_channel.h"
+#include "app/protocol/window_answers.h"
 #include "app/shell/glib_ptr.h"
 #include "app/window/window_ops.h"
 
@@ -19,9 +18,9 @@ void resolve(WebKitScriptMessageReply* reply, JSCContext* context) {
     webkit_script_message_reply_return_value(reply, yes.get());
 }
 
-// Answers with a JSON value as text, as the page reads it.
-void answer_json(WebKitScriptMessageReply* reply, JSCContext* context, const nlohmann::ordered_json& value) {
-    const auto answer = adopt(jsc_value_new_string(context, value.dump().c_str()));
+// Answers with JSON text, as the page reads it.
+void answer_json(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& json) {
+    const auto answer = adopt(jsc_value_new_string(context, json.c_str()));
     webkit_script_message_reply_return_value(reply, answer.get());
 }
 
@@ -69,20 +68,16 @@ void handle(WindowOps& ops, JSCValue* value, WebKitScriptMessageReply* reply) {
         ops.toggle_maximize();
         break;
     case WindowOp::RestoredSize: {
-        // {"width", "height"} as JSON text, or null when none is remembered.
-        nlohmann::ordered_json size;
-        if (const auto restored = ops.restored_size())
-            size = {{"width", restored->first}, {"height", restored->second}};
-        answer_json(reply, context, size);
+        answer_json(reply, context, restored_size_answer(ops.restored_size()));
         return;
     }
     case WindowOp::PickPoint:
-        // Answered with {"x", "y"} as JSON text once the user has clicked.
+        // Answered once the user has clicked.
         ops.pick_point([pending = PendingReply(reply, context)](std::optional<PickedPoint> point) {
             if (point) {
-                answer_json(pending.reply(), pending.context(), {{"x", point->x}, {"y", point->y}});
+                answer_json(pending.reply(), pending.context(), picked_point_answer(point->x, point->y));
             } else {
-                reply_error(pending.reply(), "the pick was cancelled");
+                reply_error(pending.reply(), kPickCancelled);
             }
         });
         return;

@@ -10,11 +10,9 @@
 #include <string_view>
 #include <utility>
 
-namespace strikeloom::app {
+#include "app/protocol/window_side.h"
 
-// The largest window side the program accepts, in logical pixels: X11's
-// limit for a window's size.
-inline constexpr int kMaxWindowSide = 32767;
+namespace strikeloom::app {
 
 // A rectangle in logical pixels on the desktop.
 struct Rect {

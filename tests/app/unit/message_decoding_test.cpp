@@ -69,20 +69,23 @@ TEST_F(MessageDecoding, MalformedCommandsAreRefusedWithAReason) {
     }
 }
 
-// Arguments nested more than 64 levels deep are refused before anything
-// walks through them; a value with no JSON form at all (JavaScriptCore gives
-// up on stringifying it) cannot be read.
+// A message nested more than 64 levels deep, counted over the whole message
+// as a console line is, is refused before anything walks through it; a
+// value with no JSON form at all (JavaScriptCore gives up on stringifying
+// it) cannot be read.
 TEST_F(MessageDecoding, ArgumentsNestedTooDeeplyAreRefused) {
     const auto nested = [](int levels, const char* wrap) {
         return std::string("(() => { let v = []; for (let i = 1; i < ") + std::to_string(levels) +
                "; ++i) v = [v]; return " + wrap + "; })()";
     };
     const std::pair<std::string, const char*> refused[] = {
-        {nested(65, "{cmd: 'start', args: v}"), "start: the arguments are nested more than 64 levels deep"},
+        {nested(65, "{cmd: 'start', args: v}"), "start: the message is nested more than 64 levels deep"},
         {nested(64, "{cmd: 'set_capturing', args: {capturing: v}}"),
-         "set_capturing: the arguments are nested more than 64 levels deep"},
+         "set_capturing: the message is nested more than 64 levels deep"},
+        {nested(63, "{cmd: 'set_capturing', args: {capturing: v}}"),
+         "set_capturing: the message is nested more than 64 levels deep"},
         {nested(30000, "{cmd: 'set_config', args: {config: {rate: v}}}"),
-         "set_config: the arguments are nested more than 64 levels deep"},
+         "set_config: the message is nested more than 64 levels deep"},
         {nested(200000, "{cmd: 'set_capturing', args: {capturing: v}}"),
          "set_capturing: the arguments cannot be read as JSON"},
     };
@@ -91,12 +94,12 @@ TEST_F(MessageDecoding, ArgumentsNestedTooDeeplyAreRefused) {
         EXPECT_FALSE(decoded.message) << message;
         EXPECT_EQ(decoded.error, error) << message;
     }
-    // 64 levels, the arguments' object included: read as they are.
+    // 64 levels, the message's object included: read as they are.
     const Decoded<CommandCall> decoded =
-        decode_command_message(value(nested(63, "{cmd: 'set_capturing', args: {capturing: v}}").c_str()).get());
+        decode_command_message(value(nested(62, "{cmd: 'set_capturing', args: {capturing: v}}").c_str()).get());
     ASSERT_TRUE(decoded.message) << decoded.error;
     EXPECT_EQ(decoded.message->arguments.dump(),
-              R"({"capturing":)" + std::string(63, '[') + std::string(63, ']') + "}");
+              R"({"capturing":)" + std::string(62, '[') + std::string(62, ']') + "}");
 }
 
 // Names are read whole: a NUL inside does not cut a name to the known one

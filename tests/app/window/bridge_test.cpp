@@ -64,7 +64,7 @@ TEST_F(ShellTest, CommandsAnswerWithTheStatusAndFailuresRejectWithTheirText) {
         {"{args: {}}", false, R"("cmd" must be the command's name)"},
         {"(() => { let v = []; for (let i = 1; i < 1000; ++i) v = [v]; return {cmd: 'set_capturing', "
          "args: {capturing: v}}; })()",
-         false, "set_capturing: the arguments are nested more than 64 levels deep"},
+         false, "set_capturing: the message is nested more than 64 levels deep"},
         // A failed set_config left the configuration of the first case.
         {"{cmd: 'get_status'}", true, R"("targetCps":4.8,)"},
     };

@@ -117,10 +117,11 @@ TEST_F(SettingsChannelTest, ASaveThatFailedSaysWhyAndIsTriedAgainAtTheEnd) {
     EXPECT_EQ(file, (Json{{"strikeloom.cfg", R"({"v":1})"}}));
 }
 
-// The page leaves out a stored member nested deeper than 62 levels: the
-// configuration sits two levels down in set_config's arguments, and the
-// engine takes arguments nested at most 64 levels deep.
-TEST_F(SettingsChannelTest, TheEngineTakesAConfigurationMemberNested62LevelsDeepAndNoDeeper) {
+// The page leaves out a stored member nested deeper than 61 levels: the
+// configuration sits three levels down in set_config's message
+// ({cmd, args: {config: {...}}}), and the engine takes messages nested at
+// most 64 levels deep.
+TEST_F(SettingsChannelTest, TheEngineTakesAConfigurationMemberNested61LevelsDeepAndNoDeeper) {
     auto shell = start_shell("main.html");
     next_report(*shell, "ready");
     const auto set_config_with_member_nested = [&](int levels) {
@@ -133,8 +134,8 @@ TEST_F(SettingsChannelTest, TheEngineTakesAConfigurationMemberNested62LevelsDeep
             "{config}}));";
         return run_in_page(*shell, body).value("value", Json::object());
     };
-    EXPECT_EQ(set_config_with_member_nested(62).value("ok", false), true);
-    const Json deeper = set_config_with_member_nested(63);
+    EXPECT_EQ(set_config_with_member_nested(61).value("ok", false), true);
+    const Json deeper = set_config_with_member_nested(62);
     EXPECT_EQ(deeper.value("ok", true), false);
     EXPECT_NE(deeper.value("error", "").find("nested more than 64 levels deep"), std::string::npos) << deeper.dump();
 }

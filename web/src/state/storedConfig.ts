@@ -15,10 +15,10 @@ const wholeNumberEnds = { keyVk: 2 ** 32, hotkeyVk: 2 ** 32, clickLimit: 2 ** 64
 
 /**
  * How deeply a member's value may nest its lists and objects: the engine
- * takes a command's arguments nested at most 64 levels deep, and a member of
- * the configuration sits two levels down in them ({config: {member: ...}}).
+ * takes a command message nested at most 64 levels deep, and a member of the
+ * configuration sits three levels down in it ({cmd, args: {config: {member: ...}}}).
  */
-export const maxMemberDepth = 62;
+export const maxMemberDepth = 61;
 
 /** Whether `value` nests lists and objects more than `levels` deep (a number or text nests none). */
 function nestsDeeperThan(value: unknown, levels: number): boolean {
