@@ -1,5 +1,7 @@
 #include "app/view/network_process.h"
 
+#include "app/view/cold_pages.h"
+
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
@@ -56,6 +58,7 @@ void end_network_process(WebKitWebView* view) {
                 webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
             g_list_free_full(found, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
             end_children_named(kNetworkProcessName);
+            give_back_file_pages();
         },
         nullptr);
 }
