@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The portal route's figures (bench/portal-gnome-bench.sh) in the headless
-# GNOME session of the portal test, inside its Debian 12 system
-# (tests/portal/run.sh), as root. The kernel route's are the Wayland VM
-# benchmark's (bench/wayland-vm.sh). Logs land in test-artifacts/bench/portal/.
+# GNOME session of the portal test, inside its Debian system
+# (tests/portal/run.sh), as root:
+#   bench/portal_bench.sh [bookworm|trixie]    # Debian 12 (default) or 13
+# The kernel route's are the Wayland VM benchmark's (bench/wayland-vm.sh).
+# Logs land in test-artifacts/bench/portal-SYSTEM/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec tests/portal/start.sh bookworm test-artifacts/bench/portal "$PWD/bench/portal-gnome-bench.sh"
+system=${1:-bookworm}
+exec tests/portal/start.sh "$system" "test-artifacts/bench/portal-$system" "$PWD/bench/portal-gnome-bench.sh"

@@ -9,7 +9,8 @@ files, the file's compile command and text, and the text of every project
 header. An
 unchanged file is then not checked again; a change to any header checks all.
 
-Usage: tools/tidy.py BUILD_DIR [--jobs N] [--fix] [--clang-tidy PATH] [FILE...]
+Usage: tools/tidy.py BUILD_DIR [--jobs N] [--fix] [--clang-tidy PATH] [--extra-arg ARG]... [FILE...]
+(--extra-arg: passed on to clang-tidy, as for a cross build's own headers)
 Exit status 1 when there is a finding; with --fix, the fixes are applied
 (each once, however many files include a header) and the status is 0.
 """
@@ -66,6 +67,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--fix", action="store_true", help="apply the checks' fixes")
     parser.add_argument("--clang-tidy", help="the clang-tidy to run (default: tools/llvm-tool.sh clang-tidy)")
+    parser.add_argument("--extra-arg", action="append", default=[], help="an argument for the compiler, as clang-tidy's")
     parser.add_argument("files", nargs="*", type=Path)
     args = parser.parse_intermixed_args()
 
@@ -87,7 +89,8 @@ def main():
     clang_tidy = args.clang_tidy or pinned_clang_tidy()
     version = subprocess.run([clang_tidy, "--version"], capture_output=True, text=True).stdout
     common = hashlib.sha256(
-        (version + (TOP / ".clang-tidy").read_text() + project_headers_digest()).encode()).hexdigest()
+        (version + (TOP / ".clang-tidy").read_text() + project_headers_digest() + "\0".join(args.extra_arg)).encode()
+    ).hexdigest()
     cache = args.build_dir / "tidy-cache"
     cache.mkdir(exist_ok=True)
     fixes = Path(tempfile.mkdtemp(prefix="strikeloom-tidy-")) if args.fix else None
@@ -108,7 +111,8 @@ def main():
             return relative, digest, None, ""
         command = [clang_tidy, "-p", str(args.build_dir), "--quiet", "--header-filter=" + header_filter,
                    # The database is GCC's; clang does not know some of its warning options.
-                   "--extra-arg=-Wno-unknown-warning-option", str(TOP / relative)]
+                   "--extra-arg=-Wno-unknown-warning-option"] + [f"--extra-arg={a}" for a in args.extra_arg] + [
+                       str(TOP / relative)]
         if fixes:
             command.insert(1, f"--export-fixes={fixes}/{index}.yaml")
         done = subprocess.run(command, capture_output=True, text=True, cwd=TOP)

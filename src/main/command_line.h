@@ -20,6 +20,13 @@ struct CommandLine {
     bool inspector = false;
 };
 
+// --inspector is WebKit's, which the Windows window does not have.
+#ifdef _WIN32
+inline constexpr bool kOffersInspector = false;
+#else
+inline constexpr bool kOffersInspector = true;
+#endif
+
 // The environment variables with which WebKit serves the page's inspector
 // (and with it the page's bridge) on a TCP port that every local user can
 // reach.

@@ -287,6 +287,23 @@ TEST_F(EvdevReader, FollowsKeyboardsPluggedInAndRemoved) {
     close(kept.write_end);
 }
 
+// Pulled out and plugged in again between two readings: the kernel gives
+// the new device the number the old one left, so the same name is back in
+// the list while the reader still holds the old one's ended stream.
+TEST_F(EvdevReader, AKeyboardBackUnderItsOldNameIsOpenedAgain) {
+    desk.plug("event7");
+    auto reader = open_reader();
+    EXPECT_EQ(reader->keyboards(), 1u);
+    desk.unplug("event7");
+    desk.announce();
+    desk.plug("event7", {KEY_F6});
+    desk.announce();
+    EXPECT_TRUE(read_down(*reader, kF6)) << "the new device's held key";
+    EXPECT_EQ(reader->keyboards(), 1u);
+    desk.send("event7", {up(KEY_F6), report()});
+    EXPECT_FALSE(read_down(*reader, kF6));
+}
+
 // After a gap in the events, what follows up to the next report is
 // incomplete; the device's own state replaces it.
 TEST_F(EvdevReader, AGapInTheEventsIsFilledFromTheDevice) {

@@ -88,17 +88,12 @@ fi
 # On version 2 the next start of the program is allowed by the kept
 # token: no dialog, and its runs click (and type) at once.
 if ((version >= 2)); then
-  exec {console_fd}>&-
-  wait "$console_pid"
-  : >"$answers"
-  asked=0
-  exec {console_fd}<>"$work/console-in"
-  "$console_program" <"$work/console-in" >"$answers" 2>>"$out/console.log" &
-  console_pid=$!
-  pids+=("$console_pid")
+  stop_console
+  start_console
   note "the program started again"
   run button-press 1 100 100 '"clickLimit":100'
   run key-press a 100 100 '"inputType":"keyboard"' '"keyVk":65' '"clickLimit":100'
+  check "the restored start showed no dialog: the listener kept the focus" focused
 fi
 
 echo "$((checks - failures)) passed, $failures failed"

@@ -61,6 +61,13 @@ mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
 start bus.log dbus-daemon --session --nofork --address="unix:path=$work/bus"
 wait_for "the session bus" test -S "$work/bus" || abort "the session bus came up"
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
+# The desktop's own setting that turns animations off (Settings,
+# Accessibility, Reduce Animation): the switch of the desktop's dialog then
+# turns on as it is pressed rather than at the end of its animation, so a
+# key that follows sees it on (GTK's switch takes its new state only once
+# it has moved).
+gsettings set org.gnome.desktop.interface enable-animations false ||
+  abort "the desktop's animations were turned off"
 start pipewire.log pipewire
 start mutter.log mutter --headless --wayland --no-x11 --virtual-monitor 1280x800
 wait_for "mutter's Wayland socket" test -S "$XDG_RUNTIME_DIR/wayland-0" || abort "mutter came up"
@@ -98,15 +105,28 @@ type_keys() {
 type_keys shift shift
 wait_for "the listener to have the focus" focused || abort "the listener got the focus"
 
-# The console; each answer is one line of $answers.
+# The console; each answer is one line of $answers. start_console starts
+# it (again); stop_console ends its input and waits for it to end. It is
+# started without the test's ends of the pipes, so that its input ends when
+# the test closes it.
 answers=$out/console-answers.txt
-: >"$answers"
 mkfifo "$work/console-in"
-exec {console_fd}<>"$work/console-in"
-"$console_program" <"$work/console-in" >"$answers" 2>"$out/console.log" &
-console_pid=$!
-pids+=("$console_pid")
-asked=0
+start_console() {
+  : >"$answers"
+  asked=0
+  exec {console_fd}<>"$work/console-in"
+  "$console_program" <"$work/console-in" >"$answers" 2>>"$out/console.log" {console_fd}>&- {keys_fd}>&- &
+  console_pid=$!
+  pids+=("$console_pid")
+}
+console_ended() { ! kill -0 "$console_pid" 2>/dev/null; }
+stop_console() {
+  exec {console_fd}>&-
+  wait_for "the console to end" console_ended || abort "the console ended with its input"
+  wait "$console_pid"
+}
+: >"$out/console.log"
+start_console
 answered() { (($(wc -l <"$answers") >= asked)) || ! kill -0 "$console_pid" 2>/dev/null; }
 ask() {
   echo "$1" >&"$console_fd"
@@ -128,13 +148,18 @@ config() {  # rate per second, then fields to change as "key":value pairs
 }
 
 # The desktop asks as the console starts, and a run waits for the answer.
-# The dialog has the focus, on its Cancel button: Tab to the switch that
-# allows remote interaction (GNOME 48 has "Remember This Selection" before
-# it, ticked already when the program asks for the permission to persist),
-# Space to turn it on, Alt+S for Share.
+# Its dialog is answered once it has the keyboard's focus (the listener
+# lost it), by the dialog's own keys. GNOME 43's dialog opens on its Cancel
+# button: Tab to the switch that allows remote interaction, Space to turn it
+# on, Alt+S for Share. Later ones name that switch Allow Remote _Interaction
+# (and its "Remember This Selection" comes ticked when the program asks for
+# the permission to persist): Alt+I turns it on wherever the focus is, and
+# Alt+S shares. Nothing is timed: the keys reach the dialog in order, the
+# switch is on as soon as it is pressed (no animations), and the run that
+# clicks once allowed is what shows the answer.
 dialog_keys=(tab space alt+s)
 if dpkg --compare-versions "$(dpkg-query -W -f '${Version}' xdg-desktop-portal-gnome)" ge 44; then
-  dialog_keys=(tab tab space alt+s)
+  dialog_keys=(alt+i alt+s)
 fi
 config 100 '"clickLimit":1'
 ask '{"cmd":"start"}' >/dev/null

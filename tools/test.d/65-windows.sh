@@ -8,8 +8,26 @@
 set -euo pipefail
 tools/build.sh windows
 
+# clang-tidy over the sources only the Windows build compiles, with its
+# compile database and the cross compiler's own C++ headers (where the
+# pinned clang-tidy cannot be had, tools/llvm-tool.sh says so and this is
+# left out).
+if clang_tidy=$(tools/llvm-tool.sh clang-tidy); then
+  tidy_args=(--extra-arg=--target=x86_64-w64-mingw32)
+  while read -r dir; do
+    [[ $dir == */c++* ]] && tidy_args+=("--extra-arg=-isystem$dir")
+  done < <(x86_64-w64-mingw32-g++-posix -xc++ -E -v - </dev/null 2>&1 | sed -n '/^#include <...>/,/^End/p')
+  mapfile -t windows_sources < <(git ls-files -- 'src/app/win32/*.cpp' 'src/main/windows_*.cpp' \
+    'src/app/storage/*_windows.cpp' 'src/platform/windows/*.cpp' 'src/console/*_windows.cpp' \
+    'tests/app/win32/*.cpp' 'tests/platform/windows/*.cpp' 'tests/console/windows/*.cpp')
+  tools/tidy.py build/windows --clang-tidy "$clang_tidy" --jobs "${STRIKELOOM_JOBS:-$(nproc)}" "${tidy_args[@]}" \
+    "${windows_sources[@]}"
+fi
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/strikeloom-wine.XXXXXX")
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Without Wine's winebrowser, a web link the window program opens in the
+# user's browser goes nowhere (it would reach the build machine's own).
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winebrowser.exe=d"
 xvfb=
 cleanup() {
   wineserver -k 2>/dev/null || true

@@ -1,7 +1,10 @@
-// The only module that talks to the native side. It posts to the script
-// message handlers the window shell installs: "strikeloom" for the engine's
-// commands, "strikeloomWindow" for operations on the page's own window,
-// "strikeloomStorage" for the page's stored records. Without them (a plain
+// The only module that talks to the native side. It posts to the channels
+// the window shell offers: "strikeloom" for the engine's commands,
+// "strikeloomWindow" for operations on the page's own window,
+// "strikeloomStorage" for the page's stored records. On Linux they are
+// WebKit's script message handlers (window.webkit.messageHandlers); on
+// Windows WebView2's one channel (window.chrome.webview) carries them, each
+// request with an id of its own and answered by it. Without either (a plain
 // browser) every call rejects; the page ignores failed calls, except a
 // refused configuration and a record that could not be saved, which it shows.
 import type { Size } from './frame/startup';
@@ -55,19 +58,102 @@ interface MessageHandler {
 export const channelNames = ['strikeloom', 'strikeloomWindow', 'strikeloomStorage'] as const;
 type ChannelName = (typeof channelNames)[number];
 
-function handler(name: ChannelName): MessageHandler | undefined {
-  const webkit = (globalThis as { webkit?: { messageHandlers?: Record<string, MessageHandler | undefined> } }).webkit;
-  return webkit?.messageHandlers?.[name];
+/** The channels the Windows window serves through WebView2: all three. */
+export const webView2Channels: readonly ChannelName[] = channelNames;
+
+/** WebView2's side of the page: what window.chrome.webview offers. */
+export interface WebView2Port {
+  postMessage(message: unknown): void;
+  addEventListener(type: 'message', listener: (event: { data: unknown }) => void): void;
+}
+
+/** One way to the native side: WebKit's handlers or WebView2's channel. */
+interface Transport {
+  has(name: ChannelName): boolean;
+  post(name: ChannelName, message: unknown): Promise<unknown>;
+}
+
+function webkitTransport(): Transport | undefined {
+  const handlers = (globalThis as { webkit?: { messageHandlers?: Record<string, MessageHandler | undefined> } }).webkit
+    ?.messageHandlers;
+  if (!handlers) return undefined;
+  return {
+    has: (name) => handlers[name] !== undefined,
+    post: (name, message) => {
+      const target = handlers[name];
+      if (!target) return Promise.reject(new Error('the native side is not available'));
+      try {
+        return Promise.resolve(target.postMessage(message));
+      } catch (error) {
+        return Promise.reject(error);
+      }
+    },
+  };
+}
+
+/**
+ * The page's end of WebView2's channel: each request is posted as
+ * {channel, id, message} and settled by the one answer with its id,
+ * {id, ok, value} or {id, ok: false, error}; an answer for no request
+ * waiting is ignored, and {event: "strikeloom-status"} is dispatched on the
+ * page's window as the WebKit shell dispatches it.
+ */
+export function webView2Transport(port: WebView2Port, target: EventTarget = globalThis): Transport {
+  let next = 1;
+  const waiting = new Map<number, { resolve: (value: unknown) => void; reject: (error: Error) => void }>();
+  port.addEventListener('message', (event) => {
+    const data = event.data as { id?: unknown; ok?: unknown; value?: unknown; error?: unknown; event?: unknown } | null;
+    if (typeof data !== 'object' || data === null) return;
+    if (data.event === statusChangedEvent) {
+      target.dispatchEvent(new Event(statusChangedEvent));
+      return;
+    }
+    if (typeof data.id !== 'number') return;
+    const request = waiting.get(data.id);
+    if (!request) return;
+    waiting.delete(data.id);
+    if (data.ok === true) {
+      request.resolve(data.value);
+    } else {
+      request.reject(new Error(typeof data.error === 'string' ? data.error : 'no reason was given'));
+    }
+  });
+  return {
+    has: (name) => webView2Channels.includes(name),
+    post: (name, message) =>
+      new Promise((resolve, reject) => {
+        const id = next++;
+        waiting.set(id, { resolve, reject });
+        try {
+          port.postMessage({ channel: name, id, message });
+        } catch (error) {
+          waiting.delete(id);
+          reject(error instanceof Error ? error : new Error(String(error)));
+        }
+      }),
+  };
+}
+
+let webView2: { port: WebView2Port; transport: Transport } | undefined;
+
+/** WebKit's handlers where they are, else WebView2's channel where it is, else nothing. */
+function transport(): Transport | undefined {
+  const webkit = webkitTransport();
+  if (webkit) return webkit;
+  const port = (globalThis as { chrome?: { webview?: WebView2Port } }).chrome?.webview;
+  if (!port) return undefined;
+  if (webView2?.port !== port) webView2 = { port, transport: webView2Transport(port) };
+  return webView2.transport;
+}
+
+function handler(name: ChannelName): boolean {
+  return transport()?.has(name) ?? false;
 }
 
 function post(name: ChannelName, message: unknown): Promise<unknown> {
-  const target = handler(name);
-  if (!target) return Promise.reject(new Error('the native side is not available'));
-  try {
-    return Promise.resolve(target.postMessage(message));
-  } catch (error) {
-    return Promise.reject(error);
-  }
+  const target = transport();
+  if (!target?.has(name)) return Promise.reject(new Error('the native side is not available'));
+  return target.post(name, message);
 }
 
 /** The status record from a command's answer: its JSON text (or, leniently, an object already decoded). */

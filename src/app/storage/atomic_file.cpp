@@ -54,22 +54,13 @@ int write_temporary(const std::string& temporary, std::string_view contents) {
     return fd.close();
 }
 
-std::string folder_of(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The renames reach the disk with the folder's own entries.
 void sync_folder(const std::string& path) {
-    const Fd folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd folder(::open(file_folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0) ::fsync(folder.get());
 }
 
 }  // namespace
-
-std::string temporary_path(const std::string& path) { return path + ".tmp"; }
-std::string previous_path(const std::string& path) { return path + ".bak"; }
 
 int replace_file(const std::string& path, std::string_view contents,
                  const std::function<void(ReplaceStep)>& after_step) {
@@ -91,22 +82,6 @@ int replace_file(const std::string& path, std::string_view contents,
     step(ReplaceStep::Replaced);
     sync_folder(path);
     return 0;
-}
-
-std::string write_failure_text(int error, const std::string& path) {
-    switch (error) {
-    case ENOSPC:
-        return "the disk is full";
-    case EDQUOT:
-        return "your disk quota is used up";
-    case EROFS:
-        return "the disk is read-only";
-    case EACCES:
-    case EPERM:
-        return "Strikeloom may not write in " + folder_of(path);
-    default:
-        return path + " could not be written (" + std::strerror(error) + ")";
-    }
 }
 
 FileRead read_small_file(const std::string& path, std::size_t max_size) {

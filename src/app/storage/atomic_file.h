@@ -33,6 +33,9 @@ enum class ReplaceStep {
 int replace_file(const std::string& path, std::string_view contents,
                  const std::function<void(ReplaceStep)>& after_step = {});
 
+// The folder the file is in (".", "/" where the path says no more).
+std::string file_folder(const std::string& path);
+
 // What a failed replacement's errno means to the user, as the end of "Your
 // settings could not be saved: ...".
 std::string write_failure_text(int error, const std::string& path);

@@ -1,16 +1,10 @@
 #include "app/storage/settings_file.h"
 
-#include <ftw.h>
-#include <glib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <utility>
 
-#include "app/app_identity.h"
-#include "app/shell/glib_ptr.h"
 #include "app/storage/atomic_file.h"
+#include "app/storage/settings_folder.h"
 #include "commands/json_input.h"
 
 namespace strikeloom::app {
@@ -43,20 +37,11 @@ std::optional<std::array<std::optional<std::string>, kRecordKeys.size()>> record
     return records;
 }
 
-int tighten(const char* path, const struct stat* about, int kind, struct FTW*) {
-    const bool tightened_kind = kind == FTW_F || kind == FTW_D || kind == FTW_DP;
-    if (tightened_kind && about->st_uid == geteuid() && (about->st_mode & 077) != 0) {
-        ::chmod(path, about->st_mode & 07700);
-    }
-    return 0;  // on to the next, whatever this one gave
-}
-
 }  // namespace
 
 SettingsFile::SettingsFile(const std::string& folder) {
     make_private_folder(folder);
-    const GCharPtr path(g_build_filename(folder.c_str(), kFileName, nullptr));
-    path_ = path.get();
+    path_ = path_in(folder, kFileName);
 
     const FileRead file = read_small_file(path_, kMaxFileSize);
     if (file.contents) {
@@ -66,30 +51,25 @@ SettingsFile::SettingsFile(const std::string& folder) {
             written_ = file.contents;
             return;
         }
-        g_warning("the settings in %s are damaged", path_.c_str());
+        warn_about_settings("the settings in " + path_ + " are damaged");
     } else if (!file.absent) {
         // Kept as it is for the user to mend: it may hold what the copy
         // before it does not.
         unreadable_ = "the settings stored in " + path_ + " cannot be read (" + file.why + ")";
-        g_warning("%s", unreadable_->c_str());
+        warn_about_settings(*unreadable_);
     }
     const FileRead previous = read_small_file(previous_path(path_), kMaxFileSize);
     if (previous.contents) {
         if (auto records = records_of(*previous.contents)) {
             records_ = std::move(*records);
             found_ = true;
-            g_message("the settings are read from the copy kept before, %s", previous_path(path_).c_str());
+            tell_about_settings("the settings are read from the copy kept before, " + previous_path(path_));
             return;
         }
     }
     // Something stored that cannot be used (the defaults stand in for it)
     // is not brought back from the web view's local storage either.
     found_ = !file.absent || !previous.absent;
-}
-
-std::string SettingsFile::default_folder() {
-    const GCharPtr folder(g_build_filename(g_get_user_data_dir(), kDataFolder, nullptr));
-    return folder.get();
 }
 
 const std::optional<std::string>& SettingsFile::record(std::string_view key) const {
@@ -121,8 +101,7 @@ std::optional<std::string> SettingsFile::save() {
     int error = replace_file(path_, text);
     if (error == ENOENT) {
         // The folder went away since the start.
-        const GCharPtr folder(g_path_get_dirname(path_.c_str()));
-        make_private_folder(folder.get());
+        make_private_folder(folder_of_path(path_));
         error = replace_file(path_, text);
     }
     if (error != 0) return write_failure_text(error, path_);
@@ -138,12 +117,13 @@ std::string SettingsFile::contents() const {
     return file.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-void make_private_folder(const std::string& folder) {
-    g_mkdir_with_parents(folder.c_str(), 0700);
-    // Folders and files made before (by an older version, or by the web
-    // view with the user's umask) included.
-    constexpr int kOpenFolders = 8;
-    ::nftw(folder.c_str(), tighten, kOpenFolders, FTW_PHYS);
+std::string held_records(const SettingsFile& file) {
+    if (!file.holds_any()) return "null";
+    Json held = Json::object();
+    for (const std::string_view key : kRecordKeys) {
+        if (const auto& text = file.record(key)) held[std::string(key)] = *text;
+    }
+    return held.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace strikeloom::app

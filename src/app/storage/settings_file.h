@@ -62,6 +62,10 @@ private:
     std::optional<std::string> written_;
 };
 
+// What a load answers the page with: {"strikeloom.cfg": TEXT, ...} with the
+// records there are, or null when nothing is stored.
+std::string held_records(const SettingsFile& file);
+
 // Creates `folder` (0700, with any missing parents) and takes group and
 // other users' access to it and to the files and folders in it.
 void make_private_folder(const std::string& folder);

@@ -3,8 +3,6 @@
 #include <string_view>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "app/bridge/channel_names.h"
 #include "app/bridge/script_channel.h"
 #include "app/exit/bounded_loop.h"
@@ -27,17 +25,6 @@ std::optional<std::string> text_of(JSCValue* value) {
 
 bool is_plain_object(JSCValue* value) {
     return value && jsc_value_is_object(value) && !jsc_value_is_array(value) && !jsc_value_is_function(value);
-}
-
-// {"strikeloom.cfg": TEXT, ...} with the records there are, or null when
-// nothing is stored.
-std::string held_records(const SettingsFile& file) {
-    if (!file.holds_any()) return "null";
-    nlohmann::ordered_json held = nlohmann::ordered_json::object();
-    for (const std::string_view key : kRecordKeys) {
-        if (const auto& text = file.record(key)) held[std::string(key)] = *text;
-    }
-    return held.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace

@@ -100,7 +100,10 @@ void EvdevKeyReader::take(Open& keyboard, const input_event& e) {
 
 void EvdevKeyReader::read_keyboard() {
     if (source_->changed()) rescan();
-    std::erase_if(keyboards_, [this](Open& k) { return !drain(k); });
+    // A device pulled out may be back under the same name already (the
+    // kernel gives the next one the number it left): the list is read
+    // again once its old stream has ended.
+    if (std::erase_if(keyboards_, [this](Open& k) { return !drain(k); }) > 0) rescan();
     KeyBits now = pressed_since_reading_;
     for (const Open& k : keyboards_) now |= k.down;
     reading_ = now;

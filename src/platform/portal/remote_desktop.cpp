@@ -1,6 +1,7 @@
 #include "platform/portal/remote_desktop.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <utility>
 
@@ -15,6 +16,10 @@ constexpr const char* kRemoteDesktop = "org.freedesktop.portal.RemoteDesktop";
 constexpr int kCallTimeoutMs = 25000;
 // How long one event may wait for the portal's answer.
 constexpr int kEventTimeoutMs = 1000;
+// How many events may wait to be sent before the next one waits for room:
+// a click with Shift around its key is four, so a run a stroke ahead of the
+// desktop goes on, and one that the desktop cannot follow is held back.
+constexpr std::size_t kQueuedEvents = 8;
 // How long the compositor may take to make a session's devices.
 constexpr std::chrono::milliseconds kDevicesSettle{250};
 // KEY_LEFTSHIFT of <linux/input-event-codes.h>.
@@ -112,11 +117,20 @@ RemoteDesktop::RemoteDesktop(lock::Bus bus, Offer offer, RestoreToken token)
     std::string name = g_dbus_connection_get_unique_name(bus_.get());
     if (!name.empty() && name.front() == ':') name.erase(0, 1);
     std::replace(name.begin(), name.end(), '.', '_');
-    sender_ = std::move(name);
+    sender_name_ = std::move(name);
+    sender_ = std::thread([this] { send_events(); });
     thread_ = std::thread([this] { run(); });
 }
 
 RemoteDesktop::~RemoteDesktop() {
+    // What was given goes out (a release at the end of a run), before the
+    // session closes.
+    {
+        std::lock_guard lock(events_mutex_);
+        events_end_ = true;
+    }
+    events_changed_.notify_all();
+    sender_.join();
     {
         std::lock_guard lock(mutex_);
         ending_ = true;
@@ -190,7 +204,7 @@ void RemoteDesktop::run() {
 std::string RemoteDesktop::next_token() { return "strikeloom" + std::to_string(++tokens_); }
 
 std::string RemoteDesktop::request_path(const std::string& token) const {
-    return std::string(kPortalPath) + "/request/" + sender_ + "/" + token;
+    return std::string(kPortalPath) + "/request/" + sender_name_ + "/" + token;
 }
 
 void RemoteDesktop::settled(State state, std::string why) {
@@ -202,25 +216,36 @@ void RemoteDesktop::settled(State state, std::string why) {
     changed_.notify_all();
 }
 
-// Waits for the Response of the request `token`, to which it subscribed
-// before the call was made (the portal may answer before the call returns).
-bool RemoteDesktop::wait_response(const std::string& token, std::uint32_t& code, GVariant*& results) {
+class RemoteDesktop::Answer {
+public:
+    Answer(GDBusConnection* bus, const std::string& path)
+        : bus_(bus),
+          id_(g_dbus_connection_signal_subscribe(bus, kPortal, "org.freedesktop.portal.Request", "Response",
+                                                 path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_response,
+                                                 &response, nullptr)) {}
+    ~Answer() { g_dbus_connection_signal_unsubscribe(bus_, id_); }
+    Answer(const Answer&) = delete;
+    Answer& operator=(const Answer&) = delete;
+
     Response response;
-    const std::string path = request_path(token);
-    const unsigned id = g_dbus_connection_signal_subscribe(bus_.get(), kPortal, "org.freedesktop.portal.Request",
-                                                           "Response", path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                           on_response, &response, nullptr);
+
+private:
+    GDBusConnection* bus_;
+    unsigned id_;
+};
+
+// Waits for `answer`'s Response; false when the session ends first.
+bool RemoteDesktop::wait(Answer& answer, std::uint32_t& code, GVariant*& results) {
     auto ending = [this] {
         std::lock_guard lock(mutex_);
         return ending_;
     };
-    while (!response.arrived && !ending() && !g_cancellable_is_cancelled(cancellable_)) {
+    while (!answer.response.arrived && !ending() && !g_cancellable_is_cancelled(cancellable_)) {
         g_main_context_iteration(context_, TRUE);
     }
-    g_dbus_connection_signal_unsubscribe(bus_.get(), id);
-    code = response.code;
-    results = response.results;
-    return response.arrived;
+    code = answer.response.code;
+    results = std::exchange(answer.response.results, nullptr);
+    return answer.response.arrived;
 }
 
 void RemoteDesktop::open() {
@@ -242,13 +267,14 @@ void RemoteDesktop::open() {
 
     // The session.
     std::string handle = next_token();
+    Answer created(bus_.get(), request_path(handle));
     GVariantBuilder create = options(handle);
     g_variant_builder_add(&create, "{sv}", "session_handle_token", g_variant_new_string(next_token().c_str()));
     if (!call(bus_.get(), "CreateSession", g_variant_new("(a{sv})", &create), cancellable_, why)) {
         settled(State::Closed, why);
         return;
     }
-    if (!wait_response(handle, code, results) || code != 0) return refused("open a session");
+    if (!wait(created, code, results) || code != 0) return refused("open a session");
     const std::string session = vardict_string(results, "session_handle");
     g_variant_unref(results);
     results = nullptr;
@@ -275,6 +301,7 @@ void RemoteDesktop::open() {
     // The devices: a pointer and a keyboard, and on version 2 a permission
     // that persists until the user revokes it.
     handle = next_token();
+    Answer selected(bus_.get(), request_path(handle));
     GVariantBuilder select = options(handle);
     g_variant_builder_add(&select, "{sv}", "types", g_variant_new_uint32(offer_.device_types & (kKeyboard | kPointer)));
     if (offer_.version >= 2) {
@@ -287,18 +314,19 @@ void RemoteDesktop::open() {
         settled(State::Closed, why);
         return;
     }
-    if (!wait_response(handle, code, results) || code != 0) return refused("take the devices");
+    if (!wait(selected, code, results) || code != 0) return refused("take the devices");
     g_variant_unref(results);
     results = nullptr;
 
     // The dialog, unless a stored permission stands for it.
     handle = next_token();
+    Answer started(bus_.get(), request_path(handle));
     GVariantBuilder start = options(handle);
     if (!call(bus_.get(), "Start", g_variant_new("(osa{sv})", session.c_str(), "", &start), cancellable_, why)) {
         settled(State::Closed, why);
         return;
     }
-    if (!wait_response(handle, code, results) || code != 0) return refused("start the session");
+    if (!wait(started, code, results) || code != 0) return refused("start the session");
     const std::uint32_t devices = vardict_u32(results, "devices");
     const std::string restore = vardict_string(results, "restore_token");
     g_variant_unref(results);
@@ -335,11 +363,35 @@ void RemoteDesktop::prime(const std::string& session, std::uint32_t devices) {
 // Each event waits for the portal's answer before the next goes: the portal
 // handles its calls on threads of a pool, so a press and its release sent
 // at once can reach the compositor the other way round (mutter then drops
-// both as a second release and a second press).
+// both as a second release and a second press). The wait is the sending
+// thread's: the caller's schedule goes on while the portal answers.
 void RemoteDesktop::notify(const char* method, GVariant* parameters) {
-    GVariant* reply = g_dbus_connection_call_sync(bus_.get(), kPortal, kPortalPath, kRemoteDesktop, method, parameters,
-                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, kEventTimeoutMs, nullptr, nullptr);
-    if (reply != nullptr) g_variant_unref(reply);
+    Event event{method, decltype(Event::parameters)(g_variant_ref_sink(parameters))};
+    std::unique_lock lock(events_mutex_);
+    events_changed_.wait(lock, [this] { return events_.size() < kQueuedEvents || events_end_; });
+    if (events_end_) return;
+    events_.push_back(std::move(event));
+    events_changed_.notify_all();
+}
+
+void RemoteDesktop::send_events() {
+    std::unique_lock lock(events_mutex_);
+    for (;;) {
+        events_changed_.wait(lock, [this] { return !events_.empty() || events_end_; });
+        if (events_.empty()) return;
+        const Event event = std::move(events_.front());
+        events_.pop_front();
+        sending_ = true;
+        events_changed_.notify_all();
+        lock.unlock();
+        GVariant* reply = g_dbus_connection_call_sync(bus_.get(), kPortal, kPortalPath, kRemoteDesktop, event.method,
+                                                      event.parameters.get(), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                                                      kEventTimeoutMs, nullptr, nullptr);
+        if (reply != nullptr) g_variant_unref(reply);
+        lock.lock();
+        sending_ = false;
+        events_changed_.notify_all();
+    }
 }
 
 std::string RemoteDesktop::live_session() const {
@@ -374,6 +426,12 @@ void RemoteDesktop::motion(double dx, double dy) {
     }
 }
 
-void RemoteDesktop::flush() { g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr); }
+void RemoteDesktop::flush() {
+    {
+        std::unique_lock lock(events_mutex_);
+        events_changed_.wait(lock, [this] { return events_.empty() && !sending_; });
+    }
+    g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr);
+}
 
 }  // namespace strikeloom::portal

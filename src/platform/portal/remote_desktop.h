@@ -2,8 +2,8 @@
 // the session bus): pointer and keyboard events into the Wayland session,
 // once the user has allowed it in the desktop's own dialog. The session is
 // opened on a thread of its own, which also hears the portal close it; the
-// events are sent from any thread, each after the portal has taken the one
-// before.
+// events, given from any thread, go out in order from a second thread, each
+// once the portal has answered the one before.
 #pragma once
 
 #include <gio/gio.h>
@@ -11,7 +11,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -58,23 +60,32 @@ public:
     // Asks again after a refusal or a closing: a new session, a new dialog.
     void reopen();
 
-    // Events, each one call of the portal, which returns once the portal has
-    // taken it. `button` and `key` are Linux
-    // input event codes (BTN_*, KEY_*); `keysym` an X keysym.
+    // Events, each one call of the portal, queued in the order given: the
+    // caller goes on at once (it waits only while a few are already queued),
+    // and the sending thread sends each once the portal has answered the one
+    // before. `button` and `key` are Linux input event codes (BTN_*, KEY_*);
+    // `keysym` an X keysym.
     void button(std::uint16_t button, bool down);
     void key(std::uint16_t key, bool down);
     void keysym(std::uint32_t keysym, bool down);
     void motion(double dx, double dy);
-    // Sends what is queued now (on the way out of the process).
+    // Waits until every event given so far has been answered, then sends what
+    // the connection holds (on the way out of the process).
     void flush();
 
 private:
     void run();
     void open();
-    bool wait_response(const std::string& token, std::uint32_t& code, GVariant*& results);
+    // The Response of one request, heard from the moment the object is made:
+    // made before the request is sent, since the portal may answer before the
+    // call returns, and a signal the bus routes before the subscription is in
+    // place never comes.
+    class Answer;
+    bool wait(Answer& answer, std::uint32_t& code, GVariant*& results);
     void settled(State state, std::string why);
     void prime(const std::string& session, std::uint32_t devices);
     void notify(const char* method, GVariant* parameters);
+    void send_events();
     // The session's path while it is ready, else empty.
     std::string live_session() const;
     std::string request_path(const std::string& token) const;
@@ -85,7 +96,7 @@ private:
     RestoreToken token_;
     GMainContext* context_ = nullptr;
     GCancellable* cancellable_ = nullptr;
-    std::string sender_;  // the connection's unique name, as request paths spell it
+    std::string sender_name_;  // the connection's unique name, as request paths spell it
     std::uint64_t tokens_ = 0;
 
     mutable std::mutex mutex_;
@@ -99,7 +110,22 @@ private:
     unsigned closed_subscription_ = 0;  // the loop thread's
     std::function<void()> closed_;      // what the portal's Closed signal runs
 
+    // The events given and not yet sent, oldest first, with their methods.
+    struct ParametersUnref {
+        void operator()(GVariant* v) const noexcept { g_variant_unref(v); }
+    };
+    struct Event {
+        const char* method;
+        std::unique_ptr<GVariant, ParametersUnref> parameters;
+    };
+    std::mutex events_mutex_;
+    std::condition_variable events_changed_;
+    std::deque<Event> events_;
+    bool sending_ = false;     // an event is waiting for the portal's answer
+    bool events_end_ = false;  // the sender sends what is queued and ends
+
     std::thread thread_;
+    std::thread sender_;
 };
 
 }  // namespace strikeloom::portal

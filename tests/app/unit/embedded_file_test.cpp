@@ -78,7 +78,7 @@ TEST(EmbeddedFiles, DamagedDataIsRefused) {
     const EmbeddedFile* file = strikeloom::app::find_file(fixture_files(), "fixture/hello.txt");
     ASSERT_NE(file, nullptr);
     EmbeddedFile truncated = *file;
-    truncated.brotli = truncated.brotli.first(truncated.brotli.size() / 2);
+    truncated.bytes = truncated.bytes.first(truncated.bytes.size() / 2);
     EXPECT_FALSE(strikeloom::app::decompress(truncated));
     EmbeddedFile wrong_size = *file;
     wrong_size.size += 1;

@@ -290,6 +290,11 @@ TEST_F(PanelIconTest, HiddenWindowComesBackWhenThePanelGoes) {
     ASSERT_TRUE(x.eventually([&] { return !window_shown(); })) << "the window still shows";
     watcher.reset();
     EXPECT_TRUE(x.eventually([&] { return window_shown(); })) << program->error_output();
+    // The panel started again: the icon is in it once more.
+    PanelWatcher again(bus.address(), true);
+    ASSERT_TRUE(again.ready());
+    EXPECT_TRUE(again.item()) << program->error_output();
+    EXPECT_EQ(label_of(again.menu(), kRunEntry), "Start");
     program->signal(SIGTERM);
     EXPECT_EQ(program->wait(), 0) << program->error_output();
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, silently, for the current user and for
-# all users: the files, the Start-menu entry and the entry under Apps are
-# there, the installed console answers, and the uninstaller leaves none of
-# it. Wine's exit codes say nothing of an installer's success, so only the
+# all users: the files (the window program with WebView2's loader beside it,
+# the console), the Start-menu entries and the entry under Apps are there,
+# the installed programs answer, and the uninstaller leaves none of it. Wine's exit codes say nothing of an installer's success, so only the
 # results are checked.
 # Usage: installer_test.sh WINE SETUP.EXE (with WINEPREFIX and DISPLAY set)
 set -euo pipefail
@@ -43,10 +43,17 @@ check_mode() {
   local dir menu
   dir=$(unix_path "$location")
   menu="$(folder_of "$menu_var")/Microsoft/Windows/Start Menu/Programs/Strikeloom"
-  for f in strikeloom-console.exe LICENSE.txt uninstall.exe; do
+  for f in strikeloom.exe WebView2Loader.dll strikeloom-console.exe LICENSE.txt uninstall.exe; do
     [[ -f $dir/$f ]] || fail "$mode: $f is not in $dir"
   done
-  [[ -f "$menu/Strikeloom Console.lnk" ]] || fail "$mode: no Start-menu entry in $menu"
+  [[ -f "$menu/Strikeloom Console.lnk" ]] || fail "$mode: no Start-menu entry for the console in $menu"
+  [[ -f "$menu/Strikeloom.lnk" ]] || fail "$mode: no Start-menu entry for the window in $menu"
+  # WebView2's own loader, as its package ships it.
+  cmp -s "$dir/WebView2Loader.dll" "$STRIKELOOM_WEBVIEW2_LOADER" || fail "$mode: WebView2Loader.dll is not the package's"
+  local version
+  "$wine" "$dir/strikeloom.exe" --version >"$work/version" 2>/dev/null
+  version=$(tr -d '\r' <"$work/version")
+  [[ $version == "strikeloom $STRIKELOOM_VERSION" ]] || fail "$mode: the installed window program said: $version"
 
   # Through a file: a Wine service the console starts keeps its output open.
   local answer

@@ -32,6 +32,7 @@ const std::pair<std::string_view, unsigned> kKeys[] = {
     {"tab", KEY_TAB},     {"space", KEY_SPACE},     {"return", KEY_ENTER}, {"escape", KEY_ESC},
     {"alt", KEY_LEFTALT}, {"shift", KEY_LEFTSHIFT}, {"left", KEY_LEFT},    {"right", KEY_RIGHT},
     {"up", KEY_UP},       {"down", KEY_DOWN},       {"s", KEY_S},          {"a", KEY_A},
+    {"i", KEY_I},
 };
 
 bool code_of(std::string_view name, unsigned& code) {
@@ -55,7 +56,9 @@ GVariant* call(GDBusConnection* bus, const char* path, const char* interface, co
     return reply;
 }
 
-void pause_ms(int ms) { g_usleep(static_cast<gulong>(ms) * 1000); }
+// How long a click's button or a step's keys stay down: a press as a hand
+// makes it, not a wait for anything.
+constexpr gulong kPressMicros = 30000;
 
 struct Step {
     std::vector<unsigned> keys;  // held together; empty for a pointer step
@@ -137,14 +140,17 @@ int main(int argc, char** argv) {
                 send("NotifyPointerMotionRelative", g_variant_new("(dd)", step.x, step.y));
             } else if (step.click) {
                 send("NotifyPointerButton", g_variant_new("(ib)", BTN_LEFT, TRUE));
-                pause_ms(30);
+                g_usleep(kPressMicros);
                 send("NotifyPointerButton", g_variant_new("(ib)", BTN_LEFT, FALSE));
             } else {
                 for (const unsigned code : step.keys) key(code, true);
-                pause_ms(30);
+                g_usleep(kPressMicros);
                 for (auto it = step.keys.rbegin(); it != step.keys.rend(); ++it) key(*it, false);
             }
-            pause_ms(200);
+            // No pause between steps: Mutter hands its virtual devices'
+            // events on in the order they came, and the focused window takes
+            // them in that order. What a line of steps has done is for the
+            // caller to wait for (a window's focus, the portal's answer).
         }
     };
     perform(steps);
