@@ -15,8 +15,14 @@ network processes):
     processes on the machine;
 and at the end the CPU that all of them used over the run.
 
-Usage: bench/soak_bench.py [BUILD_DIR] [--minutes N] [--every S] [--idle]
-       (default build/main, 60 minutes, a line every 300 s, clicking)
+With --minimised the window is minimised once the page has loaded (and the
+run, if any, started); after each line it is brought back for 20 s and
+minimised again, so each line is the memory of a program left in the task
+bar for a few minutes, after as many returns (each return's time to the
+page's first status is printed beside it).
+
+Usage: bench/soak_bench.py [BUILD_DIR] [--minutes N] [--every S] [--idle] [--minimised]
+       (default build/main, 60 minutes, a line every 300 s, clicking, window open)
 Environment: BENCH_ENV="NAME=VALUE ..." as for window_bench.py.
 """
 import argparse
@@ -30,6 +36,7 @@ import time
 import window_bench as wb
 
 SETTLE_S = 15
+RESTORED_S = 20
 PAGE = 4096
 GROUPED_COUNT = re.compile(rb"(?<![0-9]\x00)(?:[0-9]\x00){1,3}(?:,\x00(?:[0-9]\x00){3})+")
 
@@ -92,6 +99,7 @@ def main():
     parser.add_argument("--minutes", type=float, default=60)
     parser.add_argument("--every", type=float, default=300, help="seconds between lines")
     parser.add_argument("--idle", action="store_true", help="start no run: the window stays open and idle")
+    parser.add_argument("--minimised", action="store_true", help="minimise the window once the page has loaded")
     args = parser.parse_args()
     program_path = os.path.join(os.path.abspath(args.build), "src", "main", "strikeloom")
     if not os.access(program_path, os.X_OK):
@@ -105,14 +113,25 @@ def main():
                 time.sleep(SETTLE_S)
                 if not args.idle:
                     wb.ask_running(env, "start", program_path)
-                print(f"{'idle' if args.idle else 'clicking'}, window open, {args.minutes:g} minutes", flush=True)
+                window = wb.minimise(env) if args.minimised else None
+                shown = "minimised, brought back after each line" if args.minimised else "window open"
+                print(f"{'idle' if args.idle else 'clicking'}, {shown}, {args.minutes:g} minutes", flush=True)
                 started = time.monotonic()
                 ticks = {pid: wb.cpu_ticks(pid) for pid, _ in wb.group_members(program.pid)}
+                lines = 0
                 while True:
                     elapsed = time.monotonic() - started
                     print(memory_line(elapsed / 60, wb.group_members(program.pid)), flush=True)
+                    lines += 1
                     if elapsed >= args.minutes * 60:
                         break
+                    wb.drain(program)
+                    if window and lines > 1:
+                        back = wb.restore(env, window, program)
+                        print(f"         back: {back:.0f} ms to the page's first status" if back is not None
+                              else "         back: no first status within 10 s", flush=True)
+                        time.sleep(RESTORED_S)
+                        wb.minimise(env)
                     time.sleep(min(args.every, args.minutes * 60 - elapsed))
                 used = sum(wb.cpu_ticks(pid) - ticks.get(pid, 0) for pid, _ in wb.group_members(program.pid))
                 share = used / wb.TICKS / (time.monotonic() - started) * 100

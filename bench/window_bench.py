@@ -12,6 +12,8 @@ Starts a private Xvfb with openbox, then runs the program `strikeloom` itself
      WebKit programs mapping the same libraries) of every process of the
      program (the program, WebKit's web and network processes) once the page
      has loaded, after a minute minimised, and after a few minutes of idling;
+     and, as the window comes back from the minute minimised, the time from
+     the request to the page's first status;
   3. the CPU that all of them use while idle, with the window open and with
      the window minimised, and while a run goes on with the window open, the
      page following it: at 10 clicks a second (the default) and at 1000 (set
@@ -25,7 +27,9 @@ one-line page (what any WebKitGTK program costs here).
 Usage: bench/window_bench.py [BUILD_DIR]   (default build/main)
 Environment: BENCH_IDLE_S (seconds of idling before the second memory
 figure, default 180), BENCH_ENV="NAME=VALUE ..." (added to the program's
-environment, to try WebKit's own switches).
+environment, to try WebKit's own switches), BENCH_ONLY=run (only the CPU of
+the two runs, each measured BENCH_REPEAT times, default 1: for comparing two
+builds one after the other).
 """
 import ctypes
 import json
@@ -41,6 +45,7 @@ import time
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(TOP, "build", "main")
 PROGRAM = os.path.join(BUILD, "src", "main", "strikeloom")
+CONSOLE = os.path.join(BUILD, "src", "strikeloom-console")
 FLOOR = os.path.join(BUILD, "bench", "webkit_floor")
 READY = b"the page has its first status"
 FLOOR_READY = b"the page has sent its first message"
@@ -214,6 +219,37 @@ def start_program(env, watch=None, path=None, marker=READY):
     return program, marks
 
 
+def wait_said(program, marker, timeout=30):
+    """Reads what the program says until `marker`: the ms it took, or None when it did not say it in time."""
+    started = time.monotonic()
+    said = b""
+    while marker not in said:
+        left = timeout - (time.monotonic() - started)
+        ready, _, _ = select.select([program.stdout], [], [], max(0.0, left))
+        if not ready:
+            return None
+        chunk = os.read(program.stdout.fileno(), 65536)
+        if not chunk:
+            return None
+        said += chunk
+    return (time.monotonic() - started) * 1000
+
+
+def drain(program):
+    """Reads what the program has said so far, so that its output never fills the pipe."""
+    while select.select([program.stdout], [], [], 0)[0]:
+        if not os.read(program.stdout.fileno(), 65536):
+            return
+
+
+def restore(env, window, program):
+    """Brings the minimised window back; the ms from the request to the page's first status (the page is
+    loaded again when its process had ended while the window was hidden), or None when it does not say so."""
+    drain(program)
+    subprocess.run(["xdotool", "windowactivate", window], env=env, check=False)
+    return wait_said(program, READY, timeout=10)
+
+
 def thread_ticks(pid, tid):
     with open(f"/proc/{pid}/task/{tid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -224,13 +260,27 @@ def threads_of(pid):
     return set(int(tid) for tid in os.listdir(f"/proc/{pid}/task"))
 
 
-def measure_cpu(members, program_pid, seconds, apart=()):
+def engine_threads(pid):
+    """The program's threads that the engine started (its hotkey watcher, its click workers, the lock watch):
+    they keep the program's own name, where GLib and WebKit name theirs; the main thread is the window's."""
+    found = set()
+    for tid in threads_of(pid):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                if tid != pid and f.read().strip() == os.path.basename(PROGRAM)[:15]:
+                    found.add(tid)
+        except OSError:
+            pass
+    return found
+
+
+def measure_cpu(members, program_pid, seconds, apart=(), engine=()):
     """Each process's share of one core, the program's main thread's apart (the window and the page's
-    messages; the rest of the program is the engine's threads and WebKit's helpers), and the share of the
-    threads `apart` (a run's own)."""
+    messages; the rest of the program is the engine's threads and WebKit's helpers), the share of the
+    threads `apart` (a run's own) and of the threads `engine` (all the engine's)."""
     before = {pid: cpu_ticks(pid) for pid, _ in members}
     main_before = thread_ticks(program_pid, program_pid)
-    apart_before = {tid: thread_ticks(program_pid, tid) for tid in apart}
+    apart_before = {tid: thread_ticks(program_pid, tid) for tid in set(apart) | set(engine)}
     t0 = time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - t0
@@ -241,12 +291,15 @@ def measure_cpu(members, program_pid, seconds, apart=()):
         except OSError:
             shares[(pid, name)] = 0.0
     main = (thread_ticks(program_pid, program_pid) - main_before) / TICKS / elapsed * 100
-    run = 0.0
+    used = {}
     for tid, ticks in apart_before.items():
         try:
-            run += (thread_ticks(program_pid, tid) - ticks) / TICKS / elapsed * 100
+            used[tid] = (thread_ticks(program_pid, tid) - ticks) / TICKS / elapsed * 100
         except OSError:
-            pass
+            used[tid] = 0.0
+    run = sum(used[tid] for tid in apart)
+    if engine:
+        return shares, main, run, sum(used[tid] for tid in engine)
     return shares, main, run
 
 
@@ -296,7 +349,7 @@ def spread(name, figures, floor, target):
 
 
 def print_cpu(measured, when, target=None):
-    shares, main, run = measured
+    shares, main, run = measured[:3]
     for (_, name), share in shares.items():
         print(f"CPU {when}: {name:<22} {share:5.2f} % of one core")
         if name == os.path.basename(PROGRAM):
@@ -310,14 +363,70 @@ def print_cpu(measured, when, target=None):
         print(f"CPU {when}: {'all but the run':<22} {total - run:5.2f} % of one core{aim}")
 
 
-def measure_run(env, program, when, seconds=CPU_WINDOW_S):
-    """Starts a run from a second start, measures the CPU while it goes on with the window open, stops it."""
+def console_cpu(env, rate, seconds):
+    """The share of one core that the shipped strikeloom-console uses for the same run (the same rate, the
+    cursor at the same place, its own hotkey watcher seeing every click as the window program's does): what
+    the clicking itself costs without a window."""
+    console = subprocess.Popen([CONSOLE, "--backend", "x11"], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True, bufsize=1)
+
+    def ask(line):
+        console.stdin.write(line + "\n")
+        console.stdin.flush()
+        return console.stdout.readline()
+
+    try:
+        ask(json.dumps({"cmd": "set_config", "args": {"config": {
+            "rate": rate, "unit": "s", "button": "left", "clickType": "single", "mode": "toggle",
+            "inputType": "mouse", "keyVk": 0, "hotkeyVk": 117, "clickLimit": 0, "timeLimit": 0,
+            "cpsOffsetEnabled": False}}}))
+        subprocess.run(["xdotool", "mousemove", "1270", "1015"], env=env, check=True)
+        ask(json.dumps({"cmd": "start"}))
+        time.sleep(2)
+        before = cpu_ticks(console.pid)
+        t0 = time.monotonic()
+        time.sleep(seconds)
+        share = (cpu_ticks(console.pid) - before) / TICKS / (time.monotonic() - t0) * 100
+        ask(json.dumps({"cmd": "stop"}))
+        return share
+    finally:
+        console.stdin.close()
+        console.wait(timeout=10)
+
+
+def measure_run(env, program, when, rate, seconds=CPU_WINDOW_S):
+    """Starts a run from a second start, measures the CPU while it goes on with the window open, stops it; then
+    the console's for the same run, which the window's cost is the rest of."""
     before = threads_of(program.pid)
     ask_running(env, "start")
     time.sleep(2)
     run_threads = threads_of(program.pid) - before
-    print_cpu(measure_cpu(group_members(program.pid), program.pid, seconds, run_threads), when, 3)
+    measured = measure_cpu(group_members(program.pid), program.pid, seconds, run_threads, engine_threads(program.pid))
+    print_cpu(measured, when)
+    total = sum(measured[0].values())
+    print(f"CPU {when}: {'all but the engine':<22} {total - measured[3]:5.2f} % of one core (target 3 %; the "
+          f"engine's threads {measured[3]:.2f}: the run's, the hotkey watcher seeing each click)")
     ask_running(env, "stop")
+    if os.access(CONSOLE, os.X_OK):
+        console = console_cpu(env, rate, seconds)
+        print(f"CPU {when}: {'the console, same run':<22} {console:5.2f} % of one core (the clicking itself)")
+        print(f"CPU {when}: {'the window (the rest)':<22} {total - console:5.2f} % of one core (target 3 %)")
+
+
+def program_window(env):
+    """The program's top-level window, by its title while idle."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Strikeloom"], env=env,
+                           capture_output=True, text=True).stdout.split()
+    if not found:
+        raise RuntimeError("no window titled Strikeloom")
+    return found[0]
+
+
+def minimise(env):
+    """Minimises the program's window; returns its id."""
+    window = program_window(env)
+    subprocess.run(["xdotool", "windowminimize", window], env=env, check=True)
+    return window
 
 
 def store_rate(home, rate):
@@ -326,6 +435,21 @@ def store_rate(home, rate):
     os.makedirs(folder, mode=0o700, exist_ok=True)
     with open(os.path.join(folder, "settings.json"), "w") as f:
         json.dump({"strikeloom.cfg": json.dumps({"rate": rate})}, f)
+
+
+def runs_only(env, home):
+    """The CPU of a run at 10/s and at 1000/s with the window open, BENCH_REPEAT times each."""
+    repeat = int(os.environ.get("BENCH_REPEAT", "1"))
+    for rate in (10, 1000):
+        store_rate(home, rate)
+        program, _ = start_program(env)
+        try:
+            time.sleep(SETTLE_S)
+            for _ in range(repeat):
+                measure_run(env, program, f"running {rate}/s, window open", rate)
+                time.sleep(2)
+        finally:
+            end(program)
 
 
 def main():
@@ -337,6 +461,9 @@ def main():
     try:
         with tempfile.TemporaryDirectory(prefix="strikeloom-bench-") as home:
             env = environment(display, home)
+            if os.environ.get("BENCH_ONLY") == "run":
+                runs_only(env, home)
+                return
             mapped, status = measure_starts(env, display, PROGRAM, READY)
             floor_mapped, floor_status = measure_starts(env, display, FLOOR, FLOOR_READY)
             print(spread("exec to window mapped,", mapped, floor_mapped, 150))
@@ -349,25 +476,28 @@ def main():
                 members = group_members(program.pid)
                 print_memory(members, "after load", floor)
                 print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "idle, window open", 0.5)
-                window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Strikeloom$"], env=env,
-                                        capture_output=True, text=True).stdout.split()
-                subprocess.run(["xdotool", "windowminimize", window[0]], env=env, check=True)
+                window = [minimise(env)]
                 minimised = time.monotonic()
                 time.sleep(2)
                 print_cpu(measure_cpu(members, program.pid, CPU_WINDOW_S), "idle, minimised", 0.1)
                 time.sleep(max(0.0, MINIMISED_S - (time.monotonic() - minimised)))
-                print_memory(group_members(program.pid), f"minimised {MINIMISED_S} s", target=25)
-                subprocess.run(["xdotool", "windowactivate", window[0]], env=env, check=False)
+                members = group_members(program.pid)
+                print_memory(members, f"minimised {MINIMISED_S} s", target=25)
+                print("minimised: the page's web process", "runs" if any(
+                    name.startswith("WebKitWebProc") for _, name in members) else "has ended")
+                back = restore(env, window[0], program)
+                print("restored: window shown to the page's first status " +
+                      (f"{back:.0f} ms (target 400 ms)" if back is not None else "not within 10 s"))
                 time.sleep(max(0, IDLE_S - 2 * CPU_WINDOW_S - SETTLE_S - MINIMISED_S))
                 print_memory(group_members(program.pid), f"after {IDLE_S} s idle")
-                measure_run(env, program, "running 10/s, window open")
+                measure_run(env, program, "running 10/s, window open", 10)
             finally:
                 end(program)
             store_rate(home, 1000)
             program, _ = start_program(env)
             try:
                 time.sleep(SETTLE_S)
-                measure_run(env, program, "running 1000/s, window open")
+                measure_run(env, program, "running 1000/s, window open", 1000)
             finally:
                 end(program)
     finally:

@@ -18,8 +18,9 @@
 #                                  # Debian 13); about 4 minutes more
 #   BENCH_SOAK=60 tools/bench.sh   # also an hour of clicking and then an
 #                                  # hour of idling with the window open,
-#                                  # memory every 5 minutes
-#                                  # (bench/soak_bench.py)
+#                                  # and an hour of clicking minimised
+#                                  # (brought back after each line), memory
+#                                  # every 5 minutes (bench/soak_bench.py)
 #
 # The figures are only worth recording from a quiet machine: note the load
 # average the summary prints beside them. Full outputs go to
@@ -72,6 +73,7 @@ soak=${BENCH_SOAK:-}
 if [[ -n $soak ]]; then
   run soak-clicking python3 bench/soak_bench.py "$tree" --minutes "$soak"
   run soak-idle python3 bench/soak_bench.py "$tree" --minutes "$soak" --idle
+  run soak-minimised python3 bench/soak_bench.py "$tree" --minutes "$soak" --minimised
 fi
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -89,11 +91,14 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
   grep -E '^(who|ours) ' "$logs/worker.txt"
   echo
   echo "Window (target beside each figure; USS is private memory, PSS moves with other WebKit programs):"
-  grep -E '^(exec to|memory .*all together|CPU (idle|running).*(all together|all but the run))' "$logs/window.txt"
-  for kind in ${soak:+clicking idle}; do
+  grep -E '^(exec to|memory .*all together|minimised: |restored: |CPU (idle|running).*(all together|all but the|the console|the window))' \
+    "$logs/window.txt"
+  for kind in ${soak:+clicking idle minimised}; do
     echo
-    echo "$soak minutes $kind, window open (private memory of all processes: at the start, 5 minutes in, at the end):"
+    echo "$soak minutes, $(sed -n 1p "$logs/soak-$kind.txt") (private memory of all processes, target no growth: at the start," \
+      "5 minutes in, at the end):"
     grep -E ' min  USS ' "$logs/soak-$kind.txt" | sed -n '1p;2p;$p' | cut -d'|' -f1
+    grep -E 'back: ' "$logs/soak-$kind.txt" | sed -n '1p;$p' || true
     grep -E '^CPU over the run' "$logs/soak-$kind.txt"
   done
   if [[ -n $vm ]]; then

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/bridge/command_channel.h"
+#include "app/bridge/pending_reply.h"
 #include "app/bridge/status_watch.h"
 #include "app/bridge/window_channel.h"
 #include "app/exit/exit_path.h"
@@ -25,6 +26,7 @@
 #include "app/view/gl_free_start.h"
 #include "app/view/navigation_guard.h"
 #include "app/view/origin.h"
+#include "app/view/page_rest.h"
 #include "app/view/side_buttons.h"
 #include "app/view/web_view.h"
 #include "app/window/window_ops.h"
@@ -88,6 +90,22 @@ int run_page(Shell& shell, const AppOptions& options) {
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &exit);
     watch_x_window_exits(window, exit);
 
+    // Before the status watch: as the window shows again, the page is
+    // loaded again before the watch tells it anything.
+    PageWatch* page_watch = nullptr;
+    const auto load_page = [&] {
+        // The web process starts as the page loads.
+        const GlFreeStart gl_free(options.egl_none_manifest,
+                                  shell.gl_off_by_us && (!page_watch || page_watch->gl_free));
+        if (!page_watch) page_watch = &watch_page(view, exit, gl_free.active());
+        webkit_web_view_load_uri(view, page_uri(options.start_path).c_str());
+    };
+    const PageRest rest(window, view,
+                        {.waiting = [] { return PendingReply::waiting() > 0; },
+                         .keep_saves = [&settings_keeper] { settings_keeper.flush(); },
+                         .end = [&] { end_page_process(view, *page_watch); },
+                         .load = load_page});
+
     StatusWatch status_watch(window, view, engine);
     const auto act = [engine, &status_watch](const std::string& action) {
         run_command(engine, action, "{}");
@@ -113,12 +131,7 @@ int run_page(Shell& shell, const AppOptions& options) {
         return true;
     });
 
-    {
-        // The web process starts as the page loads.
-        const GlFreeStart gl_free(options.egl_none_manifest, shell.gl_off_by_us);
-        watch_page(view, exit, gl_free.active());
-        webkit_web_view_load_uri(view, page_uri(options.start_path).c_str());
-    }
+    load_page();
     // While the screen is locked runs stop and the hotkey does nothing. Its
     // thread starts once the web view's set-up has done changing the
     // environment, which a thread reading it meanwhile could crash on.
@@ -142,8 +155,13 @@ int run_page(Shell& shell, const AppOptions& options) {
     // Gone from the screen at once; the page's last writes still reach the
     // disk before the process ends.
     gtk_widget_hide(GTK_WIDGET(window));
-    keep_last_settings(view, settings_keeper, kStorageFlushMs);
-    flush_storage(view, kStorageFlushMs);
+    if (rest.resting()) {
+        // The page's process is gone, and its saves were written as it went.
+        settings_keeper.flush();
+    } else {
+        keep_last_settings(view, settings_keeper, kStorageFlushMs);
+        flush_storage(view, kStorageFlushMs);
+    }
     end_process(exit.code());
 }
 

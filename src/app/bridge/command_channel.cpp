@@ -1,5 +1,6 @@
 #include "app/bridge/command_channel.h"
 
+#include <memory>
 #include <utility>
 
 #include "app/bridge/channel_names.h"
@@ -11,9 +12,18 @@
 namespace strikeloom::app {
 
 void open_command_channel(WebKitWebView* view, std::shared_ptr<Engine> engine) {
+    // The end of start-up, for whoever watches it from outside (shown with
+    // G_MESSAGES_DEBUG=strikeloom): the page has its first status. Said
+    // again for each load of the page (after a rest, page_rest.h).
+    auto first_status = std::make_shared<bool>(true);
+    g_signal_connect_data(
+        view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer first) {
+            if (event == WEBKIT_LOAD_STARTED) **static_cast<std::shared_ptr<bool>*>(first) = true;
+        }),
+        new std::shared_ptr<bool>(first_status),
+        [](gpointer first, GClosure*) { delete static_cast<std::shared_ptr<bool>*>(first); }, GConnectFlags(0));
     open_script_channel(view, kCommandChannel,
-                        [engine = std::move(engine), first_status = true](JSCValue* value,
-                                                                          WebKitScriptMessageReply* reply) mutable {
+                        [engine = std::move(engine), first_status](JSCValue* value, WebKitScriptMessageReply* reply) {
                             const Decoded<CommandCall> call = decode_command_message(value);
                             if (!call.message) return reply_error(reply, call.error);
                             const CommandResult result = run_command(engine, *call.message);
@@ -21,10 +31,8 @@ void open_command_channel(WebKitWebView* view, std::shared_ptr<Engine> engine) {
                             const auto answer =
                                 adopt(jsc_value_new_string(jsc_value_get_context(value), result.text.c_str()));
                             webkit_script_message_reply_return_value(reply, answer.get());
-                            // The end of start-up, for whoever watches it from outside (shown
-                            // with G_MESSAGES_DEBUG=strikeloom): the page has its first status.
-                            if (first_status && call.message->name == "get_status") {
-                                first_status = false;
+                            if (*first_status && call.message->name == "get_status") {
+                                *first_status = false;
                                 g_debug("the page has its first status");
                             }
                         });

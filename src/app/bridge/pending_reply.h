@@ -21,7 +21,19 @@ public:
     WebKitScriptMessageReply* reply() const noexcept { return reply_.get(); }
     JSCContext* context() const noexcept { return context_.get(); }
 
+    // How many replies the page waits for now.
+    static int waiting() noexcept { return Count::live; }
+
 private:
+    struct Count {
+        Count() noexcept { ++live; }
+        ~Count() { --live; }
+        Count(const Count&) = delete;
+        Count& operator=(const Count&) = delete;
+        static inline int live = 0;
+    };
+
+    std::shared_ptr<Count> count_ = std::make_shared<Count>();
     // Shared, so that the callbacks holding it stay copyable.
     std::shared_ptr<WebKitScriptMessageReply> reply_;
     std::shared_ptr<JSCContext> context_;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/shell/main_window.h"
 #include "app/window/window_title.h"
 #include "engine/engine.h"
 
@@ -83,12 +84,6 @@ struct StatusWatch::State {
         if (news && visible) tell_page();
     }
 
-    bool shown() const {
-        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
-        return gtk_widget_get_mapped(GTK_WIDGET(window)) && gdk &&
-               !(gdk_window_get_state(gdk) & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_WITHDRAWN));
-    }
-
     void restart_timer(guint interval_ms) {
         if (timer) g_source_remove(timer);
         timer = g_timeout_add(
@@ -103,7 +98,7 @@ struct StatusWatch::State {
     // Looks often exactly while the window shows; on showing again the page
     // hears at once, as anything may have happened meanwhile.
     void follow_visibility(bool showing_again = true) {
-        const bool now_visible = shown();
+        const bool now_visible = window_shown(window);
         if (timer && now_visible == visible) return;
         visible = now_visible;
         restart_timer(visible ? kWatchMs : kHiddenWatchMs);

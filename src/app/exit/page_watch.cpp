@@ -12,11 +12,11 @@ namespace {
 // ever: after this many new starts the program gives up.
 constexpr int kMaxReloads = 3;
 
-struct Watch {
+struct Watch : PageWatch {
+    explicit Watch(ExitPath& e) : exit(e) {}
     ExitPath& exit;
     bool loaded = false;
     int reloads = 0;
-    bool gl_free = false;
 };
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -25,6 +25,12 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 
 void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* watch = static_cast<Watch*>(data);
+    // The program ended it itself, while the window is hidden: the page is
+    // loaded again, without a GL driver as before, when the window shows.
+    if (watch->ending) {
+        watch->ending = false;
+        return;
+    }
     const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
                                                                            : "was ended";
@@ -53,13 +59,19 @@ void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason
 
 }  // namespace
 
-void watch_page(WebKitWebView* view, ExitPath& exit, bool gl_free) {
-    auto* watch = new Watch{exit};
+PageWatch& watch_page(WebKitWebView* view, ExitPath& exit, bool gl_free) {
+    auto* watch = new Watch(exit);
     watch->gl_free = gl_free;
     g_signal_connect_data(
         view, "load-changed", G_CALLBACK(on_load_changed), watch,
         [](gpointer data, GClosure*) { delete static_cast<Watch*>(data); }, GConnectFlags(0));
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_terminated), watch);
+    return *watch;
+}
+
+void end_page_process(WebKitWebView* view, PageWatch& watch) {
+    watch.ending = true;
+    webkit_web_view_terminate_web_process(view);
 }
 
 }  // namespace strikeloom::app

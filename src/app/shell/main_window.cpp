@@ -107,4 +107,10 @@ void hold_main_content(GtkWindow* window, std::optional<std::pair<int, int>> siz
     gtk_widget_queue_resize(content->widget);
 }
 
+bool window_shown(GtkWindow* window) {
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+    return gtk_widget_get_mapped(GTK_WIDGET(window)) && gdk &&
+           !(gdk_window_get_state(gdk) & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_WITHDRAWN));
+}
+
 }  // namespace strikeloom::app

@@ -28,6 +28,10 @@ inline constexpr int kMinimumHeight = 560;
 // (icons/<size>.png).
 GtkWindow* create_main_window(std::span<const EmbeddedFile> shell);
 
+// Whether the window is on the screen: mapped, and neither minimised nor
+// withdrawn.
+bool window_shown(GtkWindow* window);
+
 // The size the page grows the window to: the remembered one (at least the
 // minimum) or else the working size, within `area` (a monitor's work area)
 // when there is one.

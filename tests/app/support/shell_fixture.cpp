@@ -1,5 +1,8 @@
 #include "app/support/shell_fixture.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "commands/commands.h"
@@ -105,6 +108,24 @@ void ShellTest::drag(int from_x, int from_y, int to_x, int to_y) {
 std::string fresh_engine_status() {
     const auto engine = Engine::create(open_backend("null").platform);
     return run_command(engine, "get_status", "{}").text;
+}
+
+bool group_runs(pid_t group, const std::string& name) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        std::getline(stat, text);
+        const auto open = text.find('(');
+        const auto close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        char state = 0;
+        int parent = 0, process_group = 0;
+        if (std::sscanf(text.c_str() + close + 1, " %c %d %d", &state, &parent, &process_group) != 3) continue;
+        if (process_group == group && state != 'Z' && text.substr(open + 1, close - open - 1) == name) return true;
+    }
+    return false;
 }
 
 }  // namespace strikeloom::testing

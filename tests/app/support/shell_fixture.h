@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +55,11 @@ inline constexpr int kGrownWidth = 820;
 inline constexpr int kGrownHeight = 580;
 inline constexpr Geometry kGrown{(XSession::kScreenWidth - kGrownWidth) / 2,
                                  (XSession::kScreenHeight - kGrownHeight) / 2, kGrownWidth, kGrownHeight};
+
+// Whether a process of this process group (a program the test started)
+// runs under this name, as the kernel keeps it (15 characters at most):
+// "WebKitWebProces".
+bool group_runs(pid_t group, const std::string& name);
 
 // "x,y widthxheight".
 std::string describe(const Geometry& g);

@@ -7,7 +7,10 @@
 // X server: the title bar's brand lit in the accent colour, the deck's red
 // Stop button in place of the green Start, the count going up, and the
 // reason a run ended; and the window's title, which a task bar shows for a
-// minimised window too, names a run and its rate.
+// minimised window too, names a run and its rate. A window minimised (or,
+// with no window manager, hidden to the panel) for some seconds ends its
+// page's process; a run started meanwhile shows as the window comes back,
+// on the tab that was open.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -17,6 +20,7 @@
 
 #include "app/support/page_storage.h"
 #include "app/support/shell_fixture.h"
+#include "app/support/x_tray.h"
 #include "platform/backends.h"
 #include "support/session_bus.h"
 
@@ -37,6 +41,17 @@ constexpr Geometry kBrand{42, 10, 76, 18};
 constexpr Geometry kDeck{470, 50, 340, 520};
 constexpr Geometry kCount{540, 345, 140, 40};
 constexpr Geometry kReasonLine{500, 104, 280, 24};
+// The Zones tab in the title bar, the left column below it, the title bar's
+// close button.
+constexpr int kZonesTabX = 360, kTabY = 20;
+constexpr Geometry kLeftColumn{20, 60, 420, 300};
+constexpr int kCloseX = 795, kCloseY = 19;
+
+std::size_t differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i] ? 1 : 0;
+    return count;
+}
 
 // The listener: a corner of the screen away from the window.
 constexpr Geometry kListenerArea{40, 40, 160, 160};
@@ -209,6 +224,67 @@ TEST_P(DeckTest, MinimisedWindowsTitleNamesTheRun) {
     x.xdotool({"key", "F6"});
     EXPECT_TRUE(x.eventually([&] { return x.window_name(window) == "Strikeloom"; })) << x.window_name(window);
     close(window, *program);
+}
+
+// Minimised (or, with no window manager, closed to the panel's icon, which
+// brings it back) for some seconds: the page's web process ends; F6 starts
+// a run meanwhile; the window comes back with the run on its deck and the
+// tab that was open, and F6 ends the run on the page made anew.
+TEST_P(DeckTest, ARunStartedWhileThePageRestedShowsAsTheWindowComesBack) {
+    const bool managed = x.manager() == WindowManager::Openbox;
+    ASSERT_TRUE(store_page_record(home.path() / "data", "strikeloom.ui", R"({"keepInPanel":true})"));
+    XTray tray(x.name());
+    ASSERT_TRUE(tray.ready()) << "the tray selection could not be had";
+    auto program = start_program(env);
+    const XWindow window = grown_window();
+    ASSERT_TRUE(window) << program->error_output();
+    const std::optional<Geometry> icon = tray.icon();
+    ASSERT_TRUE(icon) << "no icon docked in the tray\n" << program->error_output();
+    const Geometry at = x.geometry(window);
+    const std::vector<std::uint32_t> simple = shown(window, kLeftColumn);
+    x.xdotool({"mousemove", std::to_string(at.x + kZonesTabX), std::to_string(at.y + kTabY), "click", "1"});
+    std::vector<std::uint32_t> zones;
+    // The panel's animation over, the Zones tab stands still on the screen.
+    ASSERT_TRUE(x.eventually([&] {
+        const std::vector<std::uint32_t> now = shown(window, kLeftColumn);
+        const bool still = now != simple && now == zones;
+        zones = now;
+        return still;
+    })) << "the Zones tab does not show";
+    ASSERT_TRUE(group_runs(program->pid(), "WebKitWebProces"));
+
+    if (managed) {
+        x.xdotool({"windowminimize", std::to_string(window)});
+    } else {
+        x.xdotool({"mousemove", std::to_string(at.x + kCloseX), std::to_string(at.y + kCloseY), "click", "1"});
+    }
+    EXPECT_TRUE(x.eventually([&] { return !group_runs(program->pid(), "WebKitWebProces"); }, 60s))
+        << "the page's process goes on while the window is hidden\n"
+        << program->error_output();
+    pointer_away();
+    x.xdotool({"key", "F6"});
+    ASSERT_TRUE(clicks_arrive()) << "F6 started no run while the page rested";
+
+    if (managed) {
+        x.xdotool({"windowactivate", std::to_string(window)});
+    } else {
+        x.xdotool({"mousemove", std::to_string(icon->x + icon->width / 2), std::to_string(icon->y + icon->height / 2),
+                   "click", "1"});
+        pointer_away();
+    }
+    ASSERT_TRUE(screen_shows(window, true)) << "the run does not show as the window comes back\n"
+                                            << program->error_output();
+    // The Zones tab, though not to the pixel: the pointer and the focus are
+    // elsewhere now.
+    EXPECT_TRUE(x.eventually([&] {
+        const std::vector<std::uint32_t> now = shown(window, kLeftColumn);
+        return differing(now, zones) * 100 < now.size() && differing(now, simple) * 2 > now.size();
+    })) << "the Zones tab is not shown";
+    EXPECT_TRUE(count_goes_up(window)) << "the count shown stays";
+    x.xdotool({"key", "F6"});
+    EXPECT_TRUE(screen_shows(window, false)) << "the end of the run does not show";
+    program->signal(SIGTERM);
+    EXPECT_EQ(program->wait(), 0) << program->error_output();
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, DeckTest, ::testing::Values(WindowManager::Openbox, WindowManager::Absent),

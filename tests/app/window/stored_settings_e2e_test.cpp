@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -223,6 +224,30 @@ TEST_F(StoredSettingsTest, ARecordLargerThanLocalStorageHeldIsReadAndKept) {
     ASSERT_TRUE(records["strikeloom.presets"].is_array());
     ASSERT_EQ(records["strikeloom.presets"].size(), 40u);
     EXPECT_EQ(records["strikeloom.presets"][39]["cfg"]["points"], points);
+}
+
+// A change made just before the window is minimised is on the disk once
+// the page's process has ended while the window is hidden, and the program
+// ended then (by SIGTERM, as a session's end does) keeps it; the page made
+// again as the next start shows it.
+TEST_F(StoredSettingsTest, AChangeIsKeptWhenTheProgramEndsWhileThePageRests) {
+    const Env home_env = env;
+    {
+        auto program = start_in(home_env);
+        click(kDelayButton);
+        ASSERT_TRUE(x.eventually([&] { return delay_chosen(); })) << "Delay was not chosen";
+        x.xdotool({"windowminimize", std::to_string(window)});
+        ASSERT_TRUE(x.eventually([&] { return !group_runs(program->pid(), "WebKitWebProces"); }, 60s))
+            << "the page's process goes on while the window is minimised\n"
+            << program->error_output();
+        program->signal(SIGTERM);
+        ASSERT_EQ(program->wait(), 0) << program->error_output();
+        ASSERT_TRUE(program->wait_for_group());
+    }
+    EXPECT_EQ(stored_records(home.path())["strikeloom.cfg"].value("rateMode", ""), "delay");
+    auto program = start_in(home_env);
+    EXPECT_TRUE(delay_chosen()) << "the page does not show the stored Delay";
+    close(*program);
 }
 
 // What an older version kept in the web view's local storage is what the

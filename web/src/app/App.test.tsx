@@ -1,8 +1,10 @@
 import { act, fireEvent } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultConfig, defaultUi } from '../state/config';
+import { startInputs } from '../state/inputs';
 import { storageKeys } from '../state/storage';
 import { type AppHarness, startApp } from '../testing/appHarness';
+import { figureInterval, statusPollInterval } from './useStatusPoll';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -87,6 +89,34 @@ describe('the status poll', () => {
     const stopped = calls();
     await act(async () => void vi.advanceTimersByTime(1000));
     expect(calls()).toBe(stopped);
+  });
+
+  it('draws a run\u2019s figures four times a second, and its start and end at once', async () => {
+    const app = startApp();
+    app.finishLoader();
+    await app.settle();
+    const shown = () => [app.q('.deck-status')?.textContent, app.q('.deck-stats')?.textContent];
+    const figures = (count: number, elapsed: number) => {
+      app.bridge.status = { ...app.bridge.status, running: true, count, elapsed };
+      return act(async () => void vi.advanceTimersByTime(statusPollInterval));
+    };
+    app.bridge.status = { ...app.bridge.status, running: true };
+    await app.settle();
+    expect(shown()).toEqual(['Running', '0Clicks0sElapsed']);
+    await figures(1, 1);
+    // Within the quarter second the figures drawn last keep their place...
+    expect(shown()).toEqual(['Running', '0Clicks0sElapsed']);
+    await figures(2, 2);
+    expect(shown()).toEqual(['Running', '0Clicks0sElapsed']);
+    // ...and then the newest answer is drawn.
+    await act(async () => void vi.advanceTimersByTime(figureInterval - 2 * statusPollInterval));
+    expect(shown()).toEqual(['Running', '2Clicks2sElapsed']);
+    await figures(3, 3);
+    expect(shown()).toEqual(['Running', '2Clicks2sElapsed']);
+    // The end of the run, and its last figures, show with the answer that says so.
+    app.bridge.status = { ...app.bridge.status, running: false, count: 4, elapsed: 4, message: 'Reached 4 clicks' };
+    await app.settle();
+    expect([...shown(), app.q('.deck-reason')?.textContent]).toEqual(['Idle', '4Clicks4sElapsed', 'Reached 4 clicks']);
   });
 
   it('asks for nothing while the page is hidden, and once when it shows again', async () => {
@@ -209,7 +239,7 @@ describe('Start and Stop in the deck, and the measured rate', () => {
     // The engine's figure, not one the page works out from its polls (a
     // count of 13 in 1.3 s would read 10.0).
     app.bridge.status = { ...app.bridge.status, count: 13, elapsed: 1.3, actualCps: 9.8 };
-    await act(async () => void vi.advanceTimersByTime(100));
+    await act(async () => void vi.advanceTimersByTime(figureInterval));
     expect(rate()).toBe('measured 9.80 /s');
     fireEvent.click(app.q('.run-btn') as Element, { detail: 0 });
     expect(app.bridge.runs).toEqual(['start', 'stop']);
@@ -374,5 +404,45 @@ describe('the title bar', () => {
     fireEvent.click(app.tab('Zones'));
     expect(app.q('.col-left')).not.toBe(column);
     expect(app.q('.tab.active')?.textContent).toBe('Zones');
+  });
+});
+
+describe('a page loaded again after its process rested', () => {
+  afterEach(() => {
+    delete window.strikeloomResume;
+  });
+
+  it('offers nothing until its start-up is done, then what it shows, and nothing it can give while capturing a key', () => {
+    const app = startApp();
+    expect(window.strikeloomSnapshot?.()).toBe('');
+    app.open('Advanced');
+    // While the window grows, too.
+    expect(window.strikeloomSnapshot?.()).toBe('');
+    app.frameAt(2500);
+    expect(JSON.parse(window.strikeloomSnapshot?.() ?? 'null')).toEqual({
+      tab: 'advanced', inputs: startInputs(defaultConfig), pinned: false, scroll: 0,
+    });
+    app.open('Simple');
+    app.click(app.qa('.capture')[0]!);
+    expect(window.strikeloomSnapshot?.()).toBeNull();
+    app.unmount();
+    expect(window.strikeloomSnapshot).toBeUndefined();
+  });
+
+  it('starts at once on the tab it showed, with the boxes as typed and the pin, and asks for the status', async () => {
+    const inputs = { ...startInputs(defaultConfig), rateText: '12.' };
+    window.strikeloomResume = { tab: 'zones', inputs, pinned: true, scroll: 0 };
+    const app = startApp();
+    await app.settle();
+    expect(window.strikeloomResume).toBeUndefined();
+    expect(app.q('.tab.active')?.textContent).toBe('Zones');
+    expect(app.q('.tb-btn.pinned')).not.toBeNull();
+    expect(app.bridge.getStatus).toHaveBeenCalledTimes(1);
+    // The window keeps its size: no loader, no growth.
+    app.frameAt(3000);
+    expect(app.bridge.windowOps).toEqual([]);
+    app.open('Simple');
+    expect(app.q<HTMLInputElement>('input[inputmode="decimal"]')?.value).toBe('12.');
+    expect(JSON.parse(window.strikeloomSnapshot?.() ?? 'null')).toMatchObject({ pinned: true, inputs: { rateText: '12.' } });
   });
 });

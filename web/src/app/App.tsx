@@ -2,7 +2,7 @@
 // through the hooks it calls) and hands it down; every other component is
 // drawn from what it is given.
 import { memo } from 'preact/compat';
-import { useCallback, useMemo, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { type Bridge, nativeBridge, quietly } from '../bridge';
 import { browserClock, type FrameClock } from '../anim/clock';
 import type { CaptureTarget } from '../capture/capture';
@@ -25,6 +25,7 @@ import { SettingsTab } from '../tabs/SettingsTab';
 import { SimpleTab } from '../tabs/SimpleTab';
 import { ZonesTab } from '../tabs/ZonesTab';
 import { withOwnRuns } from './ownRuns';
+import { type Resume, takeResume } from './resume';
 import { useKeyCapture } from './useKeyCapture';
 import { usePlatform } from './usePlatform';
 import { usePersistence } from './usePersistence';
@@ -47,6 +48,35 @@ const Unsaved = memo(UnsavedSettings);
 const Refused = memo(RefusedSettings);
 const Notice = memo(PlatformNotice);
 
+/**
+ * Offers the program the page's snapshot (resume.ts): none while a key is
+ * being captured, and an empty one until the start-up is done (the page then
+ * starts from the beginning). A page that was given one scrolls its left
+ * column back to where it was as it is first drawn.
+ */
+function useSnapshot(
+  resumed: Resume | null,
+  leftColumn: { current: HTMLDivElement | null },
+  state: Omit<Resume, 'scroll'> & { capturing: boolean; ready: boolean },
+): void {
+  const latest = useRef(state);
+  latest.current = state;
+  useEffect(() => {
+    window.strikeloomSnapshot = () => {
+      const { capturing, ready, ...kept } = latest.current;
+      if (capturing) return null;
+      return ready ? JSON.stringify({ ...kept, scroll: leftColumn.current?.scrollTop ?? 0 }) : '';
+    };
+    return () => void delete window.strikeloomSnapshot;
+  }, [leftColumn]);
+  const scrolled = useRef(false);
+  useLayoutEffect(() => {
+    if (scrolled.current || !resumed || !leftColumn.current) return;
+    scrolled.current = true;
+    leftColumn.current.scrollTop = resumed.scroll;
+  });
+}
+
 export interface AppProps {
   bridge?: Bridge;
   clock?: FrameClock;
@@ -56,13 +86,16 @@ export interface AppProps {
 export function App({ bridge: given = nativeBridge, clock = browserClock, storage = browserStorage() }: AppProps) {
   const bridge = useMemo(() => withOwnRuns(given), [given]);
   const [stored] = useState(() => loadAll(storage));
-  const [tab, setTab] = useState<TabId>('simple');
+  // What the page showed before its process was made anew (resume.ts).
+  const [resumed] = useState(() => takeResume(startInputs(stored.cfg)));
+  const [tab, setTab] = useState<TabId>(resumed?.tab ?? 'simple');
   const [cfg, setCfg] = useState<Config>(stored.cfg);
   const [ui, setUiState] = useState<Ui>(stored.ui);
   const [presets, setPresets] = useState<Preset[]>(stored.presets);
-  const [inputs, setInputsState] = useState<Inputs>(() => startInputs(stored.cfg));
+  const [inputs, setInputsState] = useState<Inputs>(() => resumed?.inputs ?? startInputs(stored.cfg));
   const [capturing, setCapturing] = useState<CaptureTarget | null>(null);
-  const [pinned, setPinned] = useState(false);
+  const [pinned, setPinned] = useState(resumed?.pinned ?? false);
+  const leftColumn = useRef<HTMLDivElement>(null);
 
   const patch = useCallback((change: Partial<Config>) => setCfg((old) => ({ ...old, ...change })), []);
   const setUi = useCallback((change: Partial<Ui>) => setUiState((old) => ({ ...old, ...change })), []);
@@ -71,7 +104,7 @@ export function App({ bridge: given = nativeBridge, clock = browserClock, storag
   // Right after the first drawing, in this order: the startup sequence, the
   // configuration stored and pushed, the appearance stored and applied, the
   // presets stored, the status poll.
-  const { phase, progress, size } = useStartup(clock, bridge);
+  const { phase, progress, size } = useStartup(clock, bridge, resumed !== null);
   const { refusal: configRefusal, unsaved } = usePersistence(storage, bridge, { cfg, ui, presets });
   const status = useStatusPoll(bridge);
   const runLevel = useRunLevel(clock, status.running);
@@ -85,6 +118,7 @@ export function App({ bridge: given = nativeBridge, clock = browserClock, storag
   const capture = useKeyCapture(bridge, capturing, setCapturing, patch);
   const platform = usePlatform(bridge);
   useTabWrap();
+  useSnapshot(resumed, leftColumn, { tab, inputs, pinned, capturing: capturing !== null, ready: phase === 'ready' });
 
   // A capture ends, as if cancelled, when the tab changes.
   const onTab = useCallback(
@@ -141,7 +175,7 @@ export function App({ bridge: given = nativeBridge, clock = browserClock, storag
       style={growing ? { width: `${size.width}px`, height: `${size.height}px` } : undefined}>
       <Title tab={tab} setTab={onTab} running={status.running} />
       <main class="body">
-        <div class="col col-left" key={tab}>
+        <div class="col col-left" key={tab} ref={leftColumn}>
           <div class="panel-anim">
             <Unsaved reason={unsaved} />
             <Refused reason={configRefusal} />
