@@ -94,9 +94,12 @@ int run_page(Shell& shell, const AppOptions& options) {
     // loaded again before the watch tells it anything.
     PageWatch* page_watch = nullptr;
     const auto load_page = [&] {
-        // The web process starts as the page loads.
-        const GlFreeStart gl_free(options.egl_none_manifest,
-                                  shell.gl_off_by_us && (!page_watch || page_watch->gl_free));
+        // The web process starts as the page loads. Only the first goes
+        // without a GL driver: that takes changing the environment, which
+        // is safe only before the engine's threads read it (a run's end
+        // opens X connections, and XOpenDisplay reads DISPLAY); a page
+        // loaded again after its rest starts with the system's drivers.
+        const GlFreeStart gl_free(options.egl_none_manifest, shell.gl_off_by_us && !page_watch);
         if (!page_watch) page_watch = &watch_page(view, exit, gl_free.active());
         webkit_web_view_load_uri(view, page_uri(options.start_path).c_str());
     };

@@ -26,9 +26,11 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* watch = static_cast<Watch*>(data);
     // The program ended it itself, while the window is hidden: the page is
-    // loaded again, without a GL driver as before, when the window shows.
+    // loaded again when the window shows, by a process with the system's
+    // drivers (app.cpp).
     if (watch->ending) {
         watch->ending = false;
+        watch->gl_free = false;
         return;
     }
     const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"

@@ -17,8 +17,8 @@ class ExitPath;
 // What the watch knows of the view's web processes, for as long as the view
 // lives.
 struct PageWatch {
-    // The next web process may start without a GL driver: none has ended by
-    // itself yet.
+    // The first web process started without a GL driver and none has
+    // ended by itself yet.
     bool gl_free = false;
     // The program is ending the process itself (page_rest.h): no new one is
     // started here.
