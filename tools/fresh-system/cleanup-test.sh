@@ -42,10 +42,12 @@ mounted() { [[ -n $(debian_mounts_under "$root") ]]; }
 # Starts a stand-in run whose step sleeps, in a process group of its own as
 # the test command's steps are (job control, which also leaves SIGINT to
 # the run: a shell without it has its background commands ignore SIGINT);
-# `run` is its pid once it has mounted its system.
+# `run` is its pid once it has mounted its system. SIGHUP is given back its
+# default for the run: under nohup it arrives ignored, and a shell cannot
+# trap a signal that was ignored when it started.
 set -m
 start_run() {
-  "$work/run.sh" sleep 1000 >"$work/run.log" 2>&1 &
+  env --default-signal=HUP "$work/run.sh" sleep 1000 >"$work/run.log" 2>&1 &
   run=$!
   local limit=$((SECONDS + 60))
   until grep -q '^mounted$' "$work/run.log"; do
