@@ -1,5 +1,6 @@
 #include "support/listener_window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,14 +17,11 @@ ListenerWindow::ListenerWindow() {
     // Generous: Wine may still be starting its services on a busy machine.
     // A window that never comes cannot be waited for or left behind (its
     // thread may be stuck inside Wine): the test program ends, saying so.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!ready_.load()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            std::fprintf(stderr, "the listener window was not created within 60 s; ending\n");
-            std::fflush(nullptr);
-            std::_Exit(1);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_for(lock, std::chrono::seconds(60), [this] { return ready_; })) {
+        std::fprintf(stderr, "the listener window was not created within 60 s; ending\n");
+        std::fflush(nullptr);
+        std::_Exit(1);
     }
 }
 
@@ -44,7 +42,11 @@ void ListenerWindow::run() {
     window_ = CreateWindowExW(WS_EX_TOPMOST, kClass, L"listener", WS_POPUP | WS_VISIBLE, kPlace.left, kPlace.top,
                               kPlace.right - kPlace.left, kPlace.bottom - kPlace.top, nullptr, nullptr, wc.hInstance,
                               this);
-    ready_ = true;
+    {
+        const std::lock_guard lock(mutex_);
+        ready_ = true;
+    }
+    changed_.notify_all();
     if (window_ == nullptr) return;
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -100,6 +102,7 @@ LRESULT CALLBACK ListenerWindow::procedure(HWND window, UINT message, WPARAM wpa
         default:
             break;
         }
+        self->changed_.notify_all();
     }
     if (message == WM_DESTROY) PostQuitMessage(0);
     return DefWindowProcW(window, message, wparam, lparam);
@@ -129,10 +132,14 @@ void ListenerWindow::clear() {
 }
 
 bool ListenerWindow::wait_until(const std::function<bool(const Counts&)>& done, DWORD limit_ms) const {
+    // Woken by each count; looked at every 50 ms as well, for a `done` that
+    // reads more than the counts (a window of another process appearing).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-    while (!done(counts())) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::unique_lock lock(mutex_);
+    while (!done(counts_)) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        changed_.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(50)));
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -53,9 +54,11 @@ private:
     std::thread thread_;
     HWND window_ = nullptr;
     DWORD thread_id_ = 0;
-    std::atomic<bool> ready_{false};
     std::atomic<bool> focused_{false};
     mutable std::mutex mutex_;
+    // Told when the window exists and at every count.
+    mutable std::condition_variable changed_;
+    bool ready_ = false;
     Counts counts_;
 };
 
